@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QStringList>
+#include <QUrl>
+
+namespace orvio {
+
+// Where the client finds its service. The endpoint-list address is fixed at
+// build time; the demo and the tests point the client at the stand-in service
+// with --endpoints-url and trust its throw-away CA with --ca-file (or the
+// environment variables ORVIO_ENDPOINTS_URL and ORVIO_CA_FILE). An option on
+// the command line wins over the environment.
+struct LaunchOptions
+{
+    QUrl endpointsUrl;
+    QString caFile;
+    QStringList openedUrls; // orvio://... links given on the command line
+    QString error;          // set when the arguments cannot be used
+
+    static QUrl defaultEndpointsUrl();
+    static LaunchOptions parse(const QStringList &arguments, const QStringList &environment);
+};
+
+} // namespace orvio
