@@ -1,13 +1,27 @@
 #!/usr/bin/env bash
 # Runs a command inside a private D-Bus session with an unlocked GNOME keyring,
 # so the desktop Secret Service answers QtKeychain. Used by the secret-store tests.
+#
+# The keyring lives in a throw-away data folder removed afterwards. It is
+# unlocked with a throw-away, non-empty password: with an empty one the daemon
+# does not create the "login" collection and every store asks a prompter that
+# cannot run without a display.
 set -euo pipefail
 if ! command -v dbus-run-session >/dev/null || ! command -v gnome-keyring-daemon >/dev/null; then
   echo "dbus-run-session or gnome-keyring-daemon missing" >&2
   exit 1
 fi
 exec dbus-run-session -- bash -c '
-  export XDG_DATA_HOME=$(mktemp -d)
-  echo -n "" | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1
+  set -u
+  scratch=$(mktemp -d)
+  trap "rm -rf \"\$scratch\"" EXIT
+  export XDG_DATA_HOME="$scratch/data"
+  export XDG_RUNTIME_DIR="$scratch/run"
+  mkdir -p -m 0700 "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+  if ! printf "%s" "orvio-throwaway-keyring" \
+      | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; then
+    echo "gnome-keyring-daemon failed to start" >&2
+    exit 1
+  fi
   "$@"
 ' bash "$@"
