@@ -1,0 +1,200 @@
+#include "WJFileDataCache.h"
+
+#include "platform/Clock.h"
+#include "toolkit/WJHashUtil.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileDevice>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRecursiveMutex>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <limits>
+
+namespace {
+const QString kFolderName = QStringLiteral("wjcachetemp");
+const QString kDateKey = QStringLiteral("date");
+const QString kDataKey = QStringLiteral("data");
+
+// One lock for all file work of the class; re-entrant because a read holds it
+// while it builds the path (which may create the folder).
+QRecursiveMutex &fileLock()
+{
+    static QRecursiveMutex lock;
+    return lock;
+}
+
+QString &cachesDirectory()
+{
+    static QString path;
+    return path;
+}
+
+// Creates `path` and its missing parents, each with owner-only permissions.
+void makeOwnerOnlyFolder(const QString &path)
+{
+    const QString absolute = QDir::cleanPath(QDir(path).absolutePath());
+    QStringList missing;
+    for (QString current = absolute; !current.isEmpty() && !QFileInfo::exists(current);) {
+        missing.prepend(current);
+        const QString parent = QFileInfo(current).path();
+        if (parent == current)
+            break;
+        current = parent;
+    }
+    for (const QString &folder : std::as_const(missing)) {
+        if (!QDir().mkdir(folder))
+            return;
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+}
+
+QByteArray encodeRecord(const QByteArray &data, const QDateTime &expiry)
+{
+    QJsonObject record;
+    record.insert(kDateKey, expiry.toUTC().toString(Qt::ISODateWithMs));
+    record.insert(kDataKey, QString::fromLatin1(data.toBase64()));
+    return QJsonDocument(record).toJson(QJsonDocument::Compact);
+}
+
+struct Record
+{
+    QDateTime date;
+    QByteArray data;
+};
+
+std::optional<Record> decodeRecord(const QByteArray &bytes)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    if (!document.isObject())
+        return std::nullopt;
+    const QJsonObject record = document.object();
+    if (record.size() != 2 || !record.value(kDateKey).isString() || !record.value(kDataKey).isString())
+        return std::nullopt;
+    const QDateTime date = QDateTime::fromString(record.value(kDateKey).toString(), Qt::ISODateWithMs);
+    if (!date.isValid())
+        return std::nullopt;
+    const auto data = QByteArray::fromBase64Encoding(record.value(kDataKey).toString().toLatin1(),
+                                                     QByteArray::AbortOnBase64DecodingErrors);
+    if (!data)
+        return std::nullopt;
+    return Record{date, *data};
+}
+} // namespace
+
+void WJFileDataCache::setCachesDirectory(const QString &path)
+{
+    QMutexLocker locker(&fileLock());
+    cachesDirectory() = path;
+}
+
+QString WJFileDataCache::folderPath()
+{
+    QMutexLocker locker(&fileLock());
+    QString base = cachesDirectory();
+    if (base.isEmpty())
+        base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    return QDir(base).filePath(kFolderName);
+}
+
+QString WJFileDataCache::getFilePathForKey(const QString &key)
+{
+    if (key.isEmpty())
+        return QString();
+    QMutexLocker locker(&fileLock());
+    const QString folder = folderPath();
+    if (!QFileInfo::exists(folder))
+        makeOwnerOnlyFolder(folder);
+    return QDir(folder).filePath(WJHashUtil::getMD5Hash(key) + QStringLiteral(".plist"));
+}
+
+bool WJFileDataCache::writeToFile(const QByteArray &data, const QString &key, quint32 seconds)
+{
+    if (seconds == 0)
+        seconds = kDefaultSeconds;
+    const QDateTime expiry = orvio::Clock::now().addSecs(seconds);
+    const QByteArray record = encodeRecord(data, expiry);
+
+    QMutexLocker locker(&fileLock());
+    const QString path = getFilePathForKey(key);
+    if (path.isEmpty())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(record) != record.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+void WJFileDataCache::cacheData(const QByteArray &data, const QString &key)
+{
+    cacheData(data, key, std::chrono::minutes(0));
+}
+
+void WJFileDataCache::cacheData(const QByteArray &data, const QString &key, std::chrono::minutes minutes)
+{
+    if (data.isNull() || key.isEmpty())
+        return;
+    constexpr qint64 maxSeconds = std::numeric_limits<quint32>::max();
+    const qint64 seconds = minutes.count() < 0 ? maxSeconds : std::min<qint64>(minutes.count() * 60, maxSeconds);
+    writeToFile(data, key, static_cast<quint32>(seconds));
+}
+
+std::optional<QByteArray> WJFileDataCache::retrieveFromFile(const QString &key,
+                                                            const std::optional<QDateTime> &reference)
+{
+    QMutexLocker locker(&fileLock());
+    const QString path = getFilePathForKey(key);
+    if (path.isEmpty())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const auto record = decodeRecord(file.readAll());
+    if (!record)
+        return std::nullopt;
+    if (reference && record->date < *reference)
+        return std::nullopt;
+    return record->data;
+}
+
+std::optional<QByteArray> WJFileDataCache::retrieveDataForKey(const QString &key)
+{
+    return retrieveFromFile(key, orvio::Clock::now());
+}
+
+std::optional<QByteArray> WJFileDataCache::retrieveDataForKeyIgnoreExpiration(const QString &key)
+{
+    return retrieveFromFile(key, std::nullopt);
+}
+
+void WJFileDataCache::removeDataForKey(const QString &key)
+{
+    QMutexLocker locker(&fileLock());
+    const QString path = getFilePathForKey(key);
+    if (!path.isEmpty())
+        QFile::remove(path);
+}
+
+void WJFileDataCache::clearCache()
+{
+    QMutexLocker locker(&fileLock());
+    QDirIterator it(folderPath(), {QStringLiteral("*.plist")}, QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        QFile::remove(it.next());
+}
+
+bool WJFileDataCache::keyExists(const QString &key)
+{
+    QMutexLocker locker(&fileLock());
+    const QString path = getFilePathForKey(key);
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
