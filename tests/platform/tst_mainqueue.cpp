@@ -27,6 +27,7 @@ private slots:
     void callsScheduledWhileAdvancingRunInTheSameAdvance();
     void zeroDelayRunsLaterAfterQueuedWork();
     void zeroDelayAlsoRunsInRealTime();
+    void realTimeTimerKeepsDueOrderAndCancels();
     void asyncFromWorkerRunsOnMainThread();
     void afterFromWorkerRunsOnMainThread();
     void switchingTimeKeepsRemainingDelay();
@@ -156,6 +157,21 @@ void TestMainQueue::zeroDelayAlsoRunsInRealTime()
     MainQueue::async([&] { fired << "queued after"; });
     QVERIFY(fired.isEmpty());
     QTRY_COMPARE(fired, QStringList({"zero", "queued after"}));
+    MainQueue::setVirtualTime(true);
+}
+
+void TestMainQueue::realTimeTimerKeepsDueOrderAndCancels()
+{
+    // The timer path of real time: only the order is checked, not how long it took.
+    MainQueue::setVirtualTime(false);
+    QStringList fired;
+    MainQueue::after(0.03, [&] { fired << "third"; });
+    DelayedCall cancelled = MainQueue::after(0.02, [&] { fired << "cancelled"; });
+    MainQueue::after(0.01, [&] { fired << "first"; });
+    MainQueue::after(0.01, [&] { fired << "second"; });
+    cancelled.cancel();
+    QTRY_COMPARE(fired, QStringList({"first", "second", "third"}));
+    QCOMPARE(MainQueue::pendingCount(), 0);
     MainQueue::setVirtualTime(true);
 }
 
