@@ -26,16 +26,24 @@ std::shared_ptr<SecretStore> &sharedStore()
 
 std::shared_ptr<SecretStore> SecretStore::shared()
 {
-    QMutexLocker locker(&sharedMutex());
-    std::shared_ptr<SecretStore> &store = sharedStore();
-    if (!store) {
-        auto keychain = std::make_shared<KeychainSecretStore>();
-        if (keychain->isAvailable())
-            store = keychain;
-        else
-            store = std::make_shared<FileSecretStore>();
+    {
+        QMutexLocker locker(&sharedMutex());
+        if (sharedStore())
+            return sharedStore();
     }
-    return store;
+    // The probe waits in a local event loop, so it runs without the lock: an
+    // event handled meanwhile may ask for the store again without a deadlock.
+    std::shared_ptr<SecretStore> chosen;
+    auto keychain = std::make_shared<KeychainSecretStore>();
+    if (keychain->isAvailable())
+        chosen = keychain;
+    else
+        chosen = std::make_shared<FileSecretStore>();
+
+    QMutexLocker locker(&sharedMutex());
+    if (!sharedStore()) // the first answer wins
+        sharedStore() = chosen;
+    return sharedStore();
 }
 
 void SecretStore::setShared(std::shared_ptr<SecretStore> store)
