@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-tools-dev qt6-tools-dev-tools
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-tools-dev qt6-tools-dev-tools qt6-pdf-dev
   qtkeychain-qt6-dev libmpv-dev
   libcpp-httplib-dev libssl-dev openssl ffmpeg
   xvfb xauth x11-utils imagemagick
