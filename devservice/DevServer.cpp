@@ -1,0 +1,136 @@
+#include "devservice/DevServer.h"
+
+#include "devservice/Connection.h"
+#include "devservice/ControlRoutes.h"
+#include "devservice/TlsServer.h"
+#include "devservice/routes/Routes.h"
+
+#include <httplib.h>
+
+namespace orvio::devservice {
+
+namespace {
+
+constexpr char host[] = "127.0.0.1";
+// Stalled and delayed requests each hold a thread; leave room for many.
+constexpr size_t handlerThreads = 64;
+
+void answerNotFound(httplib::Response &response)
+{
+    response.status = 404;
+    response.set_content(R"({"error":"not found"})", "application/json");
+}
+
+} // namespace
+
+DevServer::DevServer(ServerOptions options) : options_(std::move(options))
+{
+    context_.dataDir = options_.dataDir;
+}
+
+DevServer::~DevServer() = default;
+
+bool DevServer::bind(std::string &error)
+{
+    if (!options_.logFile.empty() && !log_.mirrorToFile(options_.logFile)) {
+        error = "cannot open the log file " + options_.logFile;
+        return false;
+    }
+    server_ = std::make_unique<TlsServer>(options_.certFile, options_.keyFile);
+    if (!server_->is_valid()) {
+        error = "cannot load the certificate " + options_.certFile + " or its key " + options_.keyFile;
+        return false;
+    }
+    server_->new_task_queue = [] { return new httplib::ThreadPool(handlerThreads); };
+
+    if (options_.port == 0) {
+        context_.port = server_->bind_to_any_port(host);
+        if (context_.port <= 0) {
+            error = "cannot bind a port on 127.0.0.1";
+            return false;
+        }
+    } else if (server_->bind_to_port(host, options_.port)) {
+        context_.port = options_.port;
+    } else {
+        error = "cannot bind 127.0.0.1:" + std::to_string(options_.port);
+        return false;
+    }
+
+    registerAllRoutes(router_, context_);
+    registerControlRoutes(*server_, log_, overrides_);
+
+    server_->setRequestSetup([](httplib::Request &request) {
+        if (!isControlPath(request.path))
+            setAsideMultipartContentType(request);
+    });
+    const auto handler = [this](const httplib::Request &request, httplib::Response &response) {
+        handle(request, response);
+    };
+    server_->Get(".*", handler);
+    server_->Post(".*", handler);
+    server_->Put(".*", handler);
+    server_->Patch(".*", handler);
+    server_->Delete(".*", handler);
+    server_->Options(".*", handler);
+    return true;
+}
+
+bool DevServer::run()
+{
+    return server_ && server_->listen_after_bind();
+}
+
+void DevServer::stop()
+{
+    stopSignal_.raise();
+    if (server_)
+        server_->stop();
+}
+
+void DevServer::handle(const httplib::Request &request, httplib::Response &response)
+{
+    if (isControlPath(request.path)) { // an unknown control route: not the client's traffic
+        answerNotFound(response);
+        return;
+    }
+    RecordedRequest recorded = recordRequest(request);
+    log_.append(recorded);
+
+    const std::optional<RouteOverride> routeOverride =
+        overrides_.take(recorded.method, recorded.path, recorded.decodedPath);
+    if (routeOverride && applyOverride(*routeOverride, request, response))
+        return;
+    if (!router_.dispatch(request, recorded, response))
+        answerNotFound(response);
+}
+
+bool DevServer::applyOverride(const RouteOverride &routeOverride, const httplib::Request &request,
+                              httplib::Response &response)
+{
+    if (routeOverride.stall || routeOverride.delayMs > 0) {
+        const std::optional<std::chrono::milliseconds> duration =
+            routeOverride.stall ? std::nullopt : std::optional(std::chrono::milliseconds(routeOverride.delayMs));
+        const bool waitedInFull =
+            stopSignal_.wait(duration, [&request] { return connection::peerHasGone(request); });
+        if (!waitedInFull) {
+            connection::drop(request);
+            return true;
+        }
+    }
+    if (routeOverride.closeConnection) {
+        connection::drop(request);
+        return true;
+    }
+    if (routeOverride.status == 0)
+        return false;
+    response.status = routeOverride.status;
+    // After a 101 the connection would belong to another protocol: a client
+    // never reads a body there, so the connection ends with this reply.
+    if (routeOverride.status == 101)
+        response.set_header("Connection", "close");
+    if (!routeOverride.body.empty())
+        response.set_content(routeOverride.body, routeOverride.contentType);
+    return true;
+}
+
+} // namespace orvio::devservice

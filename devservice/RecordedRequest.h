@@ -1,0 +1,51 @@
+#pragma once
+
+#include "devservice/FormFields.h"
+#include "devservice/Multipart.h"
+
+#include <QJsonObject>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace httplib {
+struct Request;
+}
+
+namespace orvio::devservice {
+
+// One request as the client sent it, for the request log.
+struct RecordedRequest
+{
+    std::uint64_t sequence = 0;                 // 1, 2, ... in order of arrival
+    std::string method;
+    std::string target;                         // the request line's target, unchanged
+    std::string path;                           // target up to "?", not decoded
+    std::optional<std::string> query;           // after "?", not decoded; nothing without "?"
+    std::string decodedPath;                    // path with %XX decoded ("+" stays)
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;                           // raw bytes
+    FormFields form;        // url-encoded body fields, or the multipart parts without a file name
+    FormFields queryFields; // the query decoded by the same rules as a form body
+    std::vector<MultipartPart> parts;
+    std::string multipartError;                 // empty for a well-formed (or no) multipart body
+};
+
+// The HTTP library reads multipart bodies into its own part table and drops the
+// raw bytes. The log must hold the body exactly as sent, so before the body is
+// read the request's multipart Content-Type is moved aside under a private
+// header name; recordRequest() puts it back and splits the body itself.
+void setAsideMultipartContentType(httplib::Request &request);
+
+RecordedRequest recordRequest(const httplib::Request &request);
+
+// JSON form of an entry as served by the control route "/__dev/log". Texts that
+// are bytes on the wire (target, path, query, headers) are mapped byte for byte
+// to Latin-1 so that they round-trip; bodies and part data are base64; decoded
+// form fields are UTF-8 text.
+QJsonObject toJson(const RecordedRequest &request);
+
+} // namespace orvio::devservice

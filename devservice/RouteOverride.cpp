@@ -1,0 +1,51 @@
+#include "devservice/RouteOverride.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace orvio::devservice {
+
+std::optional<RouteOverride> RouteOverride::fromJson(const QByteArray &json, std::string &error)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (!document.isObject()) {
+        error = "the override must be a JSON object";
+        return std::nullopt;
+    }
+    const QJsonObject object = document.object();
+    RouteOverride result;
+    result.method = object.value("method").toString().toStdString();
+    result.path = object.value("path").toString().toStdString();
+    result.status = object.value("status").toInt(0);
+    const QJsonValue body = object.value("body");
+    if (body.isObject() || body.isArray()) {
+        const QJsonDocument bodyDocument =
+            body.isObject() ? QJsonDocument(body.toObject()) : QJsonDocument(body.toArray());
+        result.body = bodyDocument.toJson(QJsonDocument::Compact).toStdString();
+    } else {
+        result.body = body.toString().toStdString();
+    }
+    result.contentType = object.value("contentType").toString("application/json").toStdString();
+    result.delayMs = object.value("delayMs").toInt(0);
+    result.stall = object.value("stall").toBool(false);
+    result.closeConnection = object.value("closeConnection").toBool(false);
+    result.times = object.value("times").toInt(-1);
+
+    if (result.method.empty())
+        error = "\"method\" is required";
+    else if (result.path.empty() || result.path.front() != '/')
+        error = "\"path\" must start with \"/\"";
+    else if (result.status != 0 && (result.status < 100 || result.status > 599))
+        error = "\"status\" must be 0 or 100 to 599";
+    else if (result.delayMs < 0)
+        error = "\"delayMs\" must not be negative";
+    else if (result.times == 0 || result.times < -1)
+        error = "\"times\" must be -1 or at least 1";
+    if (!error.empty())
+        return std::nullopt;
+    return result;
+}
+
+} // namespace orvio::devservice

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <optional>
+#include <string>
+
+namespace orvio::devservice {
+
+// What a test asks the service to do instead of (or before) a route's own answer.
+// Posted to "/__dev/override" as JSON with these keys:
+//   method, path            required; path is matched without the query, raw or decoded
+//   status                  0 or absent: the route answers as usual (after the delay)
+//   body, contentType       the answer with `status`; an empty body sends no content type
+//   delayMs                 wait this long before answering (or dropping)
+//   stall                   hold the request and never answer, until the client goes away
+//   closeConnection         drop the connection without any HTTP reply
+//   times                   how many matching requests it serves; -1 (default) for all
+struct RouteOverride
+{
+    std::string method;
+    std::string path;
+    int status = 0;
+    std::string body;
+    std::string contentType = "application/json";
+    int delayMs = 0;
+    bool stall = false;
+    bool closeConnection = false;
+    int times = -1;
+
+    // Reads the JSON form; on a malformed or invalid one returns nothing and says why in `error`.
+    static std::optional<RouteOverride> fromJson(const QByteArray &json, std::string &error);
+};
+
+} // namespace orvio::devservice

@@ -1,0 +1,10 @@
+#include "devservice/routes/Routes.h"
+
+namespace orvio::devservice {
+
+void registerAllRoutes(Router &router, const ServiceContext &context)
+{
+    registerEndpointListRoutes(router, context);
+}
+
+} // namespace orvio::devservice

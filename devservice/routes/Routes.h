@@ -1,0 +1,14 @@
+#pragma once
+
+namespace orvio::devservice {
+
+class Router;
+struct ServiceContext;
+
+// One function per route family, each in its own file of this folder. A new
+// family adds its function here and a call in registerAllRoutes().
+void registerEndpointListRoutes(Router &router, const ServiceContext &context);
+
+void registerAllRoutes(Router &router, const ServiceContext &context);
+
+} // namespace orvio::devservice

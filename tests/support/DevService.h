@@ -1,0 +1,85 @@
+#pragma once
+
+#include "tests/support/DevServiceRequest.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+// What a test asks the stand-in service to do instead of (or before) a route's
+// own answer. Matched on method and path (without the query).
+struct DevServiceOverride
+{
+    QString method = QStringLiteral("GET");
+    QString path;                // "/api/videos/featured"
+    int status = 0;              // 0: the route answers as usual (after the delay)
+    QByteArray body;             // sent with `status`; empty sends an empty body
+    QString contentType = QStringLiteral("application/json");
+    int delayMs = 0;             // wait before answering
+    bool stall = false;          // never answer; hold the connection until the client leaves
+    bool closeConnection = false; // drop the connection without an HTTP reply
+    int times = -1;              // how many matching requests it serves; -1 for all
+};
+
+// Runs the built orvio-devservice on a free loopback port for one test and
+// trusts its throw-away CA for every QNetworkAccessManager of the process.
+// Control calls are synchronous, each bounded to a few seconds.
+//
+//     DevService service;                  // a member of the test class
+//     void init() { QVERIFY(service.start()); }
+//     void cleanup() { service.stop(); }
+class DevService
+{
+public:
+    DevService();
+    ~DevService();
+    DevService(const DevService &) = delete;
+    DevService &operator=(const DevService &) = delete;
+
+    // Starts the service (stopping a running one first) with `extraArguments`
+    // ("--log-file", path...), waits for it to listen and trusts its CA. False,
+    // with a warning, when it did not come up.
+    bool start(const QStringList &extraArguments = {});
+    // Ends the service with SIGTERM (SIGKILL after a few seconds). True when it
+    // was not running or exited by itself with status 0.
+    bool stop();
+    bool isRunning() const;
+
+    int port() const { return port_; }
+    QUrl baseUrl() const;      // https://127.0.0.1:PORT
+    QUrl endpointsUrl() const; // https://127.0.0.1:PORT/prod.json
+    // baseUrl() with `pathAndQuery` ("/api/node/1?x=y") appended as it is written.
+    QUrl url(const QString &pathAndQuery) const;
+    static QString caFile();
+
+    // Every logged request since start or the last clear, in order of arrival.
+    QList<DevServiceRequest> requests();
+    // The logged requests whose raw path is `path`.
+    QList<DevServiceRequest> requestsTo(const QString &path);
+    bool clearLog();
+    bool overrideRoute(const DevServiceOverride &routeOverride);
+    bool resetOverrides();
+    // Clears the log and the overrides.
+    bool reset();
+
+    // A loopback port nothing listens on (bound and closed again): a request
+    // to it fails with "connection refused".
+    static quint16 closedPort();
+
+private:
+    // One control call; the reply body, or nothing (after a warning) on any failure.
+    std::optional<QByteArray> control(const QByteArray &verb, const QString &path,
+                                      const QByteArray &body = QByteArray());
+
+    std::unique_ptr<QProcess> process_;
+    std::unique_ptr<QNetworkAccessManager> network_;
+    int port_ = 0;
+};
