@@ -5,6 +5,7 @@ namespace orvio::devservice {
 void registerAllRoutes(Router &router, const ServiceContext &context)
 {
     registerEndpointListRoutes(router, context);
+    registerImageRoutes(router, context);
 }
 
 } // namespace orvio::devservice

@@ -8,6 +8,7 @@ struct ServiceContext;
 // One function per route family, each in its own file of this folder. A new
 // family adds its function here and a call in registerAllRoutes().
 void registerEndpointListRoutes(Router &router, const ServiceContext &context);
+void registerImageRoutes(Router &router, const ServiceContext &context);
 
 void registerAllRoutes(Router &router, const ServiceContext &context);
 
