@@ -35,21 +35,4 @@ bool peerHasGone(const httplib::Request &request)
     return (descriptor.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
-bool writeRaw(const httplib::Request &request, std::string_view bytes)
-{
-    if (!request.ssl)
-        return false;
-    // The request only lends the connection as const; it is ours for the
-    // duration of the handler, on the handler's own thread.
-    SSL *ssl = const_cast<SSL *>(request.ssl);
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const int n = SSL_write(ssl, bytes.data() + written, static_cast<int>(bytes.size() - written));
-        if (n <= 0)
-            return false;
-        written += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 } // namespace orvio::devservice::connection

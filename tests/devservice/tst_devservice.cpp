@@ -447,7 +447,7 @@ void TestDevService::overrideDropsConnectionAfterLogging()
     QCOMPARE(reply->error(), QNetworkReply::RemoteHostClosedError);
     QCOMPARE(statusOf(reply.get()), 0);
 
-    // Qt may resend once on a connection closed before any reply; every attempt is logged.
+    // Qt resends a request whose connection closed before any reply; every attempt is logged.
     const QList<DevServiceRequest> logged = service.requestsTo("/api/user/node/5/vote");
     QVERIFY(!logged.isEmpty());
     QCOMPARE(logged.first().formValue("vote"), "4");

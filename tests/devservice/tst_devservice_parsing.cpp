@@ -3,12 +3,14 @@
 // tst_devservice.
 #include "devservice/HeaderParameters.h"
 #include "devservice/Multipart.h"
+#include "devservice/Options.h"
 #include "devservice/RouteOverride.h"
 
 #include <QTest>
 
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace orvio::devservice;
 
@@ -47,6 +49,8 @@ private slots:
     void overrideFromJson_data();
     void overrideFromJson();
     void overrideDefaultsAndJsonBody();
+    void commandLine_data();
+    void commandLine();
 };
 
 void TestDevServiceParsing::headerParameter_data()
@@ -191,6 +195,54 @@ void TestDevServiceParsing::overrideDefaultsAndJsonBody()
         RouteOverride::fromJson(R"({"method":"GET","path":"/x","status":200,"body":{"a":[1,2]}})", reason);
     QVERIFY(withObject);
     QCOMPARE(withObject->body, R"({"a":[1,2]})");
+}
+
+void TestDevServiceParsing::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<bool>("failed");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("logFile");
+
+    QTest::newRow("defaults") << QStringList{} << true << false << 0 << "";
+    QTest::newRow("separate values") << QStringList{"--port", "8443", "--log-file", "/tmp/l"} << true << false
+                                     << 8443 << "/tmp/l";
+    QTest::newRow("joined values") << QStringList{"--port=0", "--log-file=/tmp/a=b"} << true << false << 0
+                                   << "/tmp/a=b";
+    QTest::newRow("port not a number") << QStringList{"--port", "84x"} << false << true << 0 << "";
+    QTest::newRow("port out of range") << QStringList{"--port", "65536"} << false << true << 0 << "";
+    QTest::newRow("negative port") << QStringList{"--port=-1"} << false << true << 0 << "";
+    QTest::newRow("missing value") << QStringList{"--cert"} << false << true << 0 << "";
+    QTest::newRow("unknown argument") << QStringList{"--bind", "0.0.0.0"} << false << true << 0 << "";
+    QTest::newRow("help") << QStringList{"--port", "1", "--help"} << false << false << 0 << "";
+}
+
+void TestDevServiceParsing::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, accepted);
+    QFETCH(bool, failed);
+
+    std::vector<std::string> storage{"orvio-devservice"};
+    for (const QString &argument : arguments)
+        storage.push_back(argument.toStdString());
+    std::vector<char *> argv;
+    for (std::string &argument : storage)
+        argv.push_back(argument.data());
+
+    std::string message;
+    bool reportedFailure = !failed;
+    const std::optional<ServerOptions> options =
+        parseOptions(static_cast<int>(argv.size()), argv.data(), message, reportedFailure);
+    QCOMPARE(options.has_value(), accepted);
+    QCOMPARE(reportedFailure, failed);
+    QCOMPARE(message.empty(), accepted);
+    if (!options)
+        return;
+    QTEST(options->port, "port");
+    QTEST(QString::fromStdString(options->logFile), "logFile");
+    QVERIFY(!options->certFile.empty() && !options->keyFile.empty() && !options->dataDir.empty());
 }
 
 QTEST_GUILESS_MAIN(TestDevServiceParsing)
