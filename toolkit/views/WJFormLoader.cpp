@@ -5,7 +5,7 @@
 #include "toolkit/views/WJAwakeFromNib.h"
 #include "toolkit/views/WJBlockerView.h"
 #include "toolkit/views/WJTextField.h"
-
+#include "toolkit/views/WJWebImageView.h"
 
 #include <QFile>
 #include <QHash>
@@ -24,6 +24,7 @@ QHash<QString, WJFormLoader::Factory> &registry()
                    [](QWidget *parent) { return new WJActivityIndicatorView(parent); });
         kit.insert(QStringLiteral("WJActivityView"), [](QWidget *parent) { return new WJActivityView(parent); });
         kit.insert(QStringLiteral("WJBlockerView"), [](QWidget *parent) { return new WJBlockerView(parent); });
+        kit.insert(QStringLiteral("WJWebImageView"), [](QWidget *parent) { return new WJWebImageView(parent); });
 
         return kit;
     }();

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "toolkit/WJError.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class WJActivityIndicatorView;
+struct WJImageDownload;
+
+// The image view behind every piece of remote artwork. A load shows the
+// placeholder at once (and a spinner when asked), answers from the memory and
+// disk caches when allowed, else downloads and decodes the image on the image
+// pool and shows it, provided the view still wants that URL when it arrives
+// (views are reused while images load): only the newest URL's image is shown
+// and only its completion called.
+//
+// Errors, domain "WJWebImageView": 0 "Invalid URL" (no URL, an address that is
+// not http or https, or an answer without bytes), 1 "Invalid image format"
+// (bytes that are no image); a failed download passes on the network error.
+//
+// Only http and https addresses are loaded. GUI thread only.
+class WJWebImageView : public QLabel
+{
+    Q_OBJECT
+
+public:
+    // Told once per load with a null error when the image is shown, else why not.
+    using Completion = std::function<void(const WJError &error)>;
+
+    static constexpr const char *kErrorDomain = "WJWebImageView";
+    static constexpr int kInvalidURL = 0;
+    static constexpr int kInvalidImageFormat = 1;
+
+    explicit WJWebImageView(QWidget *parent = nullptr);
+
+    // Placeholder shown while loading and after a failure; a null image shows nothing.
+    QImage defaultImage() const { return m_defaultImage; }
+    void setDefaultImage(const QImage &image) { m_defaultImage = image; }
+    // A spinner over the view while loading; off after creation.
+    bool showLoader() const { return m_showLoader; }
+    void setShowLoader(bool show) { m_showLoader = show; }
+    // The spinner, made on first need (white style) and reused.
+    WJActivityIndicatorView *activityIndicatorView() const { return m_activityIndicatorView; }
+    void setActivityIndicatorView(WJActivityIndicatorView *view);
+    // The URL the view wants now (blanks already replaced); null when cleared.
+    QString imageURL() const { return m_imageURL; }
+    void setImageURL(const QString &url) { m_imageURL = url; }
+
+    // The image shown (null when none).
+    QImage image() const { return m_image; }
+    void setImage(const QImage &image);
+
+    // Forgets the wanted URL and shows nothing; a load still running is dropped.
+    void removeImage();
+
+    // Loads `urlString` (blanks become "%20", in the request and the cache key).
+    // With `tryCache`, an image in the memory cache, else the disk cache, is
+    // shown and the completion called before this returns. A downloaded image
+    // is kept in both caches for `cachingTime` seconds (whole minutes,
+    // truncated; -1 or less keeps nothing).
+    void loadFromURL(const QString &urlString, bool tryCache, double cachingTime, Completion completion = {});
+
+    // The error values of the view.
+    static WJError invalidURLError();
+    static WJError invalidImageFormatError();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct Load
+    {
+        QUrl url;
+        QString urlString;
+        double cacheTime = 0;
+        Completion completion;
+        quint64 generation = 0;
+    };
+
+    void loadImageInBackground(Load load);
+    void finishLoad(const Load &load, const WJImageDownload &download);
+    bool showCachedImage(const QString &urlString);
+    void startSpinner();
+    void stopSpinner();
+    void centerSpinner();
+
+    QImage m_defaultImage;
+    bool m_showLoader = false;
+    QPointer<WJActivityIndicatorView> m_activityIndicatorView;
+    QString m_imageURL;
+    QImage m_image;
+    quint64 m_generation = 0;        // numbers the loads of this view
+    quint64 m_pendingGeneration = 0; // the newest download still running for imageURL; 0 when none
+};
