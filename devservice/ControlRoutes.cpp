@@ -51,7 +51,8 @@ void registerControlRoutes(httplib::Server &server, RequestLog &log, OverrideTab
         overrides.clear();
         answerOk(response);
     });
-    server.Post("/__dev/override", [&overrides](const httplib::Request &request, httplib::Response &response) {
+    server.Post("/__dev/override", [&overrides](const httplib::Request &request,
+                                                httplib::Response &response) {
         std::string error;
         std::optional<RouteOverride> routeOverride =
             RouteOverride::fromJson(QByteArray::fromStdString(request.body), error);

@@ -109,7 +109,8 @@ bool DevServer::applyOverride(const RouteOverride &routeOverride, const httplib:
 {
     if (routeOverride.stall || routeOverride.delayMs > 0) {
         const std::optional<std::chrono::milliseconds> duration =
-            routeOverride.stall ? std::nullopt : std::optional(std::chrono::milliseconds(routeOverride.delayMs));
+            routeOverride.stall ? std::nullopt
+                                : std::optional(std::chrono::milliseconds(routeOverride.delayMs));
         const bool waitedInFull =
             stopSignal_.wait(duration, [&request] { return connection::peerHasGone(request); });
         if (!waitedInFull) {

@@ -1,7 +1,7 @@
 #include "devservice/Multipart.h"
 
-#include "devservice/Text.h"
 #include "devservice/HeaderParameters.h"
+#include "devservice/Text.h"
 
 namespace orvio::devservice {
 

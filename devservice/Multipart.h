@@ -12,10 +12,10 @@ namespace orvio::devservice {
 struct MultipartPart
 {
     std::vector<std::pair<std::string, std::string>> headers;
-    std::string name;                     // Content-Disposition name
-    std::optional<std::string> fileName;  // Content-Disposition filename, when given
-    std::string contentType;              // the part's Content-Type, empty when not sent
-    std::string data;                     // the part's bytes
+    std::string name;                    // Content-Disposition name
+    std::optional<std::string> fileName; // Content-Disposition filename, when given
+    std::string contentType;             // the part's Content-Type, empty when not sent
+    std::string data;                    // the part's bytes
 };
 
 struct MultipartBody

@@ -107,7 +107,8 @@ RecordedRequest recordRequest(const httplib::Request &request)
     }
     // The header table is ordered by name ignoring case; keep that order after the rename.
     std::stable_sort(recorded.headers.begin(), recorded.headers.end(), [](const auto &a, const auto &b) {
-        return QString::fromStdString(a.first).compare(QString::fromStdString(b.first), Qt::CaseInsensitive) < 0;
+        return QString::fromStdString(a.first).compare(QString::fromStdString(b.first), Qt::CaseInsensitive) <
+               0;
     });
 
     if (startsWithIgnoringCase(contentType, "application/x-www-form-urlencoded"))

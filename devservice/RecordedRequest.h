@@ -20,18 +20,18 @@ namespace orvio::devservice {
 // One request as the client sent it, for the request log.
 struct RecordedRequest
 {
-    std::uint64_t sequence = 0;                 // 1, 2, ... in order of arrival
+    std::uint64_t sequence = 0; // 1, 2, ... in order of arrival
     std::string method;
-    std::string target;                         // the request line's target, unchanged
-    std::string path;                           // target up to "?", not decoded
-    std::optional<std::string> query;           // after "?", not decoded; nothing without "?"
-    std::string decodedPath;                    // path with %XX decoded ("+" stays)
+    std::string target;               // the request line's target, unchanged
+    std::string path;                 // target up to "?", not decoded
+    std::optional<std::string> query; // after "?", not decoded; nothing without "?"
+    std::string decodedPath;          // path with %XX decoded ("+" stays)
     std::vector<std::pair<std::string, std::string>> headers;
-    std::string body;                           // raw bytes
+    std::string body;       // raw bytes
     FormFields form;        // url-encoded body fields, or the multipart parts without a file name
     FormFields queryFields; // the query decoded by the same rules as a form body
     std::vector<MultipartPart> parts;
-    std::string multipartError;                 // empty for a well-formed (or no) multipart body
+    std::string multipartError; // empty for a well-formed (or no) multipart body
 };
 
 // The HTTP library reads multipart bodies into its own part table and drops the

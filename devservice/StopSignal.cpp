@@ -28,7 +28,8 @@ bool StopSignal::wait(std::optional<std::chrono::milliseconds> duration, const s
         const Clock::time_point now = Clock::now();
         if (deadline && now >= *deadline)
             return true;
-        const Clock::time_point next = deadline ? std::min(*deadline, now + pollInterval) : now + pollInterval;
+        const Clock::time_point next =
+            deadline ? std::min(*deadline, now + pollInterval) : now + pollInterval;
         changed_.wait_until(lock, next);
         if (giveUp && !raised_) {
             lock.unlock();

@@ -1,7 +1,7 @@
 #include "devservice/TlsServer.h"
 
-#include "devservice/TlsStream.h"
 #include "devservice/Text.h"
+#include "devservice/TlsStream.h"
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -62,9 +62,9 @@ TlsServer::TlsServer(const std::string &certFile, const std::string &keyFile)
     if (!context)
         return;
     SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
-    if (SSL_CTX_use_certificate_chain_file(context, certFile.c_str()) != 1
-        || SSL_CTX_use_PrivateKey_file(context, keyFile.c_str(), SSL_FILETYPE_PEM) != 1
-        || SSL_CTX_check_private_key(context) != 1) {
+    if (SSL_CTX_use_certificate_chain_file(context, certFile.c_str()) != 1 ||
+        SSL_CTX_use_PrivateKey_file(context, keyFile.c_str(), SSL_FILETYPE_PEM) != 1 ||
+        SSL_CTX_check_private_key(context) != 1) {
         SSL_CTX_free(context);
         return;
     }

@@ -84,8 +84,8 @@ private slots:
     void controlRoutesClearLogAndOverrides();
 };
 
-QNetworkReply *TestDevService::send(const QByteArray &verb, const QString &pathAndQuery, const QByteArray &body,
-                                    const Headers &headers)
+QNetworkReply *TestDevService::send(const QByteArray &verb, const QString &pathAndQuery,
+                                    const QByteArray &body, const Headers &headers)
 {
     QNetworkRequest request(service.url(pathAndQuery));
     // Qt's cookie jar would replace a hand-set Cookie header.
@@ -179,24 +179,32 @@ void TestDevService::logsRawPathAndQuery_data()
     QTest::addColumn<QString>("query");
     QTest::addColumn<Fields>("queryFields");
 
-    QTest::newRow("no query") << "/api/user" << "/api/user" << "/api/user" << false << "" << Fields{};
-    QTest::newRow("empty query") << "/api/user?" << "/api/user" << "/api/user" << true << "" << Fields{};
-    QTest::newRow("paging") << "/api/videos/featured?p=0&pp=20" << "/api/videos/featured"
+    QTest::newRow("no query") << "/api/user"
+                              << "/api/user"
+                              << "/api/user" << false << "" << Fields{};
+    QTest::newRow("empty query") << "/api/user?"
+                                 << "/api/user"
+                                 << "/api/user" << true << "" << Fields{};
+    QTest::newRow("paging") << "/api/videos/featured?p=0&pp=20"
+                            << "/api/videos/featured"
                             << "/api/videos/featured" << true << "p=0&pp=20"
                             << Fields{{"p", "0"}, {"pp", "20"}};
-    QTest::newRow("doubled ampersand kept") << "/api/videos/related/7?p=0&&pp=30" << "/api/videos/related/7"
-                                            << "/api/videos/related/7" << true << "p=0&&pp=30"
-                                            << Fields{{"p", "0"}, {"pp", "30"}};
-    QTest::newRow("encoded plus and ampersand") << "/api/x?term=a%2Bb%26c&raw=a+b" << "/api/x" << "/api/x" << true
-                                                << "term=a%2Bb%26c&raw=a+b"
-                                                << Fields{{"term", "a+b&c"}, {"raw", "a b"}};
+    QTest::newRow("doubled ampersand kept")
+        << "/api/videos/related/7?p=0&&pp=30"
+        << "/api/videos/related/7"
+        << "/api/videos/related/7" << true << "p=0&&pp=30" << Fields{{"p", "0"}, {"pp", "30"}};
+    QTest::newRow("encoded plus and ampersand")
+        << "/api/x?term=a%2Bb%26c&raw=a+b"
+        << "/api/x"
+        << "/api/x" << true << "term=a%2Bb%26c&raw=a+b" << Fields{{"term", "a+b&c"}, {"raw", "a b"}};
     QTest::newRow("non-ASCII path and query")
-        << "/api/videos/search/%C3%A9t%C3%A9%20yoga?p=1&q=%E2%9C%93" << "/api/videos/search/%C3%A9t%C3%A9%20yoga"
-        << QString::fromUtf8("/api/videos/search/été yoga") << true << "p=1&q=%E2%9C%93"
-        << Fields{{"p", "1"}, {"q", QString::fromUtf8("✓")}};
-    QTest::newRow("unfilled template name stays") << "/api/user/guide/7/optin/%5Breset%5D"
-                                                  << "/api/user/guide/7/optin/%5Breset%5D"
-                                                  << "/api/user/guide/7/optin/[reset]" << false << "" << Fields{};
+        << "/api/videos/search/%C3%A9t%C3%A9%20yoga?p=1&q=%E2%9C%93"
+        << "/api/videos/search/%C3%A9t%C3%A9%20yoga" << QString::fromUtf8("/api/videos/search/été yoga")
+        << true << "p=1&q=%E2%9C%93" << Fields{{"p", "1"}, {"q", QString::fromUtf8("✓")}};
+    QTest::newRow("unfilled template name stays")
+        << "/api/user/guide/7/optin/%5Breset%5D"
+        << "/api/user/guide/7/optin/%5Breset%5D"
+        << "/api/user/guide/7/optin/[reset]" << false << "" << Fields{};
 }
 
 void TestDevService::logsRawPathAndQuery()
@@ -226,11 +234,12 @@ void TestDevService::logsDecodedFormFields_data()
     QTest::newRow("plus and ampersand encoded") << QByteArray("term=a%2Bb%26c") << Fields{{"term", "a+b&c"}};
     QTest::newRow("plus is a space") << QByteArray("name=Jane+Doe") << Fields{{"name", "Jane Doe"}};
     QTest::newRow("UTF-8") << QByteArray("city=S%C3%A3o+Paulo&mark=%E2%9C%93")
-                           << Fields{{"city", QString::fromUtf8("São Paulo")}, {"mark", QString::fromUtf8("✓")}};
+                           << Fields{{"city", QString::fromUtf8("São Paulo")},
+                                     {"mark", QString::fromUtf8("✓")}};
     QTest::newRow("repeated, empty and bare names")
         << QByteArray("a=1&a=2&b=&c") << Fields{{"a", "1"}, {"a", "2"}, {"b", ""}, {"c", ""}};
-    QTest::newRow("equals sign in value") << QByteArray("JSON=%7B%22a%22%3A1%7D&k=x=y")
-                                          << Fields{{"JSON", "{\"a\":1}"}, {"k", "x=y"}};
+    QTest::newRow("equals sign in value")
+        << QByteArray("JSON=%7B%22a%22%3A1%7D&k=x=y") << Fields{{"JSON", "{\"a\":1}"}, {"k", "x=y"}};
     QTest::newRow("stray percent kept") << QByteArray("x=100%&y=%zz") << Fields{{"x", "100%"}, {"y", "%zz"}};
 }
 
@@ -285,7 +294,8 @@ void TestDevService::logsMultipartParts()
     multipart->append(text);
     multipart->append(file);
 
-    std::unique_ptr<QNetworkReply> reply(network->post(QNetworkRequest(service.url("/api/upload")), multipart));
+    std::unique_ptr<QNetworkReply> reply(
+        network->post(QNetworkRequest(service.url("/api/upload")), multipart));
     multipart->setParent(reply.get());
     QVERIFY(finished(reply.get()));
 
@@ -316,8 +326,8 @@ void TestDevService::mirrorsLogToFile()
 
     std::unique_ptr<QNetworkReply> first(get("/api/first?a=1"));
     QVERIFY(finished(first.get()));
-    std::unique_ptr<QNetworkReply> second(send("POST", "/api/second", "x=%C3%A9",
-                                               {{"Content-Type", "application/x-www-form-urlencoded"}}));
+    std::unique_ptr<QNetworkReply> second(
+        send("POST", "/api/second", "x=%C3%A9", {{"Content-Type", "application/x-www-form-urlencoded"}}));
     QVERIFY(finished(second.get()));
 
     QFile file(logFile);
@@ -356,9 +366,9 @@ void TestDevService::overrideAnswersInsteadOfRoute_data()
     matchedWithoutQuery.path = "/api/videos/featured";
     matchedWithoutQuery.status = 200;
     matchedWithoutQuery.body = "[]";
-    QTest::newRow("matched without the query") << matchedWithoutQuery << QByteArray("GET")
-                                               << "/api/videos/featured?p=0&pp=20" << 200 << QByteArray("[]")
-                                               << "application/json";
+    QTest::newRow("matched without the query")
+        << matchedWithoutQuery << QByteArray("GET") << "/api/videos/featured?p=0&pp=20" << 200
+        << QByteArray("[]") << "application/json";
 
     DevServiceOverride html;
     html.path = "/api/node/1";
@@ -373,8 +383,8 @@ void TestDevService::overrideAnswersInsteadOfRoute_data()
     post.path = "/api/s/login";
     post.status = 401;
     post.body = R"({"messages":["Wrong password"]})";
-    QTest::newRow("POST route")
-        << post << QByteArray("POST") << "/api/s/login" << 401 << post.body << "application/json";
+    QTest::newRow("POST route") << post << QByteArray("POST") << "/api/s/login" << 401 << post.body
+                                << "application/json";
 
     DevServiceOverride getOnly = failure;
     QTest::newRow("other method not matched") << getOnly << QByteArray("POST") << "/prod.json" << 404
@@ -388,7 +398,8 @@ void TestDevService::overrideAnswersInsteadOfRoute()
     QFETCH(QString, pathAndQuery);
     QVERIFY(service.overrideRoute(routeOverride));
 
-    std::unique_ptr<QNetworkReply> reply(send(verb, pathAndQuery, verb == "POST" ? QByteArray("a=1") : QByteArray()));
+    std::unique_ptr<QNetworkReply> reply(
+        send(verb, pathAndQuery, verb == "POST" ? QByteArray("a=1") : QByteArray()));
     QVERIFY(finished(reply.get()));
     QTEST(statusOf(reply.get()), "status");
     QTEST(reply->readAll(), "body");

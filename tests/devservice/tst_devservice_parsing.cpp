@@ -59,16 +59,25 @@ void TestDevServiceParsing::headerParameter_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("value"); // null: absent
 
-    QTest::newRow("token") << "multipart/form-data; boundary=abc123" << "boundary" << "abc123";
-    QTest::newRow("quoted, name case ignored") << "multipart/form-data; Boundary=\"a b;c\"" << "boundary"
+    QTest::newRow("token") << "multipart/form-data; boundary=abc123"
+                           << "boundary"
+                           << "abc123";
+    QTest::newRow("quoted, name case ignored") << "multipart/form-data; Boundary=\"a b;c\""
+                                               << "boundary"
                                                << "a b;c";
-    QTest::newRow("name is not filename") << "form-data; filename=\"x.png\"; name=\"file\"" << "name" << "file";
-    QTest::newRow("escaped quote") << R"(form-data; name="f"; filename="say \"hi\".txt")" << "filename"
+    QTest::newRow("name is not filename") << "form-data; filename=\"x.png\"; name=\"file\""
+                                          << "name"
+                                          << "file";
+    QTest::newRow("escaped quote") << R"(form-data; name="f"; filename="say \"hi\".txt")"
+                                   << "filename"
                                    << "say \"hi\".txt";
-    QTest::newRow("empty quoted value") << "form-data; name=\"\"" << "name" << "";
-    QTest::newRow("absent") << "form-data; name=\"f\"" << "filename" << QString();
-    QTest::newRow("extended form is another name") << "form-data; filename*=UTF-8''a.txt" << "filename"
-                                                   << QString();
+    QTest::newRow("empty quoted value") << "form-data; name=\"\""
+                                        << "name"
+                                        << "";
+    QTest::newRow("absent") << "form-data; name=\"f\""
+                            << "filename" << QString();
+    QTest::newRow("extended form is another name") << "form-data; filename*=UTF-8''a.txt"
+                                                   << "filename" << QString();
 }
 
 void TestDevServiceParsing::headerParameter()
@@ -122,22 +131,22 @@ void TestDevServiceParsing::multipartMalformed_data()
     QTest::addColumn<QString>("error");
 
     QTest::newRow("boundary never appears") << "just text" << 0 << "boundary not found";
-    QTest::newRow("no close delimiter") << "--XyZ\nContent-Disposition: form-data; name=\"a\"\n\n1\n" << 0
-                                        << "part 0 is not closed by the boundary";
+    QTest::newRow("no close delimiter") << "--XyZ\nContent-Disposition: form-data; name=\"a\"\n\n1\n"
+                                        << 0 << "part 0 is not closed by the boundary";
     QTest::newRow("second part not closed")
         << "--XyZ\nContent-Disposition: form-data; name=\"a\"\n\n1\n--XyZ\n"
            "Content-Disposition: form-data; name=\"b\"\n\n2"
         << 1 << "part 1 is not closed by the boundary";
-    QTest::newRow("headers never end") << "--XyZ\nContent-Disposition: form-data; name=\"a\"\n" << 0
-                                       << "part 0: headers not terminated";
-    QTest::newRow("header line without colon") << "--XyZ\nnot a header\n\n1\n--XyZ--" << 0
-                                               << "part 0: malformed header line";
-    QTest::newRow("no Content-Disposition") << "--XyZ\nContent-Type: text/plain\n\n1\n--XyZ--" << 1
-                                            << "part 0 has no Content-Disposition";
+    QTest::newRow("headers never end") << "--XyZ\nContent-Disposition: form-data; name=\"a\"\n"
+                                       << 0 << "part 0: headers not terminated";
+    QTest::newRow("header line without colon")
+        << "--XyZ\nnot a header\n\n1\n--XyZ--" << 0 << "part 0: malformed header line";
+    QTest::newRow("no Content-Disposition")
+        << "--XyZ\nContent-Type: text/plain\n\n1\n--XyZ--" << 1 << "part 0 has no Content-Disposition";
     QTest::newRow("not form-data") << "--XyZ\nContent-Disposition: attachment; name=\"a\"\n\n1\n--XyZ--" << 1
                                    << "part 0: Content-Disposition is not form-data";
-    QTest::newRow("junk after boundary") << "--XyZjunk\n\n1\n--XyZ--" << 0
-                                         << "part 0: no line break after the boundary";
+    QTest::newRow("junk after boundary")
+        << "--XyZjunk\n\n1\n--XyZ--" << 0 << "part 0: no line break after the boundary";
 }
 
 void TestDevServiceParsing::multipartMalformed()
@@ -161,8 +170,8 @@ void TestDevServiceParsing::overrideFromJson_data()
     QTest::newRow("no method") << QByteArray(R"({"path":"/x"})") << "\"method\" is required";
     QTest::newRow("relative path") << QByteArray(R"({"method":"GET","path":"x"})")
                                    << "\"path\" must start with \"/\"";
-    QTest::newRow("status out of range") << QByteArray(R"({"method":"GET","path":"/x","status":42})")
-                                         << "\"status\" must be 0 or 100 to 599";
+    QTest::newRow("status out of range")
+        << QByteArray(R"({"method":"GET","path":"/x","status":42})") << "\"status\" must be 0 or 100 to 599";
     QTest::newRow("negative delay") << QByteArray(R"({"method":"GET","path":"/x","delayMs":-1})")
                                     << "\"delayMs\" must not be negative";
     QTest::newRow("zero times") << QByteArray(R"({"method":"GET","path":"/x","times":0})")

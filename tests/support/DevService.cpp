@@ -58,7 +58,7 @@ bool DevService::start(const QStringList &extraArguments)
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const QStringList arguments{QStringLiteral("--port"), QStringLiteral("0"),
                                 QStringLiteral("--cert"), QStringLiteral(ORVIO_DEVSERVICE_CERT),
-                                QStringLiteral("--key"), QStringLiteral(ORVIO_DEVSERVICE_KEY)};
+                                QStringLiteral("--key"),  QStringLiteral(ORVIO_DEVSERVICE_KEY)};
     process_->start(QStringLiteral(ORVIO_DEVSERVICE_EXECUTABLE), arguments + extraArguments);
 
     static const QRegularExpression listening(

@@ -19,14 +19,14 @@ class QNetworkAccessManager;
 struct DevServiceOverride
 {
     QString method = QStringLiteral("GET");
-    QString path;                // "/api/videos/featured"
-    int status = 0;              // 0: the route answers as usual (after the delay)
-    QByteArray body;             // sent with `status`; empty sends an empty body
+    QString path;    // "/api/videos/featured"
+    int status = 0;  // 0: the route answers as usual (after the delay)
+    QByteArray body; // sent with `status`; empty sends an empty body
     QString contentType = QStringLiteral("application/json");
-    int delayMs = 0;             // wait before answering
-    bool stall = false;          // never answer; hold the connection until the client leaves
+    int delayMs = 0;              // wait before answering
+    bool stall = false;           // never answer; hold the connection until the client leaves
     bool closeConnection = false; // drop the connection without an HTTP reply
-    int times = -1;              // how many matching requests it serves; -1 for all
+    int times = -1;               // how many matching requests it serves; -1 for all
 };
 
 // Runs the built orvio-devservice on a free loopback port for one test and

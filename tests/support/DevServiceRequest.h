@@ -27,8 +27,8 @@ struct DevServiceRequest
 {
     int sequence = 0;
     QString method;
-    QString target;      // the request line's target, unchanged
-    QString path;        // target up to "?", not decoded
+    QString target; // the request line's target, unchanged
+    QString path;   // target up to "?", not decoded
     bool hasQuery = false;
     QString query;       // after "?", not decoded
     QString decodedPath; // path with %XX decoded
