@@ -11,6 +11,7 @@ QDebug operator<<(QDebug debug, const WJError &error)
     if (error.isNull())
         debug.nospace() << "WJError(null)";
     else
-        debug.nospace() << "WJError(" << error.domain() << ", " << error.code() << ", " << error.message() << ')';
+        debug.nospace() << "WJError(" << error.domain() << ", " << error.code() << ", " << error.message()
+                        << ')';
     return debug;
 }

@@ -1,0 +1,10 @@
+#include "toolkit/WJAPICall.h"
+
+#include "platform/Clock.h"
+
+WJAPICall::WJAPICall()
+{
+    setTimeDataWasReceived(orvio::Clock::secondsSinceEpoch());
+    setTryToUseCache(true);
+    setAnonimous(true);
+}

@@ -1,0 +1,84 @@
+#include "toolkit/WJReplyReading.h"
+
+#include "toolkit/WJClass.h"
+#include "toolkit/WJObject.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+// One new object of `responseClass` filled from `dictionary`; nothing when the
+// class cannot be made (an abstract class).
+std::shared_ptr<WJObject> build(WJResponseClass responseClass, const QJsonObject &dictionary)
+{
+    auto object = responseClass->create();
+    if (object)
+        object->initWithDictionary(dictionary);
+    return object;
+}
+
+} // namespace
+
+bool WJReplyReading::isAnswered(QNetworkReply::NetworkError error, int statusCode)
+{
+    if (statusCode <= 0)
+        return false;
+    // Qt turns 4xx and 5xx statuses into the content (2xx) and server (4xx) error ranges.
+    return error == QNetworkReply::NoError ||
+           (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
+           (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+}
+
+bool WJReplyReading::isConnectionFailure(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::optional<WJResult> WJReplyReading::successfulResult(int statusCode, const QByteArray &body,
+                                                         WJResponseClass responseClass)
+{
+    if (statusCode / 100 != 2)
+        return std::nullopt;
+    // Top-level scalars are no valid document for QJsonDocument, as wanted.
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    if (document.isObject()) {
+        if (!responseClass)
+            return WJResult(document.object());
+        if (auto object = build(responseClass, document.object()))
+            return WJResult(std::move(object));
+        return WJResult(document.object());
+    }
+    if (document.isArray()) {
+        const QJsonArray array = document.array();
+        if (!responseClass)
+            return WJResult(array);
+        QList<std::shared_ptr<WJObject>> objects;
+        objects.reserve(array.size());
+        for (const QJsonValue &element : array) {
+            if (!element.isObject())
+                continue;
+            if (auto object = build(responseClass, element.toObject()))
+                objects.append(std::move(object));
+        }
+        return WJResult(std::move(objects));
+    }
+    return std::nullopt;
+}
