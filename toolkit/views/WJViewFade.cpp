@@ -18,6 +18,8 @@ const char kFadeAnimationName[] = "WJFadeAnimation";
 // with false when a newer fade of the same view replaced it.
 class FadeAnimation : public QPropertyAnimation
 {
+    Q_OBJECT
+
 public:
     FadeAnimation(QGraphicsOpacityEffect *effect, std::function<void(bool finished)> after)
         : QPropertyAnimation(effect, "opacity", effect), m_after(std::move(after))
@@ -166,3 +168,5 @@ void fadeOutNotUsingBloksWithDelegate(QWidget *view, QObject *delegate, const ch
 }
 
 } // namespace WJView
+
+#include "WJViewFade.moc"

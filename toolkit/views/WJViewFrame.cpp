@@ -2,7 +2,6 @@
 
 #include "toolkit/views/WJAnimationTiming.h"
 
-#include <QPointer>
 #include <QPropertyAnimation>
 #include <QWidget>
 
