@@ -6,9 +6,7 @@
 
 #include <QMouseEvent>
 
-WJBlockerView::WJBlockerView(QWidget *parent) : QWidget(parent)
-{
-}
+WJBlockerView::WJBlockerView(QWidget *parent) : QWidget(parent) {}
 
 void WJBlockerView::blockerTouched()
 {

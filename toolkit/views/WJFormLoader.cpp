@@ -22,9 +22,12 @@ QHash<QString, WJFormLoader::Factory> &registry()
         kit.insert(QStringLiteral("WJTextField"), [](QWidget *parent) { return new WJTextField(parent); });
         kit.insert(QStringLiteral("WJActivityIndicatorView"),
                    [](QWidget *parent) { return new WJActivityIndicatorView(parent); });
-        kit.insert(QStringLiteral("WJActivityView"), [](QWidget *parent) { return new WJActivityView(parent); });
-        kit.insert(QStringLiteral("WJBlockerView"), [](QWidget *parent) { return new WJBlockerView(parent); });
-        kit.insert(QStringLiteral("WJWebImageView"), [](QWidget *parent) { return new WJWebImageView(parent); });
+        kit.insert(QStringLiteral("WJActivityView"),
+                   [](QWidget *parent) { return new WJActivityView(parent); });
+        kit.insert(QStringLiteral("WJBlockerView"),
+                   [](QWidget *parent) { return new WJBlockerView(parent); });
+        kit.insert(QStringLiteral("WJWebImageView"),
+                   [](QWidget *parent) { return new WJWebImageView(parent); });
 
         return kit;
     }();

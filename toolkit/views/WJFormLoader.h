@@ -6,8 +6,6 @@
 
 #include <functional>
 
-
-
 // Loads the designer forms (.ui) of the views at run time from the Qt resource
 // system, ":/forms/<name>.ui", and makes our own widget classes for them.
 //
@@ -26,13 +24,11 @@ public:
 
     // Registers (or replaces) the factory for `className`.
     static void registerViewClass(const QString &className, Factory factory);
-    template <typename T>
-    static void registerViewClass(const QString &className)
+    template <typename T> static void registerViewClass(const QString &className)
     {
         registerViewClass(className, [](QWidget *parent) -> QWidget * { return new T(parent); });
     }
-    template <typename T>
-    static void registerViewClass()
+    template <typename T> static void registerViewClass()
     {
         registerViewClass<T>(QString::fromLatin1(T::staticMetaObject.className()));
     }
@@ -53,8 +49,7 @@ public:
 
 // The outlet `name` of a view made from a form: its descendant of type T whose
 // objectName is `name` (nullptr when there is none).
-template <typename T>
-T *WJOutlet(const QWidget *view, const QString &name)
+template <typename T> T *WJOutlet(const QWidget *view, const QString &name)
 {
     return view ? view->findChild<T *>(name) : nullptr;
 }

@@ -26,7 +26,7 @@ struct WJImageDownload
     // bytes of an HTTP answer, whatever its status, and their decoding
     // (a null image when they are no image).
     bool failed = false;
-    int networkError = 0;  // QNetworkReply::NetworkError
+    int networkError = 0; // QNetworkReply::NetworkError
     QString errorText;
     QByteArray bytes;
     QImage image;

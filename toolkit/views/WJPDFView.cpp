@@ -27,7 +27,8 @@ void WJPDFView::paintEvent(QPaintEvent *)
     if (m_page < 0 || width() <= 0 || height() <= 0)
         return;
     const QSizeF fitted = m_document.pagePointSize(m_page).scaled(size(), Qt::KeepAspectRatio);
-    const QRectF target(QPointF((width() - fitted.width()) / 2.0, (height() - fitted.height()) / 2.0), fitted);
+    const QRectF target(QPointF((width() - fitted.width()) / 2.0, (height() - fitted.height()) / 2.0),
+                        fitted);
     const QSize pixels = (fitted * devicePixelRatioF()).toSize();
     if (m_rendered.size() != pixels) {
         m_rendered = m_document.render(m_page, pixels);

@@ -18,8 +18,8 @@ namespace WJViewController {
 QString nibName(const QString &className)
 {
     const orvio::DeviceProfile &device = orvio::DeviceProfile::current();
-    if (device.idiom() == orvio::DeviceProfile::Idiom::Phone && device.screenScale() > 0.0
-        && qFuzzyCompare(device.screenSize().height() * device.screenScale(), kTallPhonePixelHeight)) {
+    if (device.idiom() == orvio::DeviceProfile::Idiom::Phone && device.screenScale() > 0.0 &&
+        qFuzzyCompare(device.screenSize().height() * device.screenScale(), kTallPhonePixelHeight)) {
         const QString tall = className + QStringLiteral("-568h");
         if (WJFormLoader::formExists(tall))
             return tall;

@@ -23,8 +23,7 @@ QWidget *viewFactory(const QString &className, QWidget *parent = nullptr);
 
 // A new T from the form named like T. nullptr (and nothing made) when the
 // form is missing or its top-level widget is not a T.
-template <typename T>
-T *viewFactory(QWidget *parent = nullptr)
+template <typename T> T *viewFactory(QWidget *parent = nullptr)
 {
     QWidget *view = viewFactory(QString::fromLatin1(T::staticMetaObject.className()), parent);
     T *typed = qobject_cast<T *>(view);

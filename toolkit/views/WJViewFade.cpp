@@ -87,7 +87,8 @@ std::function<void(bool)> reportTo(QObject *delegate, const char *selector, cons
     return [target, member, animationId](bool finished) {
         if (target && !member.isEmpty())
             QMetaObject::invokeMethod(target, member.constData(), Qt::DirectConnection,
-                                      Q_ARG(QString, QString::fromLatin1(animationId)), Q_ARG(bool, finished));
+                                      Q_ARG(QString, QString::fromLatin1(animationId)),
+                                      Q_ARG(bool, finished));
     };
 }
 

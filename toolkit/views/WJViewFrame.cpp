@@ -13,12 +13,30 @@ const char kMoveAnimationName[] = "WJMoveAnimation";
 
 namespace WJView {
 
-int x(const QWidget *view) { return view->geometry().x(); }
-int y(const QWidget *view) { return view->geometry().y(); }
-int width(const QWidget *view) { return view->geometry().width(); }
-int height(const QWidget *view) { return view->geometry().height(); }
-int maxX(const QWidget *view) { return x(view) + width(view); }
-int maxY(const QWidget *view) { return y(view) + height(view); }
+int x(const QWidget *view)
+{
+    return view->geometry().x();
+}
+int y(const QWidget *view)
+{
+    return view->geometry().y();
+}
+int width(const QWidget *view)
+{
+    return view->geometry().width();
+}
+int height(const QWidget *view)
+{
+    return view->geometry().height();
+}
+int maxX(const QWidget *view)
+{
+    return x(view) + width(view);
+}
+int maxY(const QWidget *view)
+{
+    return y(view) + height(view);
+}
 
 void setX(QWidget *view, qreal newX)
 {
@@ -60,14 +78,27 @@ void setCenterY(QWidget *view, qreal centerY)
     setY(view, centerY - height(view) / 2.0);
 }
 
-void adjustX(QWidget *view, qreal dx) { setX(view, x(view) + dx); }
-void adjustY(QWidget *view, qreal dy) { setY(view, y(view) + dy); }
-void adjustWidth(QWidget *view, qreal dw) { setWidth(view, width(view) + dw); }
-void adjustHeight(QWidget *view, qreal dh) { setHeight(view, height(view) + dh); }
+void adjustX(QWidget *view, qreal dx)
+{
+    setX(view, x(view) + dx);
+}
+void adjustY(QWidget *view, qreal dy)
+{
+    setY(view, y(view) + dy);
+}
+void adjustWidth(QWidget *view, qreal dw)
+{
+    setWidth(view, width(view) + dw);
+}
+void adjustHeight(QWidget *view, qreal dh)
+{
+    setHeight(view, height(view) + dh);
+}
 
 void setYAnimated(QWidget *view, qreal newY)
 {
-    if (auto *running = view->findChild<QPropertyAnimation *>(kMoveAnimationName, Qt::FindDirectChildrenOnly)) {
+    if (auto *running =
+            view->findChild<QPropertyAnimation *>(kMoveAnimationName, Qt::FindDirectChildrenOnly)) {
         running->stop();
         delete running;
     }

@@ -16,8 +16,8 @@ namespace {
 bool isWebAddress(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        && !url.host().isEmpty();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !url.host().isEmpty();
 }
 
 } // namespace
@@ -34,7 +34,8 @@ WJError WJWebImageView::invalidURLError()
 
 WJError WJWebImageView::invalidImageFormatError()
 {
-    return WJError(QString::fromLatin1(kErrorDomain), kInvalidImageFormat, QStringLiteral("Invalid image format"));
+    return WJError(QString::fromLatin1(kErrorDomain), kInvalidImageFormat,
+                   QStringLiteral("Invalid image format"));
 }
 
 void WJWebImageView::setActivityIndicatorView(WJActivityIndicatorView *view)
@@ -58,7 +59,8 @@ void WJWebImageView::removeImage()
     setImage(QImage());
 }
 
-void WJWebImageView::loadFromURL(const QString &urlString, bool tryCache, double cachingTime, Completion completion)
+void WJWebImageView::loadFromURL(const QString &urlString, bool tryCache, double cachingTime,
+                                 Completion completion)
 {
     QString wanted = urlString;
     wanted.replace(QLatin1Char(' '), QLatin1String("%20"));

@@ -57,17 +57,26 @@ private slots:
         QTest::newRow("setY") << F([](QWidget *v) { WJView::setY(v, -4); }) << QRect(10, -4, 100, 50);
         QTest::newRow("setWidth") << F([](QWidget *v) { WJView::setWidth(v, 7); }) << QRect(10, 20, 7, 50);
         QTest::newRow("setHeight") << F([](QWidget *v) { WJView::setHeight(v, 0); }) << QRect(10, 20, 100, 0);
-        QTest::newRow("setSize") << F([](QWidget *v) { WJView::setSize(v, QSizeF(1, 2)); }) << QRect(10, 20, 1, 2);
-        QTest::newRow("setXY") << F([](QWidget *v) { WJView::setXY(v, QPointF(5, 6)); }) << QRect(5, 6, 100, 50);
-        QTest::newRow("setCenterX") << F([](QWidget *v) { WJView::setCenterX(v, 200); }) << QRect(150, 20, 100, 50);
-        QTest::newRow("setCenterY") << F([](QWidget *v) { WJView::setCenterY(v, 100); }) << QRect(10, 75, 100, 50);
+        QTest::newRow("setSize") << F([](QWidget *v) { WJView::setSize(v, QSizeF(1, 2)); })
+                                 << QRect(10, 20, 1, 2);
+        QTest::newRow("setXY") << F([](QWidget *v) { WJView::setXY(v, QPointF(5, 6)); })
+                               << QRect(5, 6, 100, 50);
+        QTest::newRow("setCenterX") << F([](QWidget *v) { WJView::setCenterX(v, 200); })
+                                    << QRect(150, 20, 100, 50);
+        QTest::newRow("setCenterY") << F([](QWidget *v) { WJView::setCenterY(v, 100); })
+                                    << QRect(10, 75, 100, 50);
         QTest::newRow("adjustX") << F([](QWidget *v) { WJView::adjustX(v, -10); }) << QRect(0, 20, 100, 50);
         QTest::newRow("adjustY") << F([](QWidget *v) { WJView::adjustY(v, 5); }) << QRect(10, 25, 100, 50);
-        QTest::newRow("adjustWidth") << F([](QWidget *v) { WJView::adjustWidth(v, 20); }) << QRect(10, 20, 120, 50);
-        QTest::newRow("adjustHeight") << F([](QWidget *v) { WJView::adjustHeight(v, -50); }) << QRect(10, 20, 100, 0);
-        QTest::newRow("rounds to whole points") << F([](QWidget *v) { WJView::setX(v, 2.6); }) << QRect(3, 20, 100, 50);
-        QTest::newRow("setYAnimated") << F([](QWidget *v) { WJView::setYAnimated(v, 300); }) << QRect(10, 300, 100, 50);
-        QTest::newRow("adjustYAnimated") << F([](QWidget *v) { WJView::adjustYAnimated(v, -20); }) << QRect(10, 0, 100, 50);
+        QTest::newRow("adjustWidth") << F([](QWidget *v) { WJView::adjustWidth(v, 20); })
+                                     << QRect(10, 20, 120, 50);
+        QTest::newRow("adjustHeight")
+            << F([](QWidget *v) { WJView::adjustHeight(v, -50); }) << QRect(10, 20, 100, 0);
+        QTest::newRow("rounds to whole points")
+            << F([](QWidget *v) { WJView::setX(v, 2.6); }) << QRect(3, 20, 100, 50);
+        QTest::newRow("setYAnimated")
+            << F([](QWidget *v) { WJView::setYAnimated(v, 300); }) << QRect(10, 300, 100, 50);
+        QTest::newRow("adjustYAnimated")
+            << F([](QWidget *v) { WJView::adjustYAnimated(v, -20); }) << QRect(10, 0, 100, 50);
     }
     void frameSetters()
     {
@@ -167,7 +176,7 @@ private slots:
         WJAnimationTiming::setDurationScale(0.0);
         WJView::fadeIn(&view);
         QCOMPARE(outCompletions, 1); // still told...
-        QVERIFY(view.isVisible());  // ...but the view is not hidden under the fade-in
+        QVERIFY(view.isVisible());   // ...but the view is not hidden under the fade-in
         QCOMPARE(WJView::alpha(&view), 1.0);
     }
 
@@ -184,8 +193,9 @@ private slots:
         WJView::fadeInFastNotUsingBloksWithDelegate(&view, &delegate, "animationDidStop");
         QVERIFY(view.isVisible());
         QCOMPARE(WJView::alpha(&view), 1.0);
-        QCOMPARE(delegate.stops, QStringList({"UIView+Additions_fadeOutNotUsingBloksWithDelegate:finished",
-                                              "UIView+Additions_fadeInFastNotUsingBloksWithDelegate:finished"}));
+        QCOMPARE(delegate.stops,
+                 QStringList({"UIView+Additions_fadeOutNotUsingBloksWithDelegate:finished",
+                              "UIView+Additions_fadeInFastNotUsingBloksWithDelegate:finished"}));
     }
 
     void subviewsByTag_data()

@@ -89,12 +89,18 @@ private slots:
         QTest::addColumn<QString>("form");
         QTest::addColumn<QString>("layout");
         QTest::addColumn<int>("width");
-        QTest::newRow("tablet takes the tablet form") << Tablet << "TstPanel" << "tablet" << 1024;
-        QTest::newRow("phone takes the phone form, stretched") << Phone << "TstPanel" << "phone" << 667;
-        QTest::newRow("one form serves a tablet") << Tablet << "TstWidth568" << "single" << 568;
-        QTest::newRow("one form serves a phone") << Phone << "TstWidth568" << "single" << 667;
-        QTest::newRow("phone: 480 kept") << Phone << "TstWidth480" << "single" << 480;
-        QTest::newRow("phone: 569 kept") << Phone << "TstWidth569" << "single" << 569;
+        QTest::newRow("tablet takes the tablet form") << Tablet << "TstPanel"
+                                                      << "tablet" << 1024;
+        QTest::newRow("phone takes the phone form, stretched") << Phone << "TstPanel"
+                                                               << "phone" << 667;
+        QTest::newRow("one form serves a tablet") << Tablet << "TstWidth568"
+                                                  << "single" << 568;
+        QTest::newRow("one form serves a phone") << Phone << "TstWidth568"
+                                                 << "single" << 667;
+        QTest::newRow("phone: 480 kept") << Phone << "TstWidth480"
+                                         << "single" << 480;
+        QTest::newRow("phone: 569 kept") << Phone << "TstWidth569"
+                                         << "single" << 569;
     }
     void layoutByIdiom()
     {
@@ -123,14 +129,17 @@ private slots:
         QTest::addColumn<QString>("className");
         QTest::addColumn<QString>("expected");
         QTest::newRow("1136-pixel phone, variant exists")
-            << device(Phone, QSizeF(320, 568), 2.0) << "TstController" << "TstController-568h";
+            << device(Phone, QSizeF(320, 568), 2.0) << "TstController"
+            << "TstController-568h";
         QTest::newRow("1136-pixel phone, no variant")
-            << device(Phone, QSizeF(320, 568), 2.0) << "TstPlainController" << "TstPlainController";
+            << device(Phone, QSizeF(320, 568), 2.0) << "TstPlainController"
+            << "TstPlainController";
         QTest::newRow("taller phone") << device(Phone, QSizeF(375, 667), 2.0) << "TstController"
                                       << "TstController";
         QTest::newRow("568 points at scale 1") << device(Phone, QSizeF(320, 568), 1.0) << "TstController"
                                                << "TstController";
-        QTest::newRow("tablet") << device(Tablet, QSizeF(320, 568), 2.0) << "TstController" << "TstController";
+        QTest::newRow("tablet") << device(Tablet, QSizeF(320, 568), 2.0) << "TstController"
+                                << "TstController";
     }
     void controllerForm()
     {

@@ -182,8 +182,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("an HTML page") << 200 << QByteArray("<html><body>Not here</body></html>")
                                       << "WJWebImageView" << 1 << "Invalid image format";
-        QTest::newRow("an error page") << 404 << QByteArray("<html>404</html>") << "WJWebImageView" << 1
-                                       << "Invalid image format";
+        QTest::newRow("an error page")
+            << 404 << QByteArray("<html>404</html>") << "WJWebImageView" << 1 << "Invalid image format";
         QTest::newRow("no bytes") << 204 << QByteArray() << "WJWebImageView" << 0 << "Invalid URL";
     }
     void failures()
@@ -217,8 +217,8 @@ private slots:
     {
         WJWebImageView view;
         Outcome refused;
-        view.loadFromURL(QStringLiteral("https://127.0.0.1:%1/x.png").arg(DevService::closedPort()), false, 60,
-                         record(refused));
+        view.loadFromURL(QStringLiteral("https://127.0.0.1:%1/x.png").arg(DevService::closedPort()), false,
+                         60, record(refused));
         QTRY_COMPARE(refused.calls, 1);
         QCOMPARE(refused.error.code(), int(QNetworkReply::ConnectionRefusedError));
 
@@ -317,8 +317,8 @@ private slots:
         QCOMPARE(WJFileDataCache::keyExists(address), stored);
         if (!stored)
             return;
-        const qint64 expected = memoryMinutes < 0 ? WJObjectCacheEntry::kNever
-                                                  : now.toMSecsSinceEpoch() + memoryMinutes * 60000;
+        const qint64 expected =
+            memoryMinutes < 0 ? WJObjectCacheEntry::kNever : now.toMSecsSinceEpoch() + memoryMinutes * 60000;
         QCOMPARE(table.value(address).expireTime, expected);
     }
 
