@@ -243,9 +243,11 @@ double WJURLLoader::uploadTimeOutInterval()
 QNetworkAccessManager *WJURLLoader::networkAccessManager()
 {
     if (!m_manager) {
-        // Owned by the application object, so it ends with the event loop it runs on.
         m_manager = new QNetworkAccessManager(QCoreApplication::instance());
         m_manager->setCookieJar(new WJNoCookieJar(m_manager));
+        // Ended first thing when the application object goes, while Qt's TLS
+        // backend is still there for the connections it closes.
+        qAddPostRoutine([]() { delete sharedInstance()->m_manager; });
     }
     return m_manager;
 }
@@ -332,7 +334,8 @@ void WJURLLoader::requestEnded(QNetworkReply *reply, const std::shared_ptr<WJURL
 {
     reply->deleteLater();
     const int statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->readAll();
+    // An aborted reply is closed: there is nothing left to read.
+    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
     const QNetworkReply::NetworkError error = reply->error();
     if (!pending->timedOut && WJReplyReading::isAnswered(error, statusCode)) {
         requestDidFinished(reply, *pending, statusCode, body);
