@@ -26,17 +26,18 @@ bool SingleInstanceChannel::listen()
 {
     if (isListening())
         return true;
+    // Asked first: listening with access options replaces an existing socket
+    // file, which would take the place of a running instance.
+    QLocalSocket probe;
+    probe.connectToServer(m_name);
+    if (probe.waitForConnected(1000))
+        return false; // another instance answers
+
     auto *server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
     bool listening = server->listen(m_name);
     if (!listening && server->serverError() == QAbstractSocket::AddressInUseError) {
-        QLocalSocket probe;
-        probe.connectToServer(m_name);
-        if (probe.waitForConnected(1000)) {
-            delete server;
-            return false; // another instance answers
-        }
-        // Nobody answers: a socket file left behind by an instance that ended.
+        // Nobody answered: a socket file left behind by an instance that ended.
         QLocalServer::removeServer(m_name);
         listening = server->listen(m_name);
     }

@@ -35,8 +35,10 @@ public:
     QString name() const { return m_name; }
 
     // Starts listening. True when this process is now the running instance;
-    // false when another instance listens already (then use sendUrls()). A
-    // socket file left behind by an instance that is gone is replaced.
+    // false when another instance answers on the socket (then use
+    // sendUrls()). A socket file left behind by an instance that is gone is
+    // replaced. (Two launches at the very same moment may both listen; the
+    // later one then takes the socket.)
     bool listen();
     bool isListening() const;
 
