@@ -2,9 +2,11 @@
 // headers and bodies the service sees, the reply table, and which failures
 // show the connection popup, after the completion.
 
+#include "platform/Clock.h"
 #include "platform/DeviceProfile.h"
 #include "platform/LocalizedString.h"
 #include "tests/support/DevService.h"
+#include "toolkit/WJAPICall.h"
 #include "toolkit/WJObject.h"
 #include "toolkit/WJURLLoader.h"
 
@@ -617,6 +619,26 @@ private slots:
         QCOMPARE(delegate->lastArray.objectsAs<LoaderItem>().first()->title(), QStringLiteral("A"));
         QCOMPARE(delegate->lastFailure, unexpectedErrorText());
         QVERIFY(events.isEmpty());
+    }
+
+    // A new call record may be answered from the caches, is sent without the
+    // cookie, and is stamped with the (injected) clock.
+    void callRecordDefaults()
+    {
+        orvio::Clock::setSource([]() { return QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC); });
+        const WJAPICall call;
+        orvio::Clock::setSource(nullptr);
+        QCOMPARE(call.timeDataWasReceived(), 1700000000.0);
+        QVERIFY(call.tryToUseCache());
+        QVERIFY(call.anonimous());
+        QVERIFY(!call.success() && !call.wasCached() && !call.hideConnectivityError());
+        QCOMPARE(call.method(), 0);
+        QCOMPARE(call.statusCode(), 0);
+        QVERIFY(call.url().isNull() && call.responseString().isNull() && call.identifier().isNull());
+        QVERIFY(call.data().isNull() && call.error().isNull());
+        QVERIFY(std::holds_alternative<std::monostate>(call.fileData()));
+        QCOMPARE(call.responseClass(), nullptr);
+        QVERIFY(call.description().startsWith(QStringLiteral("[WJAPICall]")));
     }
 
     // A start from another thread still sends from, and completes on, the main thread.
