@@ -284,7 +284,9 @@ void WJURLLoader::send(const Send &arguments)
 
     QNetworkAccessManager *manager = networkAccessManager();
     QNetworkReply *reply = nullptr;
-    const bool upload = !std::holds_alternative<std::monostate>(arguments.fileData);
+    // Only a POST carries the file part.
+    const bool upload =
+        arguments.method == kMethodPost && !std::holds_alternative<std::monostate>(arguments.fileData);
     if (arguments.method != kMethodPost) {
         // A GET carries no body: its parameters are in the URL already.
         reply = manager->get(request);
