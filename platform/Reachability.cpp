@@ -70,9 +70,7 @@ NetworkStatus reachableKind(QNI::TransportMedium medium)
 } // namespace
 
 Reachability::Reachability(Target target, std::shared_ptr<ReachabilitySource> source, QObject *parent)
-    : QObject(parent)
-    , m_target(target)
-    , m_source(std::move(source))
+    : QObject(parent), m_target(target), m_source(std::move(source))
 {
     QMutexLocker locker(&registryMutex());
     liveMonitors().insert(this);
@@ -127,8 +125,8 @@ bool Reachability::startNotifier()
         return false;
     if (!m_running) {
         m_lastStatus = currentReachabilityStatus();
-        m_connection = connect(m_source.get(), &ReachabilitySource::changed, this,
-                               &Reachability::sourceChanged);
+        m_connection =
+            connect(m_source.get(), &ReachabilitySource::changed, this, &Reachability::sourceChanged);
         m_running = true;
     }
     return true;

@@ -11,10 +11,7 @@
 
 namespace orvio {
 
-AnalyticsLog::AnalyticsLog(const QString &folder)
-    : m_folder(folder.isEmpty() ? defaultFolder() : folder)
-{
-}
+AnalyticsLog::AnalyticsLog(const QString &folder) : m_folder(folder.isEmpty() ? defaultFolder() : folder) {}
 
 QString AnalyticsLog::defaultFolder()
 {
@@ -41,12 +38,12 @@ bool AnalyticsLog::append(const QString &service, QJsonObject fields)
     QMutexLocker locker(&m_mutex);
     QDir folder(m_folder);
     if (!folder.exists() && folder.mkpath(QStringLiteral("."))) {
-        QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                            | QFileDevice::ExeOwner);
+        QFile::setPermissions(m_folder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     QFile file(filePath());
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)
-                         && file.write(line) == line.size();
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text) &&
+                         file.write(line) == line.size();
     if (!written && !m_reportedFailure) {
         m_reportedFailure = true;
         qWarning("AnalyticsLog: cannot write %s (%s)", qPrintable(filePath()),

@@ -19,10 +19,7 @@ QString conversionDigest(const QString &conversionId, const QString &label)
 
 } // namespace
 
-DesktopAdConversionPing::DesktopAdConversionPing(std::shared_ptr<AnalyticsLog> log)
-    : m_log(std::move(log))
-{
-}
+DesktopAdConversionPing::DesktopAdConversionPing(std::shared_ptr<AnalyticsLog> log) : m_log(std::move(log)) {}
 
 void DesktopAdConversionPing::reportWithConversionId(const QString &conversionId, const QString &label,
                                                      const QString &value, bool isRepeatable)

@@ -35,8 +35,8 @@ void DesktopProductAnalyticsClient::initializeApiKey(const QString &apiKey)
     logSession(QStringLiteral("start"));
     m_sessionRunning = true;
     if (QCoreApplication *app = QCoreApplication::instance()) {
-        m_quitConnection = QObject::connect(app, &QCoreApplication::aboutToQuit, app,
-                                            [this] { endSession(); });
+        m_quitConnection =
+            QObject::connect(app, &QCoreApplication::aboutToQuit, app, [this] { endSession(); });
     }
 }
 
@@ -63,8 +63,8 @@ void DesktopProductAnalyticsClient::endSession()
 
 void DesktopProductAnalyticsClient::logSession(const QString &event)
 {
-    m_log->append(kService, {{QStringLiteral("kind"), QStringLiteral("session")},
-                             {QStringLiteral("event"), event}});
+    m_log->append(kService,
+                  {{QStringLiteral("kind"), QStringLiteral("session")}, {QStringLiteral("event"), event}});
 }
 
 } // namespace orvio

@@ -4,10 +4,7 @@
 
 namespace orvio {
 
-DesktopSocialLaunchHook::DesktopSocialLaunchHook(std::shared_ptr<AnalyticsLog> log)
-    : m_log(std::move(log))
-{
-}
+DesktopSocialLaunchHook::DesktopSocialLaunchHook(std::shared_ptr<AnalyticsLog> log) : m_log(std::move(log)) {}
 
 bool DesktopSocialLaunchHook::didFinishLaunching(const QVariantMap &)
 {

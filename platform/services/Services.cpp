@@ -22,8 +22,7 @@ QMutex &servicesMutex()
 }
 
 // One installed client of interface I; the desktop client D is made when none is.
-template <typename I, typename D>
-class Slot
+template <typename I, typename D> class Slot
 {
 public:
     std::shared_ptr<I> get()
@@ -64,9 +63,15 @@ Table &table()
 
 } // namespace
 
-#define ORVIO_SERVICE_ACCESSORS(Interface, getter, setter)                                             \
-    std::shared_ptr<Interface> Services::getter() { return table().getter.get(); }                     \
-    void Services::setter(std::shared_ptr<Interface> client) { table().getter.set(std::move(client)); }
+#define ORVIO_SERVICE_ACCESSORS(Interface, getter, setter)                                                   \
+    std::shared_ptr<Interface> Services::getter()                                                            \
+    {                                                                                                        \
+        return table().getter.get();                                                                         \
+    }                                                                                                        \
+    void Services::setter(std::shared_ptr<Interface> client)                                                 \
+    {                                                                                                        \
+        table().getter.set(std::move(client));                                                               \
+    }
 
 ORVIO_SERVICE_ACCESSORS(WebAnalyticsTracker, webAnalyticsTracker, setWebAnalyticsTracker)
 ORVIO_SERVICE_ACCESSORS(ProductAnalyticsClient, productAnalyticsClient, setProductAnalyticsClient)

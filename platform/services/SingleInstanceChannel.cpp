@@ -9,8 +9,7 @@
 namespace orvio {
 
 SingleInstanceChannel::SingleInstanceChannel(const QString &name, QObject *parent)
-    : QObject(parent)
-    , m_name(name.isEmpty() ? defaultName() : name)
+    : QObject(parent), m_name(name.isEmpty() ? defaultName() : name)
 {
 }
 
@@ -18,8 +17,8 @@ SingleInstanceChannel::~SingleInstanceChannel() = default;
 
 QString SingleInstanceChannel::defaultName()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
-           + QStringLiteral("/tv.orvio.client.socket");
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
+           QStringLiteral("/tv.orvio.client.socket");
 }
 
 bool SingleInstanceChannel::listen()

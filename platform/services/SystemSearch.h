@@ -12,8 +12,8 @@ struct SearchEntry
 {
     QString title;
     QString contentDescription;
-    QUrl thumbnailUrl;       // may be empty
-    QVariantMap params;      // {"type": "node", "nid": ...} or {"type": "category", "uid": ...}
+    QUrl thumbnailUrl;  // may be empty
+    QVariantMap params; // {"type": "node", "nid": ...} or {"type": "category", "uid": ...}
     bool publiclyIndexable = true;
 };
 

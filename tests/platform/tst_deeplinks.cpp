@@ -94,8 +94,8 @@ void TestDeepLinks::parsesLinkShapes_data()
                                           << QVariantMap{{"type", "video"}, {"nid", "42"}, {"play", "true"}};
     QTest::newRow("trailing slash") << "orvio://series/7/" << true << true
                                     << QVariantMap{{"type", "series"}, {"nid", "7"}};
-    QTest::newRow("path wins over query") << "orvio://guide/9?type=video&nid=1" << true << true
-                                          << QVariantMap{{"type", "guide"}, {"nid", "9"}};
+    QTest::newRow("path wins over query")
+        << "orvio://guide/9?type=video&nid=1" << true << true << QVariantMap{{"type", "guide"}, {"nid", "9"}};
     QTest::newRow("facet keys pass as text")
         << "orvio://category/26716?level=3&Style%20Name=a%26b" << true << true
         << QVariantMap{{"type", "category"}, {"nid", "26716"}, {"level", "3"}, {"Style Name", "a&b"}};
@@ -104,16 +104,16 @@ void TestDeepLinks::parsesLinkShapes_data()
     QTest::newRow("published category") << "orvio://open?type=category&uid=26711" << true << true
                                         << QVariantMap{{"type", "category"}, {"uid", "26711"}};
     QTest::newRow("open without parameters") << "orvio://open" << true << true << QVariantMap();
-    QTest::newRow("scheme in capitals") << "ORVIO://node/42" << true << true
-                                        << QVariantMap{{"type", "node"}, {"nid", "42"}};
+    QTest::newRow("scheme in capitals")
+        << "ORVIO://node/42" << true << true << QVariantMap{{"type", "node"}, {"nid", "42"}};
     QTest::newRow("first of repeated keys") << "orvio://open?type=node&nid=1&nid=2" << true << true
                                             << QVariantMap{{"type", "node"}, {"nid", "1"}};
     QTest::newRow("clicked flag cannot be forged") << "orvio://open?type=node&nid=1&%2Bclicked_link=0" << true
                                                    << true << QVariantMap{{"type", "node"}, {"nid", "1"}};
 
     QTest::newRow("letters in path nid") << "orvio://node/42abc" << true << false << QVariantMap();
-    QTest::newRow("injection in query nid") << "orvio://open?type=node&nid=42%20OR%201" << true << false
-                                            << QVariantMap();
+    QTest::newRow("injection in query nid")
+        << "orvio://open?type=node&nid=42%20OR%201" << true << false << QVariantMap();
     QTest::newRow("negative nid") << "orvio://node/-1" << true << false << QVariantMap();
     QTest::newRow("empty nid") << "orvio://open?type=node&nid=" << true << false << QVariantMap();
     QTest::newRow("non-ASCII digits") << "orvio://node/%D9%A4%D9%A2" << true << false << QVariantMap();
@@ -159,14 +159,16 @@ void TestDeepLinks::launchWithoutLinkAnswersOnceWithTheFlagCleared()
 void TestDeepLinks::launchLinkAndLaterLinksReachTheHandler()
 {
     DesktopDeepLinkClient client;
-    client.initSessionWithLaunchOptions({{kLaunchOptionsURLKey, QUrl("orvio://video/42?play=true")}}, recorder());
+    client.initSessionWithLaunchOptions({{kLaunchOptionsURLKey, QUrl("orvio://video/42?play=true")}},
+                                        recorder());
     QVERIFY(client.handleDeepLink(QUrl("orvio://category/26716?level=3")));
     // A launch link given as text is taken as well.
     DesktopDeepLinkClient textual;
-    textual.initSessionWithLaunchOptions({{kLaunchOptionsURLKey, "orvio://guide/5"}},
-                                         [this](const QVariantMap &params, const std::optional<ClientError> &) {
-                                             m_answers.append({params, std::nullopt});
-                                         });
+    textual.initSessionWithLaunchOptions(
+        {{kLaunchOptionsURLKey, "orvio://guide/5"}},
+        [this](const QVariantMap &params, const std::optional<ClientError> &) {
+            m_answers.append({params, std::nullopt});
+        });
     QVERIFY(client.continueUserActivity(QUrl("orvio://node/8")));
     QCoreApplication::processEvents();
 
@@ -233,8 +235,8 @@ void TestDeepLinks::secondLaunchForwardsItsLinksToTheRunningInstance()
 
     SingleInstanceChannel second(name);
     QVERIFY(!second.listen()); // the first instance answers
-    QVERIFY(second.sendUrls({QUrl("orvio://node/42?play=true"), QUrl("orvio://open?type=guide&nid=7"),
-                             QUrl("orvio://node/x")}));
+    QVERIFY(second.sendUrls(
+        {QUrl("orvio://node/42?play=true"), QUrl("orvio://open?type=guide&nid=7"), QUrl("orvio://node/x")}));
 
     QTRY_COMPARE(m_answers.size(), 4);
     QCOMPARE(m_answers[0].params.value(kDeepLinkClickedLinkKey), QVariant(false)); // the launch answer
@@ -247,7 +249,8 @@ void TestDeepLinks::socketIsPrivateAndInTheRuntimeFolder()
 {
     QTemporaryDir runtime;
     QVERIFY(runtime.isValid());
-    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(runtime.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     const QString name = SingleInstanceChannel::defaultName();
@@ -256,8 +259,8 @@ void TestDeepLinks::socketIsPrivateAndInTheRuntimeFolder()
 
     SingleInstanceChannel running(name);
     QVERIFY(running.listen());
-    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
-                                            | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    const QFileDevice::Permissions others =
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
     QCOMPARE(QFileInfo(name).permissions() & others, QFileDevice::Permissions());
 }
 
@@ -290,7 +293,8 @@ void TestDeepLinks::oversizedMessageIsDropped()
     QVERIFY(running.listen());
     QSignalSpy received(&running, &SingleInstanceChannel::urlReceived);
 
-    QVERIFY(!running.sendUrls({QUrl("orvio://open?x=" + QString(SingleInstanceChannel::kMaxMessageBytes, 'a'))}));
+    QVERIFY(
+        !running.sendUrls({QUrl("orvio://open?x=" + QString(SingleInstanceChannel::kMaxMessageBytes, 'a'))}));
     QTest::ignoreMessage(QtWarningMsg, "SingleInstanceChannel: a message over 65536 bytes is dropped");
     QLocalSocket flood;
     flood.connectToServer(name);

@@ -57,26 +57,30 @@ void TestReachability::statusFollowsTheNetworkInformation_data()
 
     const auto internet = Reachability::Target::InternetConnection;
     const auto wifi = Reachability::Target::LocalWiFi;
-    QTest::newRow("online over ethernet") << internet << Net::Reachability::Online
-                                          << Net::TransportMedium::Ethernet << NetworkStatus::ReachableViaWiFi;
-    QTest::newRow("online over cellular") << internet << Net::Reachability::Online
-                                          << Net::TransportMedium::Cellular << NetworkStatus::ReachableViaWWAN;
-    QTest::newRow("local network only") << internet << Net::Reachability::Local << Net::TransportMedium::WiFi
-                                        << NetworkStatus::NotReachable;
-    QTest::newRow("site network only") << internet << Net::Reachability::Site << Net::TransportMedium::WiFi
-                                       << NetworkStatus::NotReachable;
+    QTest::newRow("online over ethernet")
+        << internet << Net::Reachability::Online << Net::TransportMedium::Ethernet
+        << NetworkStatus::ReachableViaWiFi;
+    QTest::newRow("online over cellular")
+        << internet << Net::Reachability::Online << Net::TransportMedium::Cellular
+        << NetworkStatus::ReachableViaWWAN;
+    QTest::newRow("local network only")
+        << internet << Net::Reachability::Local << Net::TransportMedium::WiFi << NetworkStatus::NotReachable;
+    QTest::newRow("site network only")
+        << internet << Net::Reachability::Site << Net::TransportMedium::WiFi << NetworkStatus::NotReachable;
     QTest::newRow("disconnected") << internet << Net::Reachability::Disconnected
                                   << Net::TransportMedium::Unknown << NetworkStatus::NotReachable;
-    QTest::newRow("unknown counts as reachable") << internet << Net::Reachability::Unknown
-                                                 << Net::TransportMedium::Unknown << NetworkStatus::ReachableViaWiFi;
-    QTest::newRow("host follows the internet") << Reachability::Target::HostName << Net::Reachability::Online
-                                               << Net::TransportMedium::Ethernet << NetworkStatus::ReachableViaWiFi;
-    QTest::newRow("wifi: local over wifi") << wifi << Net::Reachability::Local << Net::TransportMedium::WiFi
-                                           << NetworkStatus::ReachableViaWiFi;
-    QTest::newRow("wifi: online over ethernet") << wifi << Net::Reachability::Online
-                                                << Net::TransportMedium::Ethernet << NetworkStatus::NotReachable;
-    QTest::newRow("wifi: disconnected") << wifi << Net::Reachability::Disconnected << Net::TransportMedium::WiFi
-                                        << NetworkStatus::NotReachable;
+    QTest::newRow("unknown counts as reachable")
+        << internet << Net::Reachability::Unknown << Net::TransportMedium::Unknown
+        << NetworkStatus::ReachableViaWiFi;
+    QTest::newRow("host follows the internet")
+        << Reachability::Target::HostName << Net::Reachability::Online << Net::TransportMedium::Ethernet
+        << NetworkStatus::ReachableViaWiFi;
+    QTest::newRow("wifi: local over wifi")
+        << wifi << Net::Reachability::Local << Net::TransportMedium::WiFi << NetworkStatus::ReachableViaWiFi;
+    QTest::newRow("wifi: online over ethernet")
+        << wifi << Net::Reachability::Online << Net::TransportMedium::Ethernet << NetworkStatus::NotReachable;
+    QTest::newRow("wifi: disconnected") << wifi << Net::Reachability::Disconnected
+                                        << Net::TransportMedium::WiFi << NetworkStatus::NotReachable;
 }
 
 void TestReachability::statusFollowsTheNetworkInformation()

@@ -40,9 +40,10 @@ void captureMessage(QtMsgType type, const QMessageLogContext &context, const QSt
 
 // The values that must never reach a log: today's service keys and ids, and
 // values a test hands to the clients as ids.
-const QStringList kSecrets{QStringLiteral("61839027-5"), QStringLiteral("7d2e90c4a1f85b36e0c7d4192a8b3f5e"),
-                           QStringLiteral("7062931478"), QStringLiteral("Tr8xNbVqe3ZsKd7uYoF"),
-                           QStringLiteral("device-token-5150"), QStringLiteral("viewer@example.org")};
+const QStringList kSecrets{
+    QStringLiteral("61839027-5"),        QStringLiteral("7d2e90c4a1f85b36e0c7d4192a8b3f5e"),
+    QStringLiteral("7062931478"),        QStringLiteral("Tr8xNbVqe3ZsKd7uYoF"),
+    QStringLiteral("device-token-5150"), QStringLiteral("viewer@example.org")};
 
 } // namespace
 
@@ -127,11 +128,16 @@ void TestServiceClients::configuredKeysDefaultToTodaysValues_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("web-analytics tracking id") << "tracking id" << "UA-61839027-5";
-    QTest::newRow("product-analytics API key") << "api key" << "7d2e90c4a1f85b36e0c7d4192a8b3f5e";
-    QTest::newRow("conversion id") << "conversion id" << "7062931478";
-    QTest::newRow("conversion label") << "conversion label" << "Tr8xNbVqe3ZsKd7uYoF";
-    QTest::newRow("conversion value") << "conversion value" << "0.00";
+    QTest::newRow("web-analytics tracking id") << "tracking id"
+                                               << "UA-61839027-5";
+    QTest::newRow("product-analytics API key") << "api key"
+                                               << "7d2e90c4a1f85b36e0c7d4192a8b3f5e";
+    QTest::newRow("conversion id") << "conversion id"
+                                   << "7062931478";
+    QTest::newRow("conversion label") << "conversion label"
+                                      << "Tr8xNbVqe3ZsKd7uYoF";
+    QTest::newRow("conversion value") << "conversion value"
+                                      << "0.00";
 }
 
 void TestServiceClients::configuredKeysDefaultToTodaysValues()
@@ -200,12 +206,13 @@ void TestServiceClients::recordingClientsRecordInOrderAcrossClients()
     Services::systemSearch()->publish({"Flow", "", QUrl(), {{"type", "node"}, {"nid", "7"}}, true});
     Services::badge()->setApplicationIconBadgeNumber(0);
 
-    QCOMPARE(recording.log->names(),
-             QStringList({"webAnalytics.setTrackUncaughtExceptions", "webAnalytics.startTrackerWithTrackingId",
-                          "productAnalytics.logEvent", "adConversion.reportWithConversionId",
-                          "crashReporter.start", "deepLink.initSessionWithLaunchOptions",
-                          "push.handleRemoteNotification", "socialHook.didFinishLaunching",
-                          "socialHook.openURL", "systemSearch.publish", "badge.setApplicationIconBadgeNumber"}));
+    QCOMPARE(
+        recording.log->names(),
+        QStringList({"webAnalytics.setTrackUncaughtExceptions", "webAnalytics.startTrackerWithTrackingId",
+                     "productAnalytics.logEvent", "adConversion.reportWithConversionId",
+                     "crashReporter.start", "deepLink.initSessionWithLaunchOptions",
+                     "push.handleRemoteNotification", "socialHook.didFinishLaunching", "socialHook.openURL",
+                     "systemSearch.publish", "badge.setApplicationIconBadgeNumber"}));
     QCOMPARE(recording.log->calls().at(2).arguments,
              QVariantList({"Video.Play", QVariantMap{{"Name", "Flow"}}}));
     QCOMPARE(recording.log->callsOf("adConversion").first().arguments,
@@ -353,7 +360,8 @@ void TestServiceClients::desktopClientsLogNoKeyOrId()
     crash.start();
     QVERIFY(crash.isStarted());
     DesktopPushNotificationClient push;
-    push.handleLaunchOptions({{kLaunchOptionsRemoteNotificationKey, QVariantMap{{"url", "https://orvio.tv/x"}}}});
+    push.handleLaunchOptions(
+        {{kLaunchOptionsRemoteNotificationKey, QVariantMap{{"url", "https://orvio.tv/x"}}}});
     push.registerDeviceToken("device-token-5150");
     push.registerUserId("viewer@example.org");
     push.failToRegister({"push", 3, "no service"});

@@ -12,8 +12,7 @@ public:
     explicit FakeReachabilitySource(
         QNetworkInformation::Reachability reachability = QNetworkInformation::Reachability::Online,
         QNetworkInformation::TransportMedium medium = QNetworkInformation::TransportMedium::Ethernet)
-        : m_reachability(reachability)
-        , m_medium(medium)
+        : m_reachability(reachability), m_medium(medium)
     {
     }
 

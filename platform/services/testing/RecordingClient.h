@@ -12,8 +12,7 @@ class RecordingClient
 {
 public:
     RecordingClient(QString client, std::shared_ptr<ServiceCallLog> log)
-        : m_client(std::move(client))
-        , m_log(log ? std::move(log) : std::make_shared<ServiceCallLog>())
+        : m_client(std::move(client)), m_log(log ? std::move(log) : std::make_shared<ServiceCallLog>())
     {
     }
 

@@ -13,8 +13,14 @@ public:
     {
     }
 
-    void setTrackSessionEvents(bool track) override { record(QStringLiteral("setTrackSessionEvents"), {track}); }
-    void initializeApiKey(const QString &apiKey) override { record(QStringLiteral("initializeApiKey"), {apiKey}); }
+    void setTrackSessionEvents(bool track) override
+    {
+        record(QStringLiteral("setTrackSessionEvents"), {track});
+    }
+    void initializeApiKey(const QString &apiKey) override
+    {
+        record(QStringLiteral("initializeApiKey"), {apiKey});
+    }
     void setUserId(const QString &userId) override { record(QStringLiteral("setUserId"), {userId}); }
     void logEvent(const QString &eventType, const QVariantMap &properties = QVariantMap()) override
     {

@@ -37,7 +37,10 @@ public:
     {
         record(QStringLiteral("handleRemoteNotification"), {payload});
     }
-    void registerUserId(const QString &userId) override { record(QStringLiteral("registerUserId"), {userId}); }
+    void registerUserId(const QString &userId) override
+    {
+        record(QStringLiteral("registerUserId"), {userId});
+    }
 
     PushNotificationClientDelegate *delegate() const { return m_delegate; }
 

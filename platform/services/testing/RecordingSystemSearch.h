@@ -17,11 +17,12 @@ public:
 
     void publish(const SearchEntry &entry) override
     {
-        record(QStringLiteral("publish"), {QVariantMap{{QStringLiteral("title"), entry.title},
-                                                       {QStringLiteral("contentDescription"), entry.contentDescription},
-                                                       {QStringLiteral("thumbnailUrl"), entry.thumbnailUrl},
-                                                       {QStringLiteral("params"), entry.params},
-                                                       {QStringLiteral("publiclyIndexable"), entry.publiclyIndexable}}});
+        record(QStringLiteral("publish"),
+               {QVariantMap{{QStringLiteral("title"), entry.title},
+                            {QStringLiteral("contentDescription"), entry.contentDescription},
+                            {QStringLiteral("thumbnailUrl"), entry.thumbnailUrl},
+                            {QStringLiteral("params"), entry.params},
+                            {QStringLiteral("publiclyIndexable"), entry.publiclyIndexable}}});
     }
 };
 

@@ -13,13 +13,22 @@ public:
     {
     }
 
-    void setTrackUncaughtExceptions(bool track) override { record(QStringLiteral("setTrackUncaughtExceptions"), {track}); }
-    void setDispatchInterval(double seconds) override { record(QStringLiteral("setDispatchInterval"), {seconds}); }
+    void setTrackUncaughtExceptions(bool track) override
+    {
+        record(QStringLiteral("setTrackUncaughtExceptions"), {track});
+    }
+    void setDispatchInterval(double seconds) override
+    {
+        record(QStringLiteral("setDispatchInterval"), {seconds});
+    }
     void startTrackerWithTrackingId(const QString &trackingId) override
     {
         record(QStringLiteral("startTrackerWithTrackingId"), {trackingId});
     }
-    void sendScreenView(const QString &screenName) override { record(QStringLiteral("sendScreenView"), {screenName}); }
+    void sendScreenView(const QString &screenName) override
+    {
+        record(QStringLiteral("sendScreenView"), {screenName});
+    }
     void sendEvent(const QString &category, const QString &action, const QString &label,
                    const QVariant &value = QVariant()) override
     {
