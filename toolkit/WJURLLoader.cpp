@@ -272,9 +272,12 @@ void WJURLLoader::send(const Send &arguments)
     if (arguments.serviceHeaders) {
         if (arguments.useToken && m_loggedIn && m_loggedIn()) {
             // The sign-in token never travels over plain HTTP.
-            if (url.scheme() == QLatin1String("https"))
+            if (url.scheme() == QLatin1String("https")) {
                 request.setRawHeader("Cookie", "idToken=" + (m_idToken ? m_idToken() : QString()).toUtf8());
-            else
+                // A hand-set header travels with a followed redirect: keep the token on its own host.
+                request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                     QNetworkRequest::SameOriginRedirectPolicy);
+            } else
                 qWarning("WJURLLoader: the sign-in cookie is left out of a request over plain http");
         }
         request.setRawHeader("Accept", "application/json");
