@@ -33,8 +33,8 @@ QString MYRNode::typeString() const
             return video;
         return fields()->series_nid().first()->nid().isString() ? episode : video;
     }
-    if (productType == u"episode" || productType == u"episodic" || productType == u"segment"
-        || productType == u"segmented")
+    if (productType == u"episode" || productType == u"episodic" || productType == u"segment" ||
+        productType == u"segmented")
         return episode;
     return video;
 }

@@ -39,12 +39,12 @@ public:
 
 // A record that holds one text, `value`: the season, episode, instructor,
 // director, producer, writer, cast and copyright fields.
-#define MYR_NODE_FIELD_VALUE_RECORD(Class)                                                                    \
-    class Class : public WJObject                                                                             \
-    {                                                                                                         \
-        WJ_OBJECT(Class, WJObject)                                                                            \
-    public:                                                                                                   \
-        WJ_PROPERTY(QString, value, setValue)                                                                 \
+#define MYR_NODE_FIELD_VALUE_RECORD(Class)                                                                   \
+    class Class : public WJObject                                                                            \
+    {                                                                                                        \
+        WJ_OBJECT(Class, WJObject)                                                                           \
+    public:                                                                                                  \
+        WJ_PROPERTY(QString, value, setValue)                                                                \
     };
 
 MYR_NODE_FIELD_VALUE_RECORD(MYRNodeFieldsSeason)

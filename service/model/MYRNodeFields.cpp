@@ -10,8 +10,7 @@ namespace {
 const QString kStudioKey = QStringLiteral("studio");
 
 // The `value` of the first record of a list of value records, or a null QString.
-template <class Record>
-QString firstValue(const QList<std::shared_ptr<Record>> &records)
+template <class Record> QString firstValue(const QList<std::shared_ptr<Record>> &records)
 {
     if (records.isEmpty() || !records.first())
         return QString();
@@ -20,8 +19,7 @@ QString firstValue(const QList<std::shared_ptr<Record>> &records)
 
 // The first record's value when the list has one and it is a text with at
 // least one character; else a null QString.
-template <class Record>
-QString firstNonEmptyText(const QList<std::shared_ptr<Record>> &records)
+template <class Record> QString firstNonEmptyText(const QList<std::shared_ptr<Record>> &records)
 {
     if (records.isEmpty() || !records.first())
         return QString();

@@ -5,14 +5,14 @@
 #include <QString>
 
 // The voting results of a title's rating, as the service sends them.
-#define MYR_VOTING_RESULT_PROPERTIES                                                                          \
-    WJ_PROPERTY(QString, vote_cache_id, setVote_cache_id)                                                     \
-    WJ_PROPERTY(QString, content_type, setContent_type)                                                       \
-    WJ_PROPERTY(QString, content_id, setContent_id)                                                           \
-    WJ_PROPERTY(QString, value, setValue)                                                                     \
-    WJ_PROPERTY(QString, value_type, setValue_type)                                                           \
-    WJ_PROPERTY(QString, tag, setTag)                                                                         \
-    WJ_PROPERTY(QString, function, setFunction)                                                               \
+#define MYR_VOTING_RESULT_PROPERTIES                                                                         \
+    WJ_PROPERTY(QString, vote_cache_id, setVote_cache_id)                                                    \
+    WJ_PROPERTY(QString, content_type, setContent_type)                                                      \
+    WJ_PROPERTY(QString, content_id, setContent_id)                                                          \
+    WJ_PROPERTY(QString, value, setValue)                                                                    \
+    WJ_PROPERTY(QString, value_type, setValue_type)                                                          \
+    WJ_PROPERTY(QString, tag, setTag)                                                                        \
+    WJ_PROPERTY(QString, function, setFunction)                                                              \
     WJ_PROPERTY(QString, timestamp, setTimestamp)
 
 // The average vote; `value` is the average in percent (0 to 100, one star is 20).

@@ -17,9 +17,9 @@ public:
 };
 
 // The media of a preview or feature: node id, content id, length in seconds.
-#define MYR_VIDEO_MEDIA_PROPERTIES                                                                            \
-    WJ_PROPERTY(QString, nid, setNid)                                                                         \
-    WJ_PROPERTY(QString, contentId, setContentId)                                                             \
+#define MYR_VIDEO_MEDIA_PROPERTIES                                                                           \
+    WJ_PROPERTY(QString, nid, setNid)                                                                        \
+    WJ_PROPERTY(QString, contentId, setContentId)                                                            \
     WJ_PROPERTY(double, duration, setDuration)
 
 class MYRVideoPreview : public WJObject

@@ -27,7 +27,8 @@ inline QJsonDocument parse(const QByteArray &bytes, const QString &what)
 
 inline QJsonDocument file(const QString &name)
 {
-    const QString path = qEnvironmentVariable("ORVIO_TEST_SOURCE_DIR") + QStringLiteral("/tests/data/models/") + name;
+    const QString path =
+        qEnvironmentVariable("ORVIO_TEST_SOURCE_DIR") + QStringLiteral("/tests/data/models/") + name;
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", qPrintable(path));
@@ -40,15 +41,13 @@ inline QJsonObject object(const QByteArray &text)
 }
 
 // A T decoded from a fixture file holding one object.
-template <class T>
-std::shared_ptr<T> fromFile(const QString &name)
+template <class T> std::shared_ptr<T> fromFile(const QString &name)
 {
     return WJObject::fromDictionary<T>(file(name).object());
 }
 
 // A T decoded from a JSON object text.
-template <class T>
-std::shared_ptr<T> fromText(const QByteArray &text)
+template <class T> std::shared_ptr<T> fromText(const QByteArray &text)
 {
     return WJObject::fromDictionary<T>(object(text));
 }

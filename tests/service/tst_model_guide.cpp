@@ -135,7 +135,8 @@ void TestModelGuide::goldenGuideDay()
     QCOMPARE(videos.at(0)->className(), QStringLiteral("MYRNode"));
     QCOMPARE(videos.at(0)->nid(), QStringLiteral("48213"));
     QCOMPARE(videos.at(0)->typeString(), QStringLiteral("VIDEO"));
-    QCOMPARE(videos.at(0)->mediumImageURL(), QStringLiteral("https://img.orvio.example/covers/48213/roku_214x306.jpg"));
+    QCOMPARE(videos.at(0)->mediumImageURL(),
+             QStringLiteral("https://img.orvio.example/covers/48213/roku_214x306.jpg"));
     QCOMPARE(videos.at(0)->feature()->humanReadableDuration(), QStringLiteral("01:02:05"));
     QCOMPARE(videos.at(1)->title(), QStringLiteral("Roots of Balance, Part 2"));
     QCOMPARE(videos.at(1)->typeString(), QStringLiteral("EPISODE"));
@@ -194,7 +195,8 @@ void TestModelGuide::pictureGettersReadTheGuidePictures()
     QVERIFY(fromText<MYRUserGuide>("{}")->largeImageURL().isNull());
 
     // A picture record without the size asked for gives nothing either.
-    const auto partial = fromText<MYRGuideDay>(R"({"guide_day_main_image": {"hdtv_385x539": "https://x/y.jpg"}})");
+    const auto partial =
+        fromText<MYRGuideDay>(R"({"guide_day_main_image": {"hdtv_385x539": "https://x/y.jpg"}})");
     QVERIFY(partial->mediumImageURL().isNull());
     QVERIFY(partial->largeImageURL().isNull());
 }
@@ -216,10 +218,12 @@ void TestModelGuide::bannerChoice_data()
     QTest::newRow("phone 375") << false << 375.0 << all << QStringLiteral("https://b/1334.jpg");
     QTest::newRow("phone 1366") << false << 1366.0 << all << QStringLiteral("https://b/1334.jpg");
     QTest::newRow("tablet 1366, large size missing")
-        << true << 1366.0 << QByteArray(R"({"ios_1334x286": "https://b/1334.jpg", "ios_2048x348": "https://b/2048.jpg"})")
+        << true << 1366.0
+        << QByteArray(R"({"ios_1334x286": "https://b/1334.jpg", "ios_2048x348": "https://b/2048.jpg"})")
         << QString();
     QTest::newRow("phone, phone size missing")
-        << false << 375.0 << QByteArray(R"({"ios_2048x348": "https://b/2048.jpg", "ios_3072x567": "https://b/3072.jpg"})")
+        << false << 375.0
+        << QByteArray(R"({"ios_2048x348": "https://b/2048.jpg", "ios_3072x567": "https://b/3072.jpg"})")
         << QString();
     QTest::newRow("no banner sizes") << true << 1024.0 << QByteArray("{}") << QString();
 }

@@ -87,10 +87,14 @@ void TestModelNode::goldenTitleWithEveryPart()
 
     const auto cover = node->coverart_image();
     QVERIFY(cover);
-    QCOMPARE(cover->roku_158x204(), QStringLiteral("https://img.orvio.example/covers/48213/roku_158x204.jpg"));
-    QCOMPARE(cover->roku_214x306(), QStringLiteral("https://img.orvio.example/covers/48213/roku_214x306.jpg"));
-    QCOMPARE(cover->hdtv_190x266(), QStringLiteral("https://img.orvio.example/covers/48213/hdtv_190x266.jpg"));
-    QCOMPARE(cover->hdtv_385x539(), QStringLiteral("https://img.orvio.example/covers/48213/hdtv_385x539.jpg"));
+    QCOMPARE(cover->roku_158x204(),
+             QStringLiteral("https://img.orvio.example/covers/48213/roku_158x204.jpg"));
+    QCOMPARE(cover->roku_214x306(),
+             QStringLiteral("https://img.orvio.example/covers/48213/roku_214x306.jpg"));
+    QCOMPARE(cover->hdtv_190x266(),
+             QStringLiteral("https://img.orvio.example/covers/48213/hdtv_190x266.jpg"));
+    QCOMPARE(cover->hdtv_385x539(),
+             QStringLiteral("https://img.orvio.example/covers/48213/hdtv_385x539.jpg"));
     QCOMPARE(node->mediumImageURL(), cover->roku_214x306());
     QCOMPARE(node->largeImageURL(), cover->hdtv_385x539());
 
@@ -99,7 +103,8 @@ void TestModelNode::goldenTitleWithEveryPart()
     QCOMPARE(fields->body().size(), 1);
     QCOMPARE(fields->body().first()->format(), QStringLiteral("2"));
     QCOMPARE(fields->bodyFomat(), 2);
-    QCOMPARE(fields->bodyValue(), QStringLiteral("A calm start to the day.Breathe, stretch and wake up with Mara."));
+    QCOMPARE(fields->bodyValue(),
+             QStringLiteral("A calm start to the day.Breathe, stretch and wake up with Mara."));
     QCOMPARE(node->deepLinkDescriptionString(), fields->bodyValue());
     QCOMPARE(fields->teaser().size(), 1);
     QCOMPARE(fields->teaser().first()->value().toString(), QStringLiteral("A calm start to the day."));
@@ -187,7 +192,8 @@ void TestModelNode::goldenEpisode()
     QCOMPARE(node->series()->nid(), QStringLiteral("51000"));
     QCOMPARE(node->nodeType(), int(MYRNode::VideoType));
     QCOMPARE(node->typeString(), QStringLiteral("EPISODE"));
-    QCOMPARE(node->mediumImageURL(), QStringLiteral("https://img.orvio.example/covers/51002/roku_214x306.jpg"));
+    QCOMPARE(node->mediumImageURL(),
+             QStringLiteral("https://img.orvio.example/covers/51002/roku_214x306.jpg"));
     QVERIFY(node->largeImageURL().isNull());
 
     const auto fields = node->fields();
@@ -229,7 +235,8 @@ void TestModelNode::goldenSeries()
     QCOMPARE(node->nid(), QStringLiteral("51000"));
     QCOMPARE(node->nodeType(), int(MYRNode::SeriesType));
     QCOMPARE(node->typeString(), QStringLiteral("EPISODE"));
-    QCOMPARE(node->largeImageURL(), QStringLiteral("https://img.orvio.example/covers/51000/hdtv_385x539.jpg"));
+    QCOMPARE(node->largeImageURL(),
+             QStringLiteral("https://img.orvio.example/covers/51000/hdtv_385x539.jpg"));
     QVERIFY(!node->series());
 
     const auto fields = node->fields();
@@ -311,20 +318,23 @@ void TestModelNode::typeString_data()
     const QString episode = QStringLiteral("EPISODE");
     const QString video = QStringLiteral("VIDEO");
     QTest::newRow("single, text series nid")
-        << QByteArray(R"({"product_type": "single", "fields": {"series_nid": [{"nid": "40010"}]}})") << episode;
+        << QByteArray(R"({"product_type": "single", "fields": {"series_nid": [{"nid": "40010"}]}})")
+        << episode;
     QTest::newRow("single, empty text series nid")
         << QByteArray(R"({"product_type": "single", "fields": {"series_nid": [{"nid": ""}]}})") << episode;
     QTest::newRow("single, numeric series nid")
         << QByteArray(R"({"product_type": "single", "fields": {"series_nid": [{"nid": 40010}]}})") << video;
     QTest::newRow("single, record without nid")
-        << QByteArray(R"({"product_type": "single", "fields": {"series_nid": [{"target": "40010"}]}})") << video;
+        << QByteArray(R"({"product_type": "single", "fields": {"series_nid": [{"target": "40010"}]}})")
+        << video;
     QTest::newRow("single, null nid")
         << QByteArray(R"({"product_type": "single", "fields": {"series_nid": [{"nid": null}]}})") << video;
     QTest::newRow("single, empty list")
         << QByteArray(R"({"product_type": "single", "fields": {"series_nid": []}})") << video;
     QTest::newRow("single, list of plain ids")
         << QByteArray(R"({"product_type": "single", "fields": {"series_nid": ["40010"]}})") << video;
-    QTest::newRow("single, no series nid") << QByteArray(R"({"product_type": "single", "fields": {}})") << video;
+    QTest::newRow("single, no series nid")
+        << QByteArray(R"({"product_type": "single", "fields": {}})") << video;
     QTest::newRow("single, no fields") << QByteArray(R"({"product_type": "single"})") << video;
     QTest::newRow("episode") << QByteArray(R"({"product_type": "episode"})") << episode;
     QTest::newRow("episodic") << QByteArray(R"({"product_type": "episodic"})") << episode;
@@ -352,26 +362,29 @@ void TestModelNode::bodyValue_data()
     QTest::newRow("body") << QByteArray(R"({"body": [{"value": "Body"}], "teaser": [{"value": "Teaser"}]})")
                           << QStringLiteral("Body");
     QTest::newRow("empty body, teaser")
-        << QByteArray(R"({"body": [{"value": ""}], "teaser": [{"value": "Teaser"}]})") << QStringLiteral("Teaser");
+        << QByteArray(R"({"body": [{"value": ""}], "teaser": [{"value": "Teaser"}]})")
+        << QStringLiteral("Teaser");
     QTest::newRow("numeric body, teaser")
-        << QByteArray(R"({"body": [{"value": 42}], "teaser": [{"value": "Teaser"}]})") << QStringLiteral("Teaser");
+        << QByteArray(R"({"body": [{"value": 42}], "teaser": [{"value": "Teaser"}]})")
+        << QStringLiteral("Teaser");
     QTest::newRow("body without value, teaser")
-        << QByteArray(R"({"body": [{"format": "1"}], "teaser": [{"value": "Teaser"}]})") << QStringLiteral("Teaser");
+        << QByteArray(R"({"body": [{"format": "1"}], "teaser": [{"value": "Teaser"}]})")
+        << QStringLiteral("Teaser");
     QTest::newRow("only the first body record counts")
         << QByteArray(R"({"body": [{"value": ""}, {"value": "Second"}], "teaser": [{"value": "Teaser"}]})")
         << QStringLiteral("Teaser");
-    QTest::newRow("no body list, teaser") << QByteArray(R"({"teaser": [{"value": "Teaser"}]})")
-                                          << QStringLiteral("Teaser");
+    QTest::newRow("no body list, teaser")
+        << QByteArray(R"({"teaser": [{"value": "Teaser"}]})") << QStringLiteral("Teaser");
     QTest::newRow("neither list") << QByteArray(R"({})") << QStringLiteral("");
     QTest::newRow("both lists empty") << QByteArray(R"({"body": [], "teaser": []})") << QStringLiteral("");
-    QTest::newRow("both texts empty") << QByteArray(R"({"body": [{"value": ""}], "teaser": [{"value": ""}]})")
-                                      << QStringLiteral("");
-    QTest::newRow("paragraph break between words") << QByteArray(R"({"body": [{"value": "Sun\r\n\r\nMoon"}]})")
-                                                   << QStringLiteral("SunMoon");
+    QTest::newRow("both texts empty")
+        << QByteArray(R"({"body": [{"value": ""}], "teaser": [{"value": ""}]})") << QStringLiteral("");
+    QTest::newRow("paragraph break between words")
+        << QByteArray(R"({"body": [{"value": "Sun\r\n\r\nMoon"}]})") << QStringLiteral("SunMoon");
     QTest::newRow("second pass removes a joined break")
         << QByteArray(R"({"body": [{"value": "A\r\n\r\r\n\r\n\n\r\nB"}]})") << QStringLiteral("A\r\nB");
-    QTest::newRow("single line breaks stay") << QByteArray(R"({"body": [{"value": "A\r\nB\nC"}]})")
-                                             << QStringLiteral("A\r\nB\nC");
+    QTest::newRow("single line breaks stay")
+        << QByteArray(R"({"body": [{"value": "A\r\nB\nC"}]})") << QStringLiteral("A\r\nB\nC");
     QTest::newRow("no trimming") << QByteArray(R"({"teaser": [{"value": "  Wide  "}]})")
                                  << QStringLiteral("  Wide  ");
 }
@@ -392,8 +405,8 @@ void TestModelNode::studioIsTakenBeforeTheMapping_data()
     QTest::addColumn<QByteArray>("fields");
     QTest::addColumn<QString>("studio");
 
-    QTest::newRow("first record's value") << QByteArray(R"({"studio": [{"value": "Lotus"}, {"value": "Other"}]})")
-                                          << QStringLiteral("Lotus");
+    QTest::newRow("first record's value")
+        << QByteArray(R"({"studio": [{"value": "Lotus"}, {"value": "Other"}]})") << QStringLiteral("Lotus");
     QTest::newRow("numeric value") << QByteArray(R"({"studio": [{"value": 7}]})") << QStringLiteral("7");
     QTest::newRow("empty text value") << QByteArray(R"({"studio": [{"value": ""}]})") << QStringLiteral("");
     QTest::newRow("null value") << QByteArray(R"({"studio": [{"value": null}]})") << QString();
@@ -467,7 +480,8 @@ void TestModelNode::titleWithoutPartsGivesEmptyResults()
     // still answers its empty result.
     QTest::ignoreMessage(QtWarningMsg, qPrintable(ModelFixture::setterWarning("MYRNode", "fields")));
     QTest::ignoreMessage(QtWarningMsg, qPrintable(ModelFixture::setterWarning("MYRNode", "coverart_image")));
-    const auto node = fromText<MYRNode>(R"({"product_type": "single", "fields": [{"series_nid": [{"nid": "1"}]}],
+    const auto node =
+        fromText<MYRNode>(R"({"product_type": "single", "fields": [{"series_nid": [{"nid": "1"}]}],
         "coverart_image": [{"roku_214x306": "https://img.orvio.example/x.jpg"}], "fivestar": "4", "feature": 12,
         "preview": []})");
     QVERIFY(!node->fields());
@@ -489,25 +503,26 @@ void TestModelNode::durations_data()
     QTest::newRow("0") << QByteArray(R"("duration": "0")") << QStringLiteral("00:00:00");
     QTest::newRow("59.9") << QByteArray(R"("duration": "59.9")") << QStringLiteral("00:00:59");
     QTest::newRow("3725") << QByteArray(R"("duration": "3725")") << QStringLiteral("01:02:05");
-    QTest::newRow("360000, three hour digits") << QByteArray(R"("duration": "360000")")
-                                               << QStringLiteral("100:00:00");
+    QTest::newRow("360000, three hour digits")
+        << QByteArray(R"("duration": "360000")") << QStringLiteral("100:00:00");
     QTest::newRow("number 3725") << QByteArray(R"("duration": 3725)") << QStringLiteral("01:02:05");
     QTest::newRow("number 59.9") << QByteArray(R"("duration": 59.9)") << QStringLiteral("00:00:59");
     QTest::newRow("one hour exactly") << QByteArray(R"("duration": "3600")") << QStringLiteral("01:00:00");
-    QTest::newRow("leading number of a text") << QByteArray(R"("duration": "3725 s")") << QStringLiteral("01:02:05");
+    QTest::newRow("leading number of a text")
+        << QByteArray(R"("duration": "3725 s")") << QStringLiteral("01:02:05");
     QTest::newRow("missing") << QByteArray(R"("nid": "1")") << QStringLiteral("00:00:00");
     QTest::newRow("null") << QByteArray(R"("duration": null)") << QStringLiteral("00:00:00");
     QTest::newRow("not a number") << QByteArray(R"("duration": "n/a")") << QStringLiteral("00:00:00");
     QTest::newRow("negative zero") << QByteArray(R"("duration": "-0")") << QStringLiteral("00:00:00");
-    QTest::newRow("beyond single precision") << QByteArray(R"("duration": 1e300)") << QStringLiteral("00:00:00");
+    QTest::newRow("beyond single precision")
+        << QByteArray(R"("duration": 1e300)") << QStringLiteral("00:00:00");
 }
 
 void TestModelNode::durations()
 {
     QFETCH(QByteArray, duration);
     QFETCH(QString, text);
-    const auto node =
-        fromText<MYRNode>("{\"preview\": {" + duration + "}, \"feature\": {" + duration + "}}");
+    const auto node = fromText<MYRNode>("{\"preview\": {" + duration + "}, \"feature\": {" + duration + "}}");
     QCOMPARE(node->preview()->humanReadableDuration(), text);
     QCOMPARE(node->feature()->humanReadableDuration(), text);
 }
@@ -544,18 +559,18 @@ void TestModelNode::countriesString_data()
         << QByteArray(R"({"georestrictions": {"availability": 1, "countries": {"FR": "France"}}})")
         << QStringLiteral("Only available in France");
     QTest::newRow("not in two countries")
-        << QByteArray(R"({"georestrictions": {"availability": 2, "countries": {"MX": "Mexico", "CA": "Canada"}}})")
+        << QByteArray(
+               R"({"georestrictions": {"availability": 2, "countries": {"MX": "Mexico", "CA": "Canada"}}})")
         << QStringLiteral("Not available in Canada and Mexico");
-    QTest::newRow("not in three countries")
-        << QByteArray(R"({"georestrictions": {"availability": 2,
+    QTest::newRow("not in three countries") << QByteArray(R"({"georestrictions": {"availability": 2,
                           "countries": {"FR": "France", "DE": "Germany", "IT": "Italy"}}})")
-        << QStringLiteral("Not available in Germany, France and Italy");
+                                            << QStringLiteral("Not available in Germany, France and Italy");
     QTest::newRow("only in four countries")
         << QByteArray(R"({"georestrictions": {"availability": 1,
                           "countries": {"AT": "Austria", "BE": "Belgium", "CH": "Switzerland", "DK": "Denmark"}}})")
         << QStringLiteral("Only available in Austria, Belgium, Switzerland and Denmark");
-    QTest::newRow("only in, no countries") << QByteArray(R"({"georestrictions": {"availability": 1}})")
-                                           << QStringLiteral("Only available in ");
+    QTest::newRow("only in, no countries")
+        << QByteArray(R"({"georestrictions": {"availability": 1}})") << QStringLiteral("Only available in ");
     QTest::newRow("only in, countries as an empty list")
         << QByteArray(R"({"georestrictions": {"availability": 1, "countries": []}})")
         << QStringLiteral("Only available in ");
@@ -568,11 +583,11 @@ void TestModelNode::countriesString_data()
     QTest::newRow("missing availability")
         << QByteArray(R"({"georestrictions": {"countries": {"US": "United States"}}})")
         << QStringLiteral("Available Worldwide");
-    QTest::newRow("unknown availability") << QByteArray(R"({"georestrictions": {"availability": 7}})")
-                                          << QStringLiteral("Available Worldwide");
+    QTest::newRow("unknown availability")
+        << QByteArray(R"({"georestrictions": {"availability": 7}})") << QStringLiteral("Available Worldwide");
     QTest::newRow("no georestrictions") << QByteArray(R"({})") << QStringLiteral("Available Worldwide");
-    QTest::newRow("georestrictions as text") << QByteArray(R"({"georestrictions": "1"})")
-                                             << QStringLiteral("Available Worldwide");
+    QTest::newRow("georestrictions as text")
+        << QByteArray(R"({"georestrictions": "1"})") << QStringLiteral("Available Worldwide");
 }
 
 void TestModelNode::countriesString()
@@ -591,32 +606,33 @@ void TestModelNode::rating_data()
     QTest::addColumn<QString>("warning");
 
     const QString none;
-    QTest::newRow("70") << QByteArray(R"({"average": {"value": "70"}, "count": {"value": "12"}})") << 3.5f << 3.5f
-                        << QStringLiteral("12") << none;
-    QTest::newRow("64") << QByteArray(R"({"average": {"value": "64"}})") << 3.0f << 3.2f << QStringLiteral("0")
-                        << none;
-    QTest::newRow("65") << QByteArray(R"({"average": {"value": "65"}})") << 3.5f << 3.25f << QStringLiteral("0")
-                        << none;
-    QTest::newRow("95") << QByteArray(R"({"average": {"value": "95"}})") << 5.0f << 4.75f << QStringLiteral("0")
-                        << none;
-    QTest::newRow("100") << QByteArray(R"({"average": {"value": "100"}})") << 5.0f << 5.0f << QStringLiteral("0")
-                         << none;
+    QTest::newRow("70") << QByteArray(R"({"average": {"value": "70"}, "count": {"value": "12"}})") << 3.5f
+                        << 3.5f << QStringLiteral("12") << none;
+    QTest::newRow("64") << QByteArray(R"({"average": {"value": "64"}})") << 3.0f << 3.2f
+                        << QStringLiteral("0") << none;
+    QTest::newRow("65") << QByteArray(R"({"average": {"value": "65"}})") << 3.5f << 3.25f
+                        << QStringLiteral("0") << none;
+    QTest::newRow("95") << QByteArray(R"({"average": {"value": "95"}})") << 5.0f << 4.75f
+                        << QStringLiteral("0") << none;
+    QTest::newRow("100") << QByteArray(R"({"average": {"value": "100"}})") << 5.0f << 5.0f
+                         << QStringLiteral("0") << none;
     QTest::newRow("0") << QByteArray(R"({"average": {"value": "0"}})") << 0.0f << 0.0f << QStringLiteral("0")
                        << none;
-    QTest::newRow("number 87.5") << QByteArray(R"({"average": {"value": 87.5}, "count": {"value": 3}})") << 4.5f
-                                 << 4.375f << QStringLiteral("3") << none;
-    QTest::newRow("average without value") << QByteArray(R"({"average": {}})") << 0.0f << 0.0f
-                                           << QStringLiteral("0") << none;
-    QTest::newRow("no average, no count") << QByteArray(R"({"user": {"value": "60"}})") << 0.0f << 0.0f
-                                          << QStringLiteral("0") << none;
-    QTest::newRow("average as a number") << QByteArray(R"({"average": 80, "count": 4})") << 0.0f << 0.0f
-                                         << QStringLiteral("0") << none;
-    QTest::newRow("average as an empty list") << QByteArray(R"({"average": [], "count": []})") << 0.0f << 0.0f
-                                              << QStringLiteral("0") << none;
+    QTest::newRow("number 87.5") << QByteArray(R"({"average": {"value": 87.5}, "count": {"value": 3}})")
+                                 << 4.5f << 4.375f << QStringLiteral("3") << none;
+    QTest::newRow("average without value")
+        << QByteArray(R"({"average": {}})") << 0.0f << 0.0f << QStringLiteral("0") << none;
+    QTest::newRow("no average, no count")
+        << QByteArray(R"({"user": {"value": "60"}})") << 0.0f << 0.0f << QStringLiteral("0") << none;
+    QTest::newRow("average as a number")
+        << QByteArray(R"({"average": 80, "count": 4})") << 0.0f << 0.0f << QStringLiteral("0") << none;
+    QTest::newRow("average as an empty list")
+        << QByteArray(R"({"average": [], "count": []})") << 0.0f << 0.0f << QStringLiteral("0") << none;
     QTest::newRow("average as a list of records")
         << QByteArray(R"({"average": [{"value": "80"}]})") << 0.0f << 0.0f << QStringLiteral("0")
         << ModelFixture::setterWarning("MYRNodeFivestar", "average");
-    QTest::newRow("count without value") << QByteArray(R"({"count": {}})") << 0.0f << 0.0f << QString() << none;
+    QTest::newRow("count without value")
+        << QByteArray(R"({"count": {}})") << 0.0f << 0.0f << QString() << none;
 }
 
 void TestModelNode::rating()

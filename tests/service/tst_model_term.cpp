@@ -16,8 +16,8 @@ namespace {
 // The default tint, compared by its components (red 0, green 0.788, blue 0.788, opaque).
 bool isDefaultTint(const QColor &color)
 {
-    return color.isValid() && qAbs(color.redF()) < 1e-3 && qAbs(color.greenF() - 0.788) < 1e-3
-           && qAbs(color.blueF() - 0.788) < 1e-3 && qFuzzyCompare(color.alphaF(), 1.0f);
+    return color.isValid() && qAbs(color.redF()) < 1e-3 && qAbs(color.greenF() - 0.788) < 1e-3 &&
+           qAbs(color.blueF() - 0.788) < 1e-3 && qFuzzyCompare(color.alphaF(), 1.0f);
 }
 
 } // namespace
@@ -61,8 +61,10 @@ void TestModelTerm::goldenVocabularyPage()
     QCOMPARE(yoga->rgb_color(), QStringLiteral("E4572E"));
     QVERIFY(!yoga->isLeaf());
     QVERIFY(yoga->term_image());
-    QCOMPARE(yoga->term_image()->roku_204x158(), QStringLiteral("https://img.orvio.example/terms/5/roku_204x158.jpg"));
-    QCOMPARE(yoga->term_image()->roku_306x214(), QStringLiteral("https://img.orvio.example/terms/5/roku_306x214.jpg"));
+    QCOMPARE(yoga->term_image()->roku_204x158(),
+             QStringLiteral("https://img.orvio.example/terms/5/roku_204x158.jpg"));
+    QCOMPARE(yoga->term_image()->roku_306x214(),
+             QStringLiteral("https://img.orvio.example/terms/5/roku_306x214.jpg"));
     QVERIFY(isDefaultTint(yoga->categoryColor()));
 
     // Numbers become their integer text, flags their value.

@@ -65,7 +65,8 @@ void TestModelVideo::goldenTitlesPage()
 
 void TestModelVideo::media()
 {
-    QTest::ignoreMessage(QtWarningMsg, qPrintable(ModelFixture::setterWarning("MYRMedia", "georestrictions")));
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable(ModelFixture::setterWarning("MYRMedia", "georestrictions")));
     const auto media = fromText<MYRMedia>(R"({"nid": 48215, "duration": 3725, "isHD": "1",
         "mediaAvailability": "bcHLS", "offerings": "12,40", "georestrictions": {"availability": 1}})");
     QCOMPARE(media->nid(), QStringLiteral("48215"));
