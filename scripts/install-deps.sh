@@ -11,7 +11,7 @@ packages=(
   libcpp-httplib-dev libssl-dev openssl ffmpeg
   xvfb xauth x11-utils imagemagick
   gnome-keyring dbus dbus-x11 libsecret-tools
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-lato
 )
 
 missing=()

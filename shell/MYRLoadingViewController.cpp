@@ -1,0 +1,43 @@
+#include "shell/MYRLoadingViewController.h"
+
+#include "toolkit/views/WJActivityIndicatorView.h"
+#include "toolkit/views/WJAnimationTiming.h"
+#include "toolkit/views/WJFormLoader.h"
+
+#include <QLabel>
+#include <QPropertyAnimation>
+
+namespace {
+constexpr int kFinishedLogoY = 238;
+constexpr double kFinishSeconds = 0.5;
+} // namespace
+
+void MYRLoadingViewController::viewDidLoad()
+{
+    MYRViewController::viewDidLoad();
+    m_logoImageView = WJOutlet<QLabel>(view(), QStringLiteral("logoImageView"));
+    m_activityIndicatorView = WJOutlet<WJActivityIndicatorView>(view(), QStringLiteral("activityIndicatorView"));
+    // The form cannot start the spinner: it turns from the moment the screen exists.
+    if (m_activityIndicatorView)
+        m_activityIndicatorView->startAnimating();
+}
+
+void MYRLoadingViewController::finishLoadingWithCompletion(std::function<void()> completion)
+{
+    view();
+    if (m_activityIndicatorView)
+        m_activityIndicatorView->stopAnimating();
+    if (!m_logoImageView) {
+        if (completion)
+            completion();
+        return;
+    }
+    auto *move = new QPropertyAnimation(m_logoImageView, "pos", m_logoImageView);
+    move->setDuration(WJAnimationTiming::milliseconds(kFinishSeconds));
+    move->setEndValue(QPoint(m_logoImageView->x(), kFinishedLogoY));
+    connect(move, &QAbstractAnimation::finished, this, [completion = std::move(completion)] {
+        if (completion)
+            completion();
+    });
+    move->start(QAbstractAnimation::DeleteWhenStopped);
+}

@@ -1,0 +1,17 @@
+#include "shell/MYRShellViews.h"
+
+#include "shell/MYRButton.h"
+#include "shell/MYRErrorView.h"
+#include "shell/MYRFonts.h"
+#include "shell/MYRLabel.h"
+#include "shell/MYRNotificationView.h"
+#include "toolkit/views/WJFormLoader.h"
+
+void registerShellViews()
+{
+    MYRFonts::registerBundledFonts();
+    WJFormLoader::registerViewClass<MYRLabel>();
+    WJFormLoader::registerViewClass<MYRButton>();
+    WJFormLoader::registerViewClass<MYRErrorView>();
+    WJFormLoader::registerViewClass<MYRNotificationView>();
+}
