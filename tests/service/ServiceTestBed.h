@@ -23,7 +23,7 @@ class ServiceTestBed
 {
 public:
     DevService service;
-    QDateTime now = QDateTime(QDate(2024, 3, 1), QTime(12, 0), QTimeZone::UTC);
+    QDateTime now = QDateTime(QDate(2024, 3, 1), QTime(12, 0), Qt::UTC);
 
     // Starts everything; false (after a warning) when a piece did not come up.
     bool start()
