@@ -6,6 +6,7 @@ void registerAllRoutes(Router &router, const ServiceContext &context)
 {
     registerEndpointListRoutes(router, context);
     registerImageRoutes(router, context);
+    registerServerTimeRoutes(router, context);
 }
 
 } // namespace orvio::devservice

@@ -9,6 +9,7 @@ struct ServiceContext;
 // family adds its function here and a call in registerAllRoutes().
 void registerEndpointListRoutes(Router &router, const ServiceContext &context);
 void registerImageRoutes(Router &router, const ServiceContext &context);
+void registerServerTimeRoutes(Router &router, const ServiceContext &context);
 
 void registerAllRoutes(Router &router, const ServiceContext &context);
 
