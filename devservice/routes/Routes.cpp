@@ -7,6 +7,8 @@ void registerAllRoutes(Router &router, const ServiceContext &context)
     registerEndpointListRoutes(router, context);
     registerImageRoutes(router, context);
     registerServerTimeRoutes(router, context);
+    registerAccountRoutes(router, context);
+    registerMediaRoutes(router, context);
 }
 
 } // namespace orvio::devservice

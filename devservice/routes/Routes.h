@@ -11,6 +11,11 @@ void registerEndpointListRoutes(Router &router, const ServiceContext &context);
 void registerImageRoutes(Router &router, const ServiceContext &context);
 void registerServerTimeRoutes(Router &router, const ServiceContext &context);
 
+// The sign-in family and the viewer's data, sharing one account store (AccountRoutes.cpp).
+void registerAccountRoutes(Router &router, const ServiceContext &context);
+// The HLS test stream (MediaRoutes.cpp).
+void registerMediaRoutes(Router &router, const ServiceContext &context);
+
 void registerAllRoutes(Router &router, const ServiceContext &context);
 
 } // namespace orvio::devservice

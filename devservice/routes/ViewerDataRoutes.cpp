@@ -1,0 +1,275 @@
+#include "devservice/Router.h"
+#include "devservice/ServiceContext.h"
+#include "devservice/routes/AccountRoutes.h"
+#include "devservice/routes/AccountStore.h"
+#include "devservice/routes/CatalogueLookup.h"
+#include "devservice/routes/RouteHelpers.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+
+namespace orvio::devservice {
+
+namespace {
+
+using Account = AccountStore::Account;
+using ViewerState = AccountStore::ViewerState;
+using JoinedGuide = AccountStore::JoinedGuide;
+
+// Where the HLS test stream is served (MediaRoutes.cpp).
+constexpr const char *kStreamPath = "/media/hls/stream.m3u8";
+
+// The account a request is made for (Cookie or form field "idToken"); answers
+// 403 and gives nothing when the token is missing, unknown or expired.
+std::optional<Account> viewer(AccountStore &store, const RouteRequest &request, httplib::Response &response)
+{
+    const auto account = store.accountForToken(route::sessionToken(request));
+    if (!account)
+        route::sendJson(response, QJsonObject{{"error", "not signed in"}}, 403);
+    return account;
+}
+
+int queryInteger(const RouteRequest &request, const char *name, int fallback)
+{
+    if (!request.http.has_param(name))
+        return fallback;
+    bool ok = false;
+    const int value = QString::fromStdString(request.http.get_param_value(name)).toInt(&ok);
+    return ok && value >= 0 ? value : fallback;
+}
+
+QJsonArray titlesOf(CatalogueLookup &catalogue, const QStringList &nids, const ViewerState &state)
+{
+    QJsonArray titles;
+    for (const QString &nid : nids) {
+        QJsonObject title = catalogue.title(nid);
+        if (state.positions.contains(nid))
+            title.insert("featurePosition", state.positions.value(nid));
+        titles.append(title);
+    }
+    return titles;
+}
+
+JoinedGuide *joinedGuide(ViewerState &state, const QString &nid)
+{
+    const auto found = std::find_if(state.guides.begin(), state.guides.end(),
+                                    [&nid](const JoinedGuide &guide) { return guide.nid == nid; });
+    return found == state.guides.end() ? nullptr : &*found;
+}
+
+QJsonObject userGuideDay(const QJsonObject &day, const JoinedGuide &joined)
+{
+    const QString nid = day.value("nid").toVariant().toString();
+    return QJsonObject{
+        {"nid", nid},
+        {"title", day.value("title")},
+        {"order", day.value("order").toVariant().toString()},
+        {"published", "1"},
+        {"completed", joined.completedDays.contains(nid) ? "1" : "0"},
+    };
+}
+
+// The guide of a day node, with the day's record.
+std::optional<std::pair<QString, QJsonObject>>
+dayOfJoinedGuides(CatalogueLookup &catalogue, const ViewerState &state, const QString &dayNid)
+{
+    for (const JoinedGuide &joined : state.guides) {
+        for (const QJsonObject &day : catalogue.guideDays(joined.nid)) {
+            if (day.value("nid").toVariant().toString() == dayNid)
+                return std::make_pair(joined.nid, day);
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// The viewer's own data under "/api/user/..." and the media address under
+// "/api/media/<nid>", kept per account in the account store.
+void registerViewerDataRoutes(Router &router, const ServiceContext &context,
+                              const std::shared_ptr<AccountStore> &store)
+{
+    const auto catalogue = std::make_shared<CatalogueLookup>(context.dataDir);
+    const std::string streamUrl = "https://" + context.authority() + kStreamPath;
+
+    router.add("GET", "/api/user", [store](const RouteRequest &request, httplib::Response &response) {
+        if (const auto account = viewer(*store, request, response))
+            route::sendJson(response, QJsonObject{{"uid", account->uid},
+                                                  {"username", account->username},
+                                                  {"email", account->email},
+                                                  {"country", account->country},
+                                                  {"subscriptions", account->subscriptions},
+                                                  {"roleIds", account->roleIds}});
+    });
+
+    router.add("GET", "/api/user/playlist",
+               [store, catalogue](const RouteRequest &request, httplib::Response &response) {
+                   const auto account = viewer(*store, request, response);
+                   if (!account)
+                       return;
+                   const QJsonArray titles = titlesOf(*catalogue, account->state.playlist, account->state);
+                   route::sendJson(response, QJsonObject{{"titles", titles}, {"totalCount", titles.size()}});
+               });
+
+    router.add("POST", "/api/user/node/(\\d+)/playlist",
+               [store](const RouteRequest &request, httplib::Response &response) {
+                   const auto account = viewer(*store, request, response);
+                   if (!account)
+                       return;
+                   const QString nid = route::capture(request, 1);
+                   const bool add = route::formValue(request, "flag_action") == QLatin1String("flag");
+                   store->withState(account->uid, [&](ViewerState &state) {
+                       state.playlist.removeAll(nid);
+                       if (add)
+                           state.playlist.prepend(nid);
+                   });
+                   route::sendJson(response, QJsonObject{{"success", true}});
+               });
+
+    router.add("GET", "/api/user/plays",
+               [store, catalogue](const RouteRequest &request, httplib::Response &response) {
+                   const auto account = viewer(*store, request, response);
+                   if (!account)
+                       return;
+                   const QStringList plays = account->state.plays;
+                   const int page = queryInteger(request, "p", 0);
+                   const int perPage = queryInteger(request, "pp", int(plays.size()));
+                   const QStringList onPage =
+                       perPage > 0 ? plays.mid(qsizetype(page) * perPage, perPage) : QStringList();
+                   route::sendJson(response,
+                                   QJsonObject{{"titles", titlesOf(*catalogue, onPage, account->state)},
+                                               {"currentPage", page},
+                                               {"totalCount", plays.size()}});
+               });
+
+    router.add("GET", "/api/user/node/(\\d+)",
+               [store](const RouteRequest &request, httplib::Response &response) {
+                   const auto account = viewer(*store, request, response);
+                   if (!account)
+                       return;
+                   const QString nid = route::capture(request, 1);
+                   QJsonObject reply{{"nid", nid}};
+                   if (account->state.positions.contains(nid))
+                       reply.insert("featurePosition", QString::number(account->state.positions.value(nid)));
+                   route::sendJson(response, reply);
+               });
+
+    router.add("POST", "/api/user/node/(\\d+)/vote",
+               [store](const RouteRequest &request, httplib::Response &response) {
+                   const auto account = viewer(*store, request, response);
+                   if (!account)
+                       return;
+                   const QString nid = route::capture(request, 1);
+                   const int vote = std::clamp(route::formValue(request, "vote").toInt(), 0, 100);
+                   store->withState(account->uid, [&](ViewerState &state) { state.votes.insert(nid, vote); });
+                   route::sendJson(response,
+                                   QJsonObject{{"success", true},
+                                               {"average", QJsonObject{{"value", QString::number(vote)}}},
+                                               {"count", QJsonObject{{"value", "1"}}},
+                                               {"user", QJsonObject{{"value", QString::number(vote)}}}});
+               });
+
+    router.add("GET", "/api/user/guides",
+               [store, catalogue](const RouteRequest &request, httplib::Response &response) {
+                   const auto account = viewer(*store, request, response);
+                   if (!account)
+                       return;
+                   QJsonArray guides;
+                   for (const JoinedGuide &joined : account->state.guides) {
+                       QJsonObject guide = catalogue->guide(joined.nid);
+                       const QList<QJsonObject> days = catalogue->guideDays(joined.nid);
+                       if (joined.currentDay >= 1 && joined.currentDay <= days.size())
+                           guide.insert("current_day", userGuideDay(days.at(joined.currentDay - 1), joined));
+                       else
+                           guide.insert("current_day", QJsonObject{{"order", "0"}});
+                       guides.append(guide);
+                   }
+                   route::sendJson(response, QJsonObject{{"guides", guides}, {"totalCount", guides.size()}});
+               });
+
+    router.add("POST", "/api/user/guide/(\\d+)/optin/([^/]*)",
+               [store](const RouteRequest &request, httplib::Response &response) {
+                   const auto account = viewer(*store, request, response);
+                   if (!account)
+                       return;
+                   const QString nid = route::capture(request, 1);
+                   const bool join = route::formValue(request, "flag_action") == QLatin1String("flag");
+                   const bool restart = route::capture(request, 2) == QLatin1String("reset");
+                   store->withState(account->uid, [&](ViewerState &state) {
+                       JoinedGuide *joined = joinedGuide(state, nid);
+                       if (!join) {
+                           state.guides.removeIf(
+                               [&nid](const JoinedGuide &guide) { return guide.nid == nid; });
+                       } else if (!joined) {
+                           state.guides.append(JoinedGuide{nid, 1, {}});
+                       } else if (restart) {
+                           *joined = JoinedGuide{nid, 1, {}};
+                       }
+                   });
+                   route::sendJson(response, QJsonObject{{"success", true}});
+               });
+
+    router.add(
+        "POST", "/api/user/guide/(\\d+)",
+        [store, catalogue](const RouteRequest &request, httplib::Response &response) {
+            const auto account = viewer(*store, request, response);
+            if (!account)
+                return;
+            const QString nid = route::capture(request, 1);
+            ViewerState state = account->state;
+            const JoinedGuide *joined = joinedGuide(state, nid);
+            QJsonArray days;
+            for (const QJsonObject &day : catalogue->guideDays(nid))
+                days.append(userGuideDay(day, joined ? *joined : JoinedGuide{}));
+            route::sendJson(response, QJsonObject{{"optedin", joined != nullptr}, {"guide_days", days}});
+        });
+
+    router.add("POST", "/api/user/guideday/(\\d+)/complete",
+               [store, catalogue](const RouteRequest &request, httplib::Response &response) {
+                   const auto account = viewer(*store, request, response);
+                   if (!account)
+                       return;
+                   const QString dayNid = route::capture(request, 1);
+                   const auto day = dayOfJoinedGuides(*catalogue, account->state, dayNid);
+                   if (!day) {
+                       route::sendJson(response, QJsonObject{{"error", "not a day of a joined guide"}}, 404);
+                       return;
+                   }
+                   const bool complete = route::formValue(request, "flag_action") == QLatin1String("flag");
+                   const int total = int(catalogue->guideDays(day->first).size());
+                   store->withState(account->uid, [&](ViewerState &state) {
+                       JoinedGuide *joined = joinedGuide(state, day->first);
+                       if (!joined)
+                           return;
+                       if (complete)
+                           joined->completedDays.insert(dayNid);
+                       else
+                           joined->completedDays.remove(dayNid);
+                       const int order = day->second.value("order").toVariant().toString().toInt();
+                       if (complete && order == joined->currentDay && order < total)
+                           joined->currentDay = order + 1;
+                   });
+                   route::sendJson(response, QJsonObject{{"success", true}});
+               });
+
+    // The media address: a preview or a free feature for anyone; any other
+    // feature for a signed-in subscriber. The service refuses with a JSON array.
+    router.add("GET", "/api/media/(\\d+)",
+               [store, catalogue, streamUrl](const RouteRequest &request, httplib::Response &response) {
+                   const QString nid = route::capture(request, 1);
+                   const auto account = store->accountForToken(route::sessionToken(request));
+                   const bool allowed =
+                       catalogue->isOpenMedia(nid) || (account && !account->subscriptions.isEmpty());
+                   if (!allowed) {
+                       route::sendJson(response, QJsonArray());
+                       return;
+                   }
+                   route::sendJson(
+                       response,
+                       QJsonObject{{"nid", nid},
+                                   {"mediaUrls", QJsonObject{{"bcHLS", QString::fromStdString(streamUrl)}}}});
+               });
+}
+
+} // namespace orvio::devservice
