@@ -58,6 +58,13 @@ httplib::Headers headersOfRawHead(const std::string &head)
 
 TlsServer::TlsServer(const std::string &certFile, const std::string &keyFile)
 {
+    // The library's default also sets SO_REUSEPORT, which lets a second service
+    // bind a port already in use and share its traffic. Only SO_REUSEADDR here,
+    // so a busy port is refused and a restart may reuse a port in TIME_WAIT.
+    set_socket_options([](int socket) {
+        const int on = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+    });
     SSL_CTX *context = SSL_CTX_new(TLS_server_method());
     if (!context)
         return;

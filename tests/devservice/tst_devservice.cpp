@@ -63,6 +63,7 @@ private slots:
     void refusesClientThatDoesNotTrustItsCa();
     void answersUnknownRoutesWith404Json();
     void closedPortRefusesConnections();
+    void secondServiceCannotTakeTheSamePort();
 
     void logsRawPathAndQuery_data();
     void logsRawPathAndQuery();
@@ -168,6 +169,18 @@ void TestDevService::closedPortRefusesConnections()
         network->get(QNetworkRequest(QUrl(QStringLiteral("https://127.0.0.1:%1/prod.json").arg(port)))));
     QVERIFY(finished(reply.get()));
     QCOMPARE(reply->error(), QNetworkReply::ConnectionRefusedError);
+}
+
+void TestDevService::secondServiceCannotTakeTheSamePort()
+{
+    // Two services sharing a port would split a test's traffic between them.
+    DevService second;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("did not come up"));
+    QVERIFY(!second.start({"--port", QString::number(service.port())}));
+
+    std::unique_ptr<QNetworkReply> reply(get("/prod.json"));
+    QVERIFY(finished(reply.get()));
+    QCOMPARE(service.requests().size(), 1);
 }
 
 void TestDevService::logsRawPathAndQuery_data()
