@@ -2,6 +2,9 @@
 
 #include <QJsonDocument>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace orvio::devservice {
 
 RequestLog::~RequestLog()
@@ -12,9 +15,16 @@ RequestLog::~RequestLog()
 
 bool RequestLog::mirrorToFile(const std::string &path)
 {
-    std::FILE *file = std::fopen(path.c_str(), "a");
-    if (!file)
+    // Requests carry the viewer's sign-in token (Cookie, form fields): the
+    // file is made readable by its owner alone.
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (descriptor < 0)
         return false;
+    std::FILE *file = ::fdopen(descriptor, "a");
+    if (!file) {
+        ::close(descriptor);
+        return false;
+    }
     std::lock_guard lock(mutex_);
     if (file_)
         std::fclose(file_);

@@ -344,6 +344,8 @@ void TestDevService::mirrorsLogToFile()
     QVERIFY(finished(second.get()));
 
     QFile file(logFile);
+    // The log holds sign-in tokens: the owner alone may read it.
+    QCOMPARE(file.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
     QCOMPARE(lines.size(), 2);
