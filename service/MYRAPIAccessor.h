@@ -1,6 +1,7 @@
 #pragma once
 
 #include "service/MYRAPICompletions.h"
+#include "service/MYRViewerDataCompletions.h"
 #include "toolkit/WJAPICall.h"
 #include "toolkit/WJFileData.h"
 #include "toolkit/WJResult.h"
@@ -16,6 +17,8 @@
 #include <memory>
 
 class MYRCategory;
+class MYRGuide;
+class MYRGuideDay;
 class MYRNode;
 
 // The single client of the service's REST API (sharedInstance()).
@@ -203,6 +206,60 @@ public:
     static void clearHomeCache();
     // Drops every cached reply of the title reads whose URL holds the node id.
     static void clearDetailCacheForNodeWithId(const QString &nodeId);
+
+    // --- Sign-in calls (MYRAPIAccessor_SignIn.cpp) ---
+    // POSTs on the sign-in root, never from the caches, never with the token
+    // as a cookie. Each completes with the decoded reply (MYRLoginAPIResponse,
+    // MYRSignUpAPIResponse or MYRResetPasswordResponse, whatever its own
+    // "success" says), or with nothing and kAccessorErrorDomain /
+    // kAccessorErrorCode when the call failed in any way.
+    static void loginWithUsername(const QString &username, const QString &password,
+                                  MYRAPIObjectCompletion completion);
+    static void md5LoginWithUID(const QString &uid, const QString &passwordHash, MYRAPIObjectCompletion completion);
+    static void loginRenewWithToken(const QString &idToken, MYRAPIObjectCompletion completion);
+    // The renewal with the finished call record, for the session, which must
+    // tell the service's refusal from a request that got no answer.
+    static void loginRenewCallWithToken(const QString &idToken, MYRAPICallCompletion completion);
+    static void signUpWithUsername(const QString &username, const QString &email, const QString &password,
+                                   MYRAPIObjectCompletion completion);
+    // Sends "username" when one is given, else "email" when one is given.
+    static void resetPasswordForUsername(const QString &username, const QString &email,
+                                         MYRAPIObjectCompletion completion);
+    // "iPad" on a tablet, "iPhone" otherwise: the form field "device".
+    static QString deviceWord();
+    // The sign-in family's completion of a finished call.
+    static void completeSignInCall(const std::shared_ptr<WJAPICall> &call, const MYRAPIObjectCompletion &completion);
+
+    // --- Viewer data calls (MYRAPIAccessor_ViewerData.cpp) ---
+    // The playlist: (titles, 0, "totalCount", error).
+    static void getPlaylistWithCompletion(MYRAPIListCompletion completion);
+    // Recently watched titles; a null page asks for the unpaged list.
+    static void getRecentlyWatchedItemsAtPage(const QString &page, const QString &numberOfItems,
+                                              MYRAPIListCompletion completion);
+    // Adds a title to the playlist (true) or removes it (false).
+    static void setFlagValue(bool flag, const QString &nodeId, MYRAPIResultCompletion completion);
+    // The joined guides as MYRUserGuide objects, never from the caches.
+    static void getUserGuidesWithCompletion(MYRAPIListCompletion completion);
+    // The viewer's days of a guide and whether the viewer has joined it.
+    static void getUserGuideDaysForGuideWithNodeId(const QString &nodeId, MYRUserGuideDaysCompletion completion);
+    // Joins (or leaves) a guide; `reset` starts it again. Logs "Guide.Subscribe".
+    static void setOptInValue(bool flag, bool reset, const std::shared_ptr<MYRGuide> &guide,
+                              MYRAPIResultCompletion completion);
+    // Marks a guide day complete or not. Logs "GuideDay.Complete" (and
+    // "Guide.Complete" for the last day marked complete).
+    static void setCompletedValue(bool flag, const std::shared_ptr<MYRGuideDay> &guideDay,
+                                  MYRAPIResultCompletion completion);
+    // Rates a title (1 to 5 stars, sent as percent); completes with the
+    // title's new MYRNodeFivestar when the service accepted the vote.
+    static void rateTitleWithStars(int stars, const QString &nodeId, MYRAPIObjectCompletion completion);
+    // The watched position of a title's feature in seconds; -1 on failure.
+    static void getWatchedTimeForNode(const QString &nodeId, MYRAPIValueCompletion completion);
+    // The HLS address of a media node. Code 101 of kMediaURLErrorDomain when
+    // the service refuses it (not authorized), 102 when no address came.
+    static void getMediaURLForId(const QString &mediaNodeId, MYRAPIMediaURLCompletion completion);
+    static constexpr const char *kMediaURLErrorDomain = "MYRAPIAccessor->getMediaURLForId";
+    // The raw account record.
+    static void getUserInfoWithCompletion(MYRAPIReplyCompletion completion);
 
 private:
     MYRAPIAccessor();
