@@ -61,7 +61,7 @@ bool DevServer::bind(std::string &error)
 
     server_->setRequestSetup([](httplib::Request &request) {
         if (!isControlPath(request.path))
-            setAsideMultipartContentType(request);
+            setAsideFormContentType(request);
     });
     const auto handler = [this](const httplib::Request &request, httplib::Response &response) {
         handle(request, response);

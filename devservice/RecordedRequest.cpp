@@ -16,7 +16,7 @@ namespace orvio::devservice {
 namespace {
 
 constexpr char contentTypeHeader[] = "Content-Type";
-constexpr char setAsideContentTypeHeader[] = "X-Orvio-Devservice-Multipart-Content-Type";
+constexpr char setAsideContentTypeHeader[] = "X-Orvio-Devservice-Form-Content-Type";
 
 QString bytesText(const std::string &bytes)
 {
@@ -74,10 +74,12 @@ void readMultipart(RecordedRequest &recorded, const std::string &contentType)
 
 } // namespace
 
-void setAsideMultipartContentType(httplib::Request &request)
+void setAsideFormContentType(httplib::Request &request)
 {
     const auto it = request.headers.find(contentTypeHeader);
-    if (it == request.headers.end() || !startsWithIgnoringCase(it->second, "multipart/"))
+    if (it == request.headers.end() ||
+        !(startsWithIgnoringCase(it->second, "multipart/") ||
+          startsWithIgnoringCase(it->second, "application/x-www-form-urlencoded")))
         return;
     const std::string value = it->second;
     request.headers.erase(it);

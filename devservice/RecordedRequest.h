@@ -34,11 +34,13 @@ struct RecordedRequest
     std::string multipartError; // empty for a well-formed (or no) multipart body
 };
 
-// The HTTP library reads multipart bodies into its own part table and drops the
-// raw bytes. The log must hold the body exactly as sent, so before the body is
-// read the request's multipart Content-Type is moved aside under a private
-// header name; recordRequest() puts it back and splits the body itself.
-void setAsideMultipartContentType(httplib::Request &request);
+// The HTTP library parses form bodies itself: it reads a multipart body into
+// its own part table and drops the raw bytes, and refuses a url-encoded body
+// over 8 KB. The log must hold every body exactly as sent, so before the body
+// is read a form Content-Type is moved aside under a private header name;
+// recordRequest() puts it back and decodes the body itself. Route handlers
+// read the content type and the fields from the RecordedRequest.
+void setAsideFormContentType(httplib::Request &request);
 
 RecordedRequest recordRequest(const httplib::Request &request);
 

@@ -15,8 +15,9 @@ struct Response;
 namespace orvio::devservice {
 
 // What a route handler gets: the library's request, the logged form of it
-// (raw path and query, decoded form fields, multipart parts) and the groups
-// its path pattern captured.
+// (raw path and query, headers as sent, decoded form fields, multipart parts)
+// and the groups its path pattern captured. A form body's Content-Type is only
+// in `recorded.headers` (see setAsideFormContentType()).
 struct RouteRequest
 {
     const httplib::Request &http;

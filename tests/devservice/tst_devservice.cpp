@@ -254,6 +254,9 @@ void TestDevService::logsDecodedFormFields_data()
     QTest::newRow("equals sign in value")
         << QByteArray("JSON=%7B%22a%22%3A1%7D&k=x=y") << Fields{{"JSON", "{\"a\":1}"}, {"k", "x=y"}};
     QTest::newRow("stray percent kept") << QByteArray("x=100%&y=%zz") << Fields{{"x", "100%"}, {"y", "%zz"}};
+    const QString bigJson = "{\"events\":[" + QString("{\"t\":1},").repeated(2000) + "{}]}";
+    QTest::newRow("body over 8 KB") << "JSON=" + QUrl::toPercentEncoding(bigJson)
+                                    << Fields{{"JSON", bigJson}};
 }
 
 void TestDevService::logsDecodedFormFields()
