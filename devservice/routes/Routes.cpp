@@ -6,6 +6,8 @@ void registerAllRoutes(Router &router, const ServiceContext &context)
 {
     registerEndpointListRoutes(router, context);
     registerImageRoutes(router, context);
+    registerCatalogueRoutes(router, context);
+    registerCoverArtRoutes(router, context);
     registerServerTimeRoutes(router, context);
     registerAccountRoutes(router, context);
     registerMediaRoutes(router, context);

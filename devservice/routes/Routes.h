@@ -16,6 +16,10 @@ void registerAccountRoutes(Router &router, const ServiceContext &context);
 // The HLS test stream (MediaRoutes.cpp).
 void registerMediaRoutes(Router &router, const ServiceContext &context);
 
+// The catalogue reads of the call table (CatalogueRoutes.cpp) and their artwork (CoverArtRoutes.cpp).
+void registerCatalogueRoutes(Router &router, const ServiceContext &context);
+void registerCoverArtRoutes(Router &router, const ServiceContext &context);
+
 void registerAllRoutes(Router &router, const ServiceContext &context);
 
 } // namespace orvio::devservice

@@ -1,0 +1,50 @@
+#include "service/MYRListReading.h"
+
+#include "service/MYRAPIAccessor.h"
+#include "service/model/MYRValueReading.h"
+#include "toolkit/WJClass.h"
+#include "toolkit/WJJsonText.h"
+#include "toolkit/WJObject.h"
+
+#include <QJsonArray>
+
+namespace MYRListReading {
+
+WJResult builtList(const QJsonObject &reply, const QString &key, const WJClass &elementClass)
+{
+    QList<std::shared_ptr<WJObject>> items;
+    for (const QJsonValue &element : reply.value(key).toArray()) {
+        if (!element.isObject())
+            continue;
+        if (std::shared_ptr<WJObject> item = elementClass.create()) {
+            item->initWithDictionary(element.toObject());
+            items.append(std::move(item));
+        }
+    }
+    return WJResult(items);
+}
+
+WJResult plainList(const QJsonObject &reply, const QString &key)
+{
+    return WJResult(reply.value(key).toArray());
+}
+
+std::optional<int> optionalInteger(const QJsonValue &value)
+{
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    return MYRValueReading::intValue(WJJsonText::text(value));
+}
+
+int integerValue(const QJsonValue &value)
+{
+    return optionalInteger(value).value_or(0);
+}
+
+WJError accessorError()
+{
+    return WJError(QString::fromLatin1(MYRAPIAccessor::kAccessorErrorDomain), MYRAPIAccessor::kAccessorErrorCode,
+                   QString());
+}
+
+} // namespace MYRListReading
