@@ -1,9 +1,13 @@
 #include "app/LaunchOptions.h"
 #include "platform/TlsTrust.h"
+#include "platform/services/LaunchOptionKeys.h"
+#include "platform/services/SingleInstanceChannel.h"
+#include "service/MYRAPIAccessor.h"
+#include "shell/MYRAppController.h"
+#include "shell/MYRAppDelegate.h"
+#include "shell/MYRShellViews.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 #include <QProcessEnvironment>
 
 #include <cstdio>
@@ -24,13 +28,39 @@ int main(int argc, char *argv[])
     if (!options.caFile.isEmpty() && !orvio::TlsTrust::addCaCertificatesFromFile(options.caFile))
         return 2;
 
-    // The window of the tablet layout: landscape, the size of the device profile's screen.
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Orvio TV"));
-    auto *label = new QLabel(QStringLiteral("Orvio TV"), &window);
-    label->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(label);
-    window.resize(1024, 768);
-    window.show();
-    return application.exec();
+    QList<QUrl> links;
+    for (const QString &argument : options.openedUrls)
+        links.append(QUrl(argument));
+
+    // One running application per user: a later launch hands its links over and ends.
+    orvio::SingleInstanceChannel channel;
+    if (!channel.listen()) {
+        if (channel.sendUrls(links))
+            return 0;
+        std::fprintf(stderr, "Orvio TV: another instance seems to run but did not answer\n");
+    }
+
+    MYRAPIAccessor::setEndpointListURL(options.endpointsUrl);
+    registerShellViews();
+    MYRAppController::installHooks();
+
+    // The first link is the one the application is launched with; any others
+    // follow as links opened into the running application.
+    QVariantMap launchOptions;
+    if (!links.isEmpty())
+        launchOptions.insert(QString::fromLatin1(orvio::kLaunchOptionsURLKey), links.takeFirst());
+
+    MYRAppDelegate delegate;
+    QObject::connect(&channel, &orvio::SingleInstanceChannel::urlReceived, &delegate,
+                     [&delegate](const QUrl &url) { delegate.applicationOpenURL(url); });
+    if (!delegate.applicationDidFinishLaunchingWithOptions(launchOptions))
+        return 1;
+    for (const QUrl &link : std::as_const(links))
+        delegate.applicationOpenURL(link);
+    delegate.followApplicationState();
+
+    const int status = application.exec();
+    // The screens go before the window and the application object.
+    MYRAppController::resetSharedInstance();
+    return status;
 }

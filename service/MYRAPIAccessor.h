@@ -261,6 +261,14 @@ public:
     // The raw account record.
     static void getUserInfoWithCompletion(MYRAPIReplyCompletion completion);
 
+    // --- Server time (MYRAPIAccessor_ServerTime.cpp; added with the application shell) ---
+    // POSTs "clientTime" (now, whole seconds since 1970) to the "daytime"
+    // call, never with the token. Completes with the service's "serverTime"
+    // (seconds since 1970); with -1 and the call's error when it failed, or
+    // -1 and code 101 in "MYRAPIAccessor->getServerTime" when the reply has
+    // no "serverTime".
+    static void getServerTime(MYRAPIValueCompletion completion);
+
 private:
     MYRAPIAccessor();
 

@@ -1,0 +1,190 @@
+#include "shell/MYRAppController.h"
+
+#include "platform/Bundle.h"
+#include "platform/DeviceProfile.h"
+#include "platform/NotificationCenter.h"
+#include "platform/services/DeepLinkClient.h"
+#include "service/MYRAPIAccessor.h"
+#include "service/MYRUser.h"
+#include "service/MYRUserAccessor.h"
+#include "service/model/MYRGuide.h"
+#include "service/model/MYRNode.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+MYRAppController *&sharedController()
+{
+    static MYRAppController *controller = nullptr;
+    return controller;
+}
+
+// Phone screens 1136 pixels high are the 4-inch ones; 960 the 3.5-inch ones.
+constexpr double kFourInchPixelHeight = 1136.0;
+
+// Names of the screens that are still placeholders.
+const char kSplashScreenName[] = "MYRSplashViewController";
+const char kMainScreenName[] = "MYRMainViewController";
+const char kHomeScreenName[] = "MYRHomeView";
+
+} // namespace
+
+MYRAppController *MYRAppController::sharedInstance()
+{
+    MYRAppController *&controller = sharedController();
+    if (!controller) {
+        controller = new MYRAppController;
+        // The screens are widgets: they must go before the application object does.
+        static bool cleanupAdded = false;
+        if (!cleanupAdded) {
+            cleanupAdded = true;
+            qAddPostRoutine([] { resetSharedInstance(); });
+        }
+    }
+    return controller;
+}
+
+void MYRAppController::resetSharedInstance()
+{
+    delete std::exchange(sharedController(), nullptr);
+}
+
+MYRAppController::MYRAppController()
+{
+    const orvio::DeviceProfile &device = orvio::DeviceProfile::current();
+    if (device.idiom() == orvio::DeviceProfile::Idiom::Phone && device.screenScale() > 0.0)
+        m_is4InchesScreen = qFuzzyCompare(device.screenSize().height() * device.screenScale(), kFourInchPixelHeight);
+}
+
+MYRAppController::~MYRAppController()
+{
+    orvio::NotificationCenter::defaultCenter().removeObserver(this);
+    delete m_errorView.data();
+    delete m_notificationView.data();
+    delete m_homeView.data();
+}
+
+void MYRAppController::start()
+{
+    QPointer<MYRAppController> self(this);
+    MYRAPIAccessor::initializeURLSWithCompletion([self](bool loaded) {
+        // Without the endpoint list the loading screen stays: no message, no retry.
+        if (!self || !loaded)
+            return;
+        self->configureReachability();
+        self->readFacets();
+        MYRUserAccessor::sharedInstance()->autoLoginWithSuccess(
+            [self](bool, const std::optional<QStringList> &) {
+                if (self)
+                    self->displayFirstScreen();
+            });
+    });
+
+    auto &center = orvio::NotificationCenter::defaultCenter();
+    center.addObserver(this, QString::fromLatin1(kCategoryLoadedNotification), nullptr,
+                       [this](const orvio::Notification &) { setCategoryLoaded(); });
+    center.addObserver(this, QString::fromLatin1(kFacetsLoadedNotification), nullptr,
+                       [this](const orvio::Notification &) { setFacetsLoaded(); });
+}
+
+void MYRAppController::displayFirstScreen()
+{
+    const std::shared_ptr<MYRUserAccessor> session = MYRUserAccessor::sharedInstance();
+    const std::shared_ptr<MYRUser> user = session->user();
+    const bool subscribed = user && user->subscriptions() && !user->subscriptions()->isEmpty();
+    if (session->loggedIn() && subscribed) {
+        displayMainHome();
+    } else if (!m_deepLinkParams) {
+        displaySplash();
+    } else {
+        const QVariant clicked = m_deepLinkParams->value(QString::fromLatin1(orvio::kDeepLinkClickedLinkKey));
+        if (clicked.toInt() != 0)
+            displayMainHome();
+        else
+            displaySplash();
+    }
+}
+
+void MYRAppController::displayLoading()
+{
+    auto loading = std::make_unique<MYRLoadingViewController>();
+    if (m_window) {
+        m_window->setRootViewController(loading.get());
+        m_window->makeKeyAndVisible();
+    }
+    m_loadingViewController = std::move(loading);
+}
+
+void MYRAppController::displaySplash()
+{
+    if (!m_splashViewController)
+        m_splashViewController = std::make_unique<MYRPlaceholderViewController>(QString::fromLatin1(kSplashScreenName));
+    if (m_window) {
+        m_window->setRootViewController(m_splashViewController.get());
+        m_window->makeKeyAndVisible();
+    }
+}
+
+void MYRAppController::displayMain()
+{
+    if (!m_mainViewController)
+        m_mainViewController = std::make_unique<MYRPlaceholderViewController>(QString::fromLatin1(kMainScreenName));
+    if (m_window && m_window->rootViewController() != m_mainViewController.get())
+        m_window->setRootViewController(m_mainViewController.get());
+}
+
+void MYRAppController::displayHome()
+{
+    if (!m_mainViewController)
+        return;
+    // SLOT: the home screen in the main frame's content view.
+    if (!m_homeView)
+        m_homeView = m_mainViewController->contentPlaceholder(QString::fromLatin1(kHomeScreenName));
+    m_homeView->show();
+    m_homeView->raise();
+
+    readDeepLinkParamsAndShowIfNeeded();
+    if (!MYRUserAccessor::sharedInstance()->guides().isEmpty())
+        displayNotificationAlert();
+}
+
+void MYRAppController::displayMainHome()
+{
+    displayMain();
+    displayHome();
+}
+
+void MYRAppController::displayMainHomeRefresh()
+{
+    displayMain();
+    displayHome();
+    refreshHome();
+}
+
+void MYRAppController::refreshHome()
+{
+    // SLOT: the side menu's header and the home screen reload here once they exist.
+}
+
+void MYRAppController::readFacets()
+{
+    m_facets.reset();
+    const std::optional<QByteArray> data = orvio::Bundle::dataForResource(QStringLiteral("facets"), QStringLiteral("json"));
+    if (!data)
+        return;
+    const QJsonDocument document = QJsonDocument::fromJson(*data);
+    if (!document.isObject()) {
+        qWarning("MYRAppController: the facet list is not a JSON object; no facets");
+        return;
+    }
+    m_facets = document.object().toVariantMap();
+}
+
+void MYRAppController::logout()
+{
+    refreshHome();
+    displayHome();
+}
