@@ -36,9 +36,11 @@ EndpointListAddress &endpointListAddress()
 // text "//host[/path]" that makes a valid https address. A null QString otherwise.
 QString apiRoot(const QJsonObject &endpointList)
 {
-    const QJsonValue root =
-        endpointList.value(QStringLiteral("apps")).toObject().value(QStringLiteral("appleiphone")).toObject().value(
-            QStringLiteral("coreapi"));
+    const QJsonValue root = endpointList.value(QStringLiteral("apps"))
+                                .toObject()
+                                .value(QStringLiteral("appleiphone"))
+                                .toObject()
+                                .value(QStringLiteral("coreapi"));
     const QString text = root.toString();
     if (!root.isString() || !text.startsWith(QLatin1String("//")))
         return QString();
@@ -151,7 +153,8 @@ QString MYRAPIAccessor::urlForType(int type, const QVariantMap &params) const
         pathTemplate.remove(0, root.size());
     }
     const MYRCallTableEntry *entry = MYRCallTable::entry(type);
-    return root + MYRURLTemplate::fill(pathTemplate, params, entry ? entry->encodedParameters : QStringList());
+    return root +
+           MYRURLTemplate::fill(pathTemplate, params, entry ? entry->encodedParameters : QStringList());
 }
 
 // --- Direct JSON calls ---
@@ -195,8 +198,8 @@ void MYRAPIAccessor::postRequestToURL(const QString &url, const QVariantMap &par
 
 // --- Entries of the request pipeline ---
 
-void MYRAPIAccessor::loadDataFromAPIWithType(int type, const QVariantMap &params, WJResponseClass responseClass,
-                                             MYRAPICallCompletion completion)
+void MYRAPIAccessor::loadDataFromAPIWithType(int type, const QVariantMap &params,
+                                             WJResponseClass responseClass, MYRAPICallCompletion completion)
 {
     loadDataFromAPIWithType(type, params, responseClass, true, false, std::move(completion));
 }
@@ -208,8 +211,9 @@ void MYRAPIAccessor::loadDataAnonimousFromAPIWithType(int type, const QVariantMa
     loadDataFromAPIWithType(type, params, responseClass, true, true, std::move(completion));
 }
 
-void MYRAPIAccessor::loadDataFromAPIWithType(int type, const QVariantMap &params, WJResponseClass responseClass,
-                                             bool tryCache, bool anonimous, MYRAPICallCompletion completion)
+void MYRAPIAccessor::loadDataFromAPIWithType(int type, const QVariantMap &params,
+                                             WJResponseClass responseClass, bool tryCache, bool anonimous,
+                                             MYRAPICallCompletion completion)
 {
     QString url = urlForType(type, params);
     if (url.endsWith(QLatin1Char('/')))
@@ -226,8 +230,8 @@ void MYRAPIAccessor::postDataToAPIWithType(int type, const QVariantMap &urlParam
                                            WJResponseClass responseClass, bool tryCache, bool anonimous,
                                            MYRAPICallCompletion completion)
 {
-    postDataToAPIWithType(type, urlParams, params, responseClass, tryCache, anonimous, WJFileData(), QString(),
-                          QString(), QString(), std::move(completion));
+    postDataToAPIWithType(type, urlParams, params, responseClass, tryCache, anonimous, WJFileData(),
+                          QString(), QString(), QString(), std::move(completion));
 }
 
 void MYRAPIAccessor::postDataToAPIWithType(int type, const QVariantMap &urlParams, const QVariantMap &params,
@@ -250,7 +254,8 @@ void MYRAPIAccessor::postDataToAPIWithType(int type, const QVariantMap &urlParam
         });
         return;
     }
-    const std::shared_ptr<WJAPICall> call = createCallObj(type, urlParams, urlForType(type, urlParams), responseClass);
+    const std::shared_ptr<WJAPICall> call =
+        createCallObj(type, urlParams, urlForType(type, urlParams), responseClass);
     call->setParams(params);
     call->setTryToUseCache(tryCache);
     call->setAnonimous(anonimous);
@@ -288,8 +293,8 @@ void MYRAPIAccessor::clearCacheForKeyword(const QString &keyword)
 
 // --- Pipeline internals ---
 
-std::shared_ptr<WJAPICall> MYRAPIAccessor::createCallObj(int type, const QVariantMap &params, const QString &url,
-                                                         WJResponseClass responseClass)
+std::shared_ptr<WJAPICall> MYRAPIAccessor::createCallObj(int type, const QVariantMap &params,
+                                                         const QString &url, WJResponseClass responseClass)
 {
     QMutexLocker locker(&m_lock);
     ++m_callCount;
@@ -303,7 +308,8 @@ std::shared_ptr<WJAPICall> MYRAPIAccessor::createCallObj(int type, const QVarian
     return call;
 }
 
-void MYRAPIAccessor::requestDataWithCall(const std::shared_ptr<WJAPICall> &call, MYRAPICallCompletion completion)
+void MYRAPIAccessor::requestDataWithCall(const std::shared_ptr<WJAPICall> &call,
+                                         MYRAPICallCompletion completion)
 {
     QMutexLocker locker(&m_lock);
     if (call->tryToUseCache()) {
@@ -338,9 +344,9 @@ void MYRAPIAccessor::send(const std::shared_ptr<WJAPICall> &call, MYRAPICallComp
                                                   call->params(), loaded);
     } else if (!std::holds_alternative<std::monostate>(call->fileData())) {
         // An upload is delivered decoded, not built into a class.
-        loader->startAsynchronousUsingTokenUsingBlocks(true, true, call->url(), nullptr, call->fileData(),
-                                                       call->fileName(), call->fileContentType(), call->fileKey(),
-                                                       false, call->method(), call->params(), loaded);
+        loader->startAsynchronousUsingTokenUsingBlocks(
+            true, true, call->url(), nullptr, call->fileData(), call->fileName(), call->fileContentType(),
+            call->fileKey(), false, call->method(), call->params(), loaded);
     } else {
         loader->startAsynchronousWithURL(call->url(), call->responseClass(), call->method(), call->params(),
                                          loaded);
@@ -348,8 +354,8 @@ void MYRAPIAccessor::send(const std::shared_ptr<WJAPICall> &call, MYRAPICallComp
 }
 
 void MYRAPIAccessor::requestLoadedWithCall(const std::shared_ptr<WJAPICall> &call, const WJResult &data,
-                                           int statusCode, const QString &responseString, const WJError &error,
-                                           const MYRAPICallCompletion &completion)
+                                           int statusCode, const QString &responseString,
+                                           const WJError &error, const MYRAPICallCompletion &completion)
 {
     call->setData(data);
     call->setStatusCode(statusCode);

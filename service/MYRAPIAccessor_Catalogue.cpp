@@ -124,7 +124,8 @@ QString filtersString(const QVariantMap &filters)
 }
 
 // The single-object reads: type 11 built into `responseClass`.
-void getObjectWithNodeId(const QString &nodeId, WJResponseClass responseClass, MYRAPIObjectCompletion completion)
+void getObjectWithNodeId(const QString &nodeId, WJResponseClass responseClass,
+                         MYRAPIObjectCompletion completion)
 {
     const QString nid = trimmedNodeId(nodeId);
     if (nid.isNull()) {
@@ -196,15 +197,15 @@ void MYRAPIAccessor::getRecentlyAddedItemsAtPage(const QString &page, const QStr
 void MYRAPIAccessor::getFeaturedItemsAtPage(const QString &page, const QString &numberOfItems,
                                             MYRAPIListCompletion completion)
 {
-    sharedInstance().loadDataFromAPIWithType(MYRCallFeatured, wholeListPageParams(page, numberOfItems), nullptr,
-                                             pagedTitles(std::move(completion)));
+    sharedInstance().loadDataFromAPIWithType(MYRCallFeatured, wholeListPageParams(page, numberOfItems),
+                                             nullptr, pagedTitles(std::move(completion)));
 }
 
 void MYRAPIAccessor::getMostPopularItemsAtPage(const QString &page, const QString &numberOfItems,
                                                MYRAPIListCompletion completion)
 {
-    sharedInstance().loadDataFromAPIWithType(MYRCallMostPopular, wholeListPageParams(page, numberOfItems), nullptr,
-                                             pagedTitles(std::move(completion)));
+    sharedInstance().loadDataFromAPIWithType(MYRCallMostPopular, wholeListPageParams(page, numberOfItems),
+                                             nullptr, pagedTitles(std::move(completion)));
 }
 
 void MYRAPIAccessor::getItemsBySeriesId(const QString &seriesId, const QString &page,
@@ -212,14 +213,16 @@ void MYRAPIAccessor::getItemsBySeriesId(const QString &seriesId, const QString &
 {
     sharedInstance().loadDataAnonimousFromAPIWithType(
         MYRCallSeries, {{QStringLiteral("sid"), seriesId}, {QStringLiteral("p"), page}}, nullptr,
-        listCompletion(kTitles, &MYRNode::staticClass(), fixed(0), fromReply(kTotalCount), std::move(completion)));
+        listCompletion(kTitles, &MYRNode::staticClass(), fixed(0), fromReply(kTotalCount),
+                       std::move(completion)));
 }
 
 void MYRAPIAccessor::getItemsSimilarToItemWithId(const QString &itemId, MYRAPIListCompletion completion)
 {
-    sharedInstance().loadDataAnonimousFromAPIWithType(
-        MYRCallRelated, {{kNid, itemId}}, nullptr,
-        listCompletion(kTitles, &MYRNode::staticClass(), fixed(0), fromReply(kTotalCount), std::move(completion)));
+    sharedInstance().loadDataAnonimousFromAPIWithType(MYRCallRelated, {{kNid, itemId}}, nullptr,
+                                                      listCompletion(kTitles, &MYRNode::staticClass(),
+                                                                     fixed(0), fromReply(kTotalCount),
+                                                                     std::move(completion)));
 }
 
 void MYRAPIAccessor::getFacetValuesWithId(const QString &facetId, MYRAPIListCompletion completion)
@@ -247,15 +250,15 @@ void MYRAPIAccessor::searchWithTerm(const QString &term, const QString &page, co
     params.insert(QStringLiteral("term"), WJStringAdditions::urlEncode(term));
     sharedInstance().loadDataFromAPIWithType(
         MYRCallSearch, params, nullptr,
-        listCompletion(kTitles, &MYRNode::staticClass(), fromReply(kCurrentPage, 1), fromReply(kTotalCount, 0),
-                       std::move(completion)));
+        listCompletion(kTitles, &MYRNode::staticClass(), fromReply(kCurrentPage, 1),
+                       fromReply(kTotalCount, 0), std::move(completion)));
 }
 
 void MYRAPIAccessor::logSearchedTerm(const QString &term)
 {
     sharedInstance().loadDataFromAPIWithType(MYRCallSearchedTerm,
-                                             {{QStringLiteral("term"), WJStringAdditions::urlEncode(term)}}, nullptr,
-                                             nullptr);
+                                             {{QStringLiteral("term"), WJStringAdditions::urlEncode(term)}},
+                                             nullptr, nullptr);
 }
 
 void MYRAPIAccessor::getTopicsWithTermId(const QString &termId, MYRAPIObjectCompletion completion)
@@ -277,7 +280,8 @@ void MYRAPIAccessor::getTopicsWithTermId(const QString &termId, MYRAPIObjectComp
             // The promoted topic, else the first.
             QJsonValue chosen = topics.first();
             for (const QJsonValue &topic : topics) {
-                if (WJJsonText::text(topic.toObject().value(QStringLiteral("promote"))) == QLatin1String("1")) {
+                if (WJJsonText::text(topic.toObject().value(QStringLiteral("promote"))) ==
+                    QLatin1String("1")) {
                     chosen = topic;
                     break;
                 }
@@ -286,15 +290,16 @@ void MYRAPIAccessor::getTopicsWithTermId(const QString &termId, MYRAPIObjectComp
         });
 }
 
-void MYRAPIAccessor::getItemsForTopicWitNid(const QString &nid, const QString &page, const QString &numberOfItems,
-                                            MYRAPIListCompletion completion)
+void MYRAPIAccessor::getItemsForTopicWitNid(const QString &nid, const QString &page,
+                                            const QString &numberOfItems, MYRAPIListCompletion completion)
 {
     QVariantMap params = wholeListPageParams(page, numberOfItems);
     params.insert(kNid, nid);
     const int requestedPage = MYRListReading::integerValue(params.value(kPage).toString());
     sharedInstance().loadDataAnonimousFromAPIWithType(
         MYRCallTopicNodes, params, nullptr,
-        [requestedPage, titles = pagedTitles(completion), completion](const std::shared_ptr<WJAPICall> &call) {
+        [requestedPage, titles = pagedTitles(completion),
+         completion](const std::shared_ptr<WJAPICall> &call) {
             const QJsonValue list = call->data().dictionary().value(kTitles);
             if (!call->success() || list.isUndefined() || list.isNull()) {
                 if (completion)
@@ -325,9 +330,9 @@ void MYRAPIAccessor::getGuideDaysForGuideWithNodeId(const QString &nodeId, MYRAP
             completion(WJResult(), 0, 0, MYRListReading::accessorError());
         return;
     }
-    sharedInstance().loadDataFromAPIWithType(
-        MYRCallGuideDays, {{kNid, nid}}, nullptr,
-        listCompletion(kGuideDays, &MYRGuideDay::staticClass(), fixed(0), builtCount(), std::move(completion)));
+    sharedInstance().loadDataFromAPIWithType(MYRCallGuideDays, {{kNid, nid}}, nullptr,
+                                             listCompletion(kGuideDays, &MYRGuideDay::staticClass(), fixed(0),
+                                                            builtCount(), std::move(completion)));
 }
 
 void MYRAPIAccessor::getNodeWithNodeId(const QString &nodeId, MYRAPIObjectCompletion completion)

@@ -30,7 +30,8 @@ void publish(const orvio::SearchEntry &entry)
 
 void MYRAPIAccessor::createDeepLinkForNode(const std::shared_ptr<MYRNode> &node)
 {
-    if (!node || node->nid().isEmpty() || node->title().isEmpty() || node->deepLinkDescriptionString().isEmpty())
+    if (!node || node->nid().isEmpty() || node->title().isEmpty() ||
+        node->deepLinkDescriptionString().isEmpty())
         return;
     const auto &cover = node->coverart_image();
     if (!cover || cover->roku_158x204().isEmpty())

@@ -7,6 +7,7 @@
 
 #include "platform/services/Services.h"
 #include "service/MYRAPICallType.h"
+#include "service/MYRListReading.h"
 #include "service/MYRSessionHooks.h"
 #include "service/model/MYRGuide.h"
 #include "service/model/MYRGuideDay.h"
@@ -32,40 +33,17 @@ QString flagAction(bool flag)
     return flag ? QStringLiteral("flag") : QStringLiteral("unflag");
 }
 
-WJError accessorError()
-{
-    return WJError(QString::fromLatin1(MYRAPIAccessor::kAccessorErrorDomain),
-                   MYRAPIAccessor::kAccessorErrorCode, QString());
-}
-
 WJError mediaURLError(int code)
 {
     return WJError(QString::fromLatin1(MYRAPIAccessor::kMediaURLErrorDomain), code, QString());
 }
 
-// An integer of a reply: a number, or the leading number of a text; 0 when missing or null.
-int replyInteger(const QJsonObject &reply, const QString &key)
-{
-    return MYRValueReading::intValue(WJJsonText::text(reply.value(key)));
-}
-
-// The list under `key` of a list reply, each dictionary built into `elementClass`.
-template <class T> WJResult builtList(const QJsonObject &reply, const QString &key)
-{
-    QList<std::shared_ptr<WJObject>> items;
-    for (const QJsonValue &element : reply.value(key).toArray()) {
-        if (element.isObject())
-            items.append(WJObject::fromDictionary<T>(element.toObject()));
-    }
-    return WJResult(items);
-}
-
 // Completes a list read: the built list, the page (from "currentPage" when
 // the call pages) and "totalCount"; nothing but the error on failure.
-template <class T>
-MYRAPICallCompletion listCompletion(const QString &key, bool paged, MYRAPIListCompletion completion)
+MYRAPICallCompletion listCompletion(const QString &key, const WJClass &elementClass, bool paged,
+                                    MYRAPIListCompletion completion)
 {
-    return [key, paged, completion](const std::shared_ptr<WJAPICall> &call) {
+    return [key, &elementClass, paged, completion](const std::shared_ptr<WJAPICall> &call) {
         if (!completion)
             return;
         if (!call->success()) {
@@ -73,8 +51,9 @@ MYRAPICallCompletion listCompletion(const QString &key, bool paged, MYRAPIListCo
             return;
         }
         const QJsonObject reply = call->data().dictionary();
-        completion(builtList<T>(reply, key), paged ? replyInteger(reply, QStringLiteral("currentPage")) : 0,
-                   replyInteger(reply, QStringLiteral("totalCount")), call->error());
+        completion(MYRListReading::builtList(reply, key, elementClass),
+                   paged ? MYRListReading::integerValue(reply.value(QStringLiteral("currentPage"))) : 0,
+                   MYRListReading::integerValue(reply.value(QStringLiteral("totalCount"))), call->error());
     };
 }
 
@@ -104,7 +83,7 @@ void MYRAPIAccessor::getPlaylistWithCompletion(MYRAPIListCompletion completion)
 {
     sharedInstance().loadDataFromAPIWithType(
         MYRCallPlaylist, QVariantMap(), nullptr,
-        listCompletion<MYRNode>(QStringLiteral("titles"), false, std::move(completion)));
+        listCompletion(QStringLiteral("titles"), MYRNode::staticClass(), false, std::move(completion)));
 }
 
 void MYRAPIAccessor::getRecentlyWatchedItemsAtPage(const QString &page, const QString &numberOfItems,
@@ -116,7 +95,7 @@ void MYRAPIAccessor::getRecentlyWatchedItemsAtPage(const QString &page, const QS
               : QVariantMap();
     sharedInstance().loadDataFromAPIWithType(
         paged ? MYRCallRecentlyWatchedPaged : MYRCallRecentlyWatched, params, nullptr,
-        listCompletion<MYRNode>(QStringLiteral("titles"), true, std::move(completion)));
+        listCompletion(QStringLiteral("titles"), MYRNode::staticClass(), true, std::move(completion)));
 }
 
 void MYRAPIAccessor::setFlagValue(bool flag, const QString &nodeId, MYRAPIResultCompletion completion)
@@ -131,7 +110,7 @@ void MYRAPIAccessor::getUserGuidesWithCompletion(MYRAPIListCompletion completion
     sharedInstance().loadDataFromAPIWithType(
         MYRCallUserGuides, QVariantMap(), nullptr, /*tryCache*/ false,
         /*anonimous*/ false,
-        listCompletion<MYRUserGuide>(QStringLiteral("guides"), false, std::move(completion)));
+        listCompletion(QStringLiteral("guides"), MYRUserGuide::staticClass(), false, std::move(completion)));
 }
 
 void MYRAPIAccessor::getUserGuideDaysForGuideWithNodeId(const QString &nodeId,
@@ -139,7 +118,7 @@ void MYRAPIAccessor::getUserGuideDaysForGuideWithNodeId(const QString &nodeId,
 {
     if (nodeId.isNull()) {
         if (completion)
-            completion({}, false, accessorError());
+            completion({}, false, MYRListReading::accessorError());
         return;
     }
     const QString token = MYRSessionHooks::idToken();
@@ -157,16 +136,14 @@ void MYRAPIAccessor::getUserGuideDaysForGuideWithNodeId(const QString &nodeId,
             if (!completion)
                 return;
             if (!call->success()) {
-                completion({}, false, accessorError());
+                completion({}, false, MYRListReading::accessorError());
                 return;
             }
             const QJsonObject reply = call->data().dictionary();
             const QJsonValue optedIn = reply.value(QStringLiteral("optedin"));
-            QList<std::shared_ptr<MYRUserGuideDay>> days;
-            for (const QJsonValue &element : reply.value(QStringLiteral("guide_days")).toArray()) {
-                if (element.isObject())
-                    days.append(WJObject::fromDictionary<MYRUserGuideDay>(element.toObject()));
-            }
+            const QList<std::shared_ptr<MYRUserGuideDay>> days =
+                MYRListReading::builtList(reply, QStringLiteral("guide_days"), MYRUserGuideDay::staticClass())
+                    .objectsAs<MYRUserGuideDay>();
             completion(days, WJJsonText::flag(WJJsonText::text(optedIn)), call->error());
         });
 }
@@ -242,7 +219,7 @@ void MYRAPIAccessor::getWatchedTimeForNode(const QString &nodeId, MYRAPIValueCom
 {
     if (nodeId.isEmpty()) {
         if (completion)
-            completion(-1.0, accessorError());
+            completion(-1.0, MYRListReading::accessorError());
         return;
     }
     sharedInstance().loadDataFromAPIWithType(

@@ -23,7 +23,8 @@ using MYRAPIListCompletion =
     std::function<void(const WJResult &items, int currentPage, int totalCount, const WJError &error)>;
 
 // A single read: the object (nullptr on failure) and the error.
-using MYRAPIObjectCompletion = std::function<void(const std::shared_ptr<WJObject> &object, const WJError &error)>;
+using MYRAPIObjectCompletion =
+    std::function<void(const std::shared_ptr<WJObject> &object, const WJError &error)>;
 
 // A write: whether it succeeded, and the error.
 using MYRAPIResultCompletion = std::function<void(bool success, const WJError &error)>;

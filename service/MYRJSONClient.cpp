@@ -71,8 +71,9 @@ void send(const QString &url, bool post, const QVariantMap &parameters, MYRAPIJS
     if (!isWebUrl(address)) {
         orvio::MainQueue::async([completion]() {
             if (completion)
-                completion(nullptr, WJResult(),
-                           failure(kErrorRequestFailed, QStringLiteral("The address is not an http or https URL")));
+                completion(
+                    nullptr, WJResult(),
+                    failure(kErrorRequestFailed, QStringLiteral("The address is not an http or https URL")));
         });
         return;
     }
@@ -80,14 +81,16 @@ void send(const QString &url, bool post, const QVariantMap &parameters, MYRAPIJS
     fields.addFields(parameters);
     if (!post && !parameters.isEmpty()) {
         const QString query = QString::fromLatin1(fields.urlEncoded());
-        address.setQuery(address.hasQuery() ? address.query(QUrl::FullyEncoded) + QLatin1Char('&') + query : query);
+        address.setQuery(address.hasQuery() ? address.query(QUrl::FullyEncoded) + QLatin1Char('&') + query
+                                            : query);
     }
     // One session per request: it ends with its reply.
     auto *manager = new QNetworkAccessManager();
     QNetworkRequest request = jsonRequest(address);
     QNetworkReply *reply = nullptr;
     if (post) {
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArrayLiteral("application/x-www-form-urlencoded"));
         reply = manager->post(request, fields.urlEncoded());
     } else {
         reply = manager->get(request);

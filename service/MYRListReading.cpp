@@ -43,8 +43,8 @@ int integerValue(const QJsonValue &value)
 
 WJError accessorError()
 {
-    return WJError(QString::fromLatin1(MYRAPIAccessor::kAccessorErrorDomain), MYRAPIAccessor::kAccessorErrorCode,
-                   QString());
+    return WJError(QString::fromLatin1(MYRAPIAccessor::kAccessorErrorDomain),
+                   MYRAPIAccessor::kAccessorErrorCode, QString());
 }
 
 } // namespace MYRListReading

@@ -66,7 +66,8 @@ std::shared_ptr<const CatalogueData> CatalogueData::load(const std::string &data
     auto data = std::make_shared<CatalogueData>();
     const QString folder = QString::fromStdString(dataDir);
 
-    for (const QJsonValue &title : readFile(folder, "titles.json", base).value(QStringLiteral("items")).toArray()) {
+    for (const QJsonValue &title :
+         readFile(folder, "titles.json", base).value(QStringLiteral("items")).toArray()) {
         const QString nid = title.toObject().value(QStringLiteral("nid")).toString();
         data->nodes_.insert(nid, title.toObject());
         data->titleOrder_.append(nid);
@@ -172,7 +173,8 @@ QStringList CatalogueData::search(const QString &term) const
     for (const QString &nid : titleOrder_) {
         const QJsonObject title = nodes_.value(nid);
         const QJsonObject fields = title.value(QStringLiteral("fields")).toObject();
-        const QJsonValue body = fields.value(QStringLiteral("body")).toArray().at(0).toObject().value("value");
+        const QJsonValue body =
+            fields.value(QStringLiteral("body")).toArray().at(0).toObject().value("value");
         const QJsonValue instructor =
             fields.value(QStringLiteral("instructor")).toArray().at(0).toObject().value("value");
         if (containsText(title.value(QStringLiteral("title")), term) || containsText(body, term) ||

@@ -11,14 +11,17 @@ namespace orvio::devservice {
 // days are nodes, served by "node/<nid>").
 void registerCatalogueGuideRoutes(Router &router, const std::shared_ptr<const CatalogueData> &data)
 {
-    router.add("GET", "/api/guides/term/([^/]+)", [data](const RouteRequest &request, httplib::Response &response) {
-        const QString tid = QString::fromStdString(request.captures.at(1));
-        catalogue::send(response, QJsonObject{{QStringLiteral("guides"), data->guidesOfCategory(tid)}});
-    });
-    router.add("GET", "/api/guide/([^/]+)/guidedays", [data](const RouteRequest &request, httplib::Response &response) {
-        const QString nid = QString::fromStdString(request.captures.at(1));
-        catalogue::send(response, QJsonObject{{QStringLiteral("guide_days"), data->guideDays(nid)}});
-    });
+    router.add(
+        "GET", "/api/guides/term/([^/]+)", [data](const RouteRequest &request, httplib::Response &response) {
+            const QString tid = QString::fromStdString(request.captures.at(1));
+            catalogue::send(response, QJsonObject{{QStringLiteral("guides"), data->guidesOfCategory(tid)}});
+        });
+    router.add(
+        "GET", "/api/guide/([^/]+)/guidedays",
+        [data](const RouteRequest &request, httplib::Response &response) {
+            const QString nid = QString::fromStdString(request.captures.at(1));
+            catalogue::send(response, QJsonObject{{QStringLiteral("guide_days"), data->guideDays(nid)}});
+        });
 }
 
 } // namespace orvio::devservice

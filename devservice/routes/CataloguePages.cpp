@@ -43,9 +43,11 @@ QJsonObject page(const httplib::Request &request, const QString &listKey, const 
 
 void send(httplib::Response &response, const QJsonObject &body)
 {
-    const QJsonObject reply = body.isEmpty() ? QJsonObject{{QStringLiteral("error"), QStringLiteral("not found")}} : body;
+    const QJsonObject reply =
+        body.isEmpty() ? QJsonObject{{QStringLiteral("error"), QStringLiteral("not found")}} : body;
     response.status = body.isEmpty() ? 404 : 200;
-    response.set_content(QJsonDocument(reply).toJson(QJsonDocument::Compact).toStdString(), "application/json");
+    response.set_content(QJsonDocument(reply).toJson(QJsonDocument::Compact).toStdString(),
+                         "application/json");
 }
 
 } // namespace orvio::devservice::catalogue

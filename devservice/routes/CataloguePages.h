@@ -7,7 +7,7 @@
 namespace httplib {
 struct Request;
 struct Response;
-}
+} // namespace httplib
 
 namespace orvio::devservice {
 

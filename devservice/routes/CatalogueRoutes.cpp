@@ -12,8 +12,8 @@ namespace orvio::devservice {
 // demo catalogue loaded once here.
 void registerCatalogueRoutes(Router &router, const ServiceContext &context)
 {
-    const auto data =
-        CatalogueData::load(context.dataDir, QStringLiteral("https://") + QString::fromStdString(context.authority()));
+    const auto data = CatalogueData::load(context.dataDir, QStringLiteral("https://") +
+                                                               QString::fromStdString(context.authority()));
     registerCatalogueTermRoutes(router, data);
     registerCatalogueTitleRoutes(router, data);
     registerCatalogueSearchRoutes(router, data);

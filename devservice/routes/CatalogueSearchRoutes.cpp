@@ -31,20 +31,23 @@ QList<std::pair<QString, QString>> filters(const httplib::Request &request)
 // facet values ("videos/classic_facet/<category name or id>?key=value&...").
 void registerCatalogueSearchRoutes(Router &router, const std::shared_ptr<const CatalogueData> &data)
 {
-    router.add("GET", "/api/videos/search/(.+)", [data](const RouteRequest &request, httplib::Response &response) {
-        const QString term = QString::fromStdString(request.captures.at(1));
-        QJsonObject reply = catalogue::page(request.http, kTitles, data->nodes(data->search(term)));
-        // The search service sends its page number as text.
-        reply.insert(QStringLiteral("currentPage"), QString::number(reply.value(QStringLiteral("currentPage")).toInt()));
-        catalogue::send(response, reply);
-    });
+    router.add(
+        "GET", "/api/videos/search/(.+)", [data](const RouteRequest &request, httplib::Response &response) {
+            const QString term = QString::fromStdString(request.captures.at(1));
+            QJsonObject reply = catalogue::page(request.http, kTitles, data->nodes(data->search(term)));
+            // The search service sends its page number as text.
+            reply.insert(QStringLiteral("currentPage"),
+                         QString::number(reply.value(QStringLiteral("currentPage")).toInt()));
+            catalogue::send(response, reply);
+        });
     router.add("GET", "/api/user/searched/(.+)", [](const RouteRequest &, httplib::Response &response) {
         catalogue::send(response, QJsonObject{{QStringLiteral("status"), 1}});
     });
     router.add("GET", "/api/fields/classic_facet/([^/]+)",
                [data](const RouteRequest &request, httplib::Response &response) {
                    const QString facetId = QString::fromStdString(request.captures.at(1));
-                   catalogue::send(response, QJsonObject{{QStringLiteral("facetValues"), data->facetValues(facetId)}});
+                   catalogue::send(response,
+                                   QJsonObject{{QStringLiteral("facetValues"), data->facetValues(facetId)}});
                });
     router.add("GET", "/api/videos/classic_facet/([^/]+)",
                [data](const RouteRequest &request, httplib::Response &response) {
@@ -56,9 +59,10 @@ void registerCatalogueSearchRoutes(Router &router, const std::shared_ptr<const C
                    const auto wanted = filters(request.http);
                    QStringList titles;
                    for (const QString &nid : data->category(term.value(QStringLiteral("tid")).toString())) {
-                       const bool matches = std::all_of(wanted.begin(), wanted.end(), [&](const auto &filter) {
-                           return data->facetOf(nid, filter.first) == filter.second;
-                       });
+                       const bool matches =
+                           std::all_of(wanted.begin(), wanted.end(), [&](const auto &filter) {
+                               return data->facetOf(nid, filter.first) == filter.second;
+                           });
                        if (matches)
                            titles.append(nid);
                    }

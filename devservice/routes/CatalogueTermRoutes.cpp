@@ -17,13 +17,14 @@ void registerCatalogueTermRoutes(Router &router, const std::shared_ptr<const Cat
     router.add("GET", "/api/vocabulary/([^/]+)/([^/]+)",
                [data](const RouteRequest &request, httplib::Response &response) {
                    const QString tid = QString::fromStdString(request.captures.at(2));
-                   catalogue::send(response,
-                                   catalogue::page(request.http, QStringLiteral("terms"), data->subcategories(tid)));
+                   catalogue::send(response, catalogue::page(request.http, QStringLiteral("terms"),
+                                                             data->subcategories(tid)));
                });
-    router.add("GET", "/api/topics/term/([^/]+)", [data](const RouteRequest &request, httplib::Response &response) {
-        const QString tid = QString::fromStdString(request.captures.at(1));
-        catalogue::send(response, QJsonObject{{QStringLiteral("topics"), data->topics(tid)}});
-    });
+    router.add("GET", "/api/topics/term/([^/]+)",
+               [data](const RouteRequest &request, httplib::Response &response) {
+                   const QString tid = QString::fromStdString(request.captures.at(1));
+                   catalogue::send(response, QJsonObject{{QStringLiteral("topics"), data->topics(tid)}});
+               });
 }
 
 } // namespace orvio::devservice

@@ -29,28 +29,36 @@ void registerCatalogueTitleRoutes(Router &router, const std::shared_ptr<const Ca
     router.add("GET", "/api/videos/carousel", [data](const RouteRequest &, httplib::Response &response) {
         catalogue::send(response, QJsonObject{{kTitles, data->nodes(data->row(QStringLiteral("carousel")))}});
     });
-    router.add("GET", "/api/videos/term/([^/]+)", [data](const RouteRequest &request, httplib::Response &response) {
-        catalogue::send(response, catalogue::page(request.http, kTitles, data->nodes(data->category(capture(request, 1)))));
-    });
-    for (const auto &[path, row] : {std::pair{"/api/videos/featured", "featured"},
-                                    std::pair{"/api/videos/most_popular", "mostPopular"},
-                                    std::pair{"/api/videos/recently_added", "recentlyAdded"}}) {
+    router.add(
+        "GET", "/api/videos/term/([^/]+)", [data](const RouteRequest &request, httplib::Response &response) {
+            catalogue::send(response, catalogue::page(request.http, kTitles,
+                                                      data->nodes(data->category(capture(request, 1)))));
+        });
+    for (const auto &[path, row] :
+         {std::pair{"/api/videos/featured", "featured"}, std::pair{"/api/videos/most_popular", "mostPopular"},
+          std::pair{"/api/videos/recently_added", "recentlyAdded"}}) {
         const QString name = QString::fromLatin1(row);
         router.add("GET", path, [data, name](const RouteRequest &request, httplib::Response &response) {
             catalogue::send(response, catalogue::page(request.http, kTitles, data->nodes(data->row(name))));
         });
     }
-    router.add("GET", "/api/videos/series/([^/]+)", [data](const RouteRequest &request, httplib::Response &response) {
-        catalogue::send(response,
-                        catalogue::page(request.http, kTitles, data->nodes(data->seriesEpisodes(capture(request, 1)))));
-    });
-    router.add("GET", "/api/videos/related/([^/]+)", [data](const RouteRequest &request, httplib::Response &response) {
-        catalogue::send(response, catalogue::page(request.http, kTitles, data->nodes(data->related(capture(request, 1)))));
-    });
-    router.add("GET", "/api/nodes/topic/([^/]+)", [data](const RouteRequest &request, httplib::Response &response) {
-        catalogue::send(response,
-                        catalogue::page(request.http, kTitles, data->nodes(data->topicNodes(capture(request, 1)))));
-    });
+    router.add("GET", "/api/videos/series/([^/]+)",
+               [data](const RouteRequest &request, httplib::Response &response) {
+                   catalogue::send(response,
+                                   catalogue::page(request.http, kTitles,
+                                                   data->nodes(data->seriesEpisodes(capture(request, 1)))));
+               });
+    router.add("GET", "/api/videos/related/([^/]+)",
+               [data](const RouteRequest &request, httplib::Response &response) {
+                   catalogue::send(response,
+                                   catalogue::page(request.http, kTitles,
+                                                   data->nodes(data->related(capture(request, 1)))));
+               });
+    router.add(
+        "GET", "/api/nodes/topic/([^/]+)", [data](const RouteRequest &request, httplib::Response &response) {
+            catalogue::send(response, catalogue::page(request.http, kTitles,
+                                                      data->nodes(data->topicNodes(capture(request, 1)))));
+        });
 }
 
 } // namespace orvio::devservice

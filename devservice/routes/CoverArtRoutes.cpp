@@ -77,8 +77,10 @@ void registerCoverArtRoutes(Router &router, const ServiceContext &)
                [made](const RouteRequest &request, httplib::Response &response) {
                    const int width = std::clamp(std::stoi(request.captures.at(3)), 1, kMaxSide);
                    const int height = std::clamp(std::stoi(request.captures.at(4)), 1, kMaxSide);
-                   const QByteArray seed = QByteArray::fromStdString(request.captures.at(1) + "/" + request.captures.at(2));
-                   const QByteArray key = seed + ' ' + QByteArray::number(width) + 'x' + QByteArray::number(height);
+                   const QByteArray seed =
+                       QByteArray::fromStdString(request.captures.at(1) + "/" + request.captures.at(2));
+                   const QByteArray key =
+                       seed + ' ' + QByteArray::number(width) + 'x' + QByteArray::number(height);
                    QByteArray png;
                    {
                        QMutexLocker locker(&made->lock);

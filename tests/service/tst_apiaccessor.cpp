@@ -15,14 +15,16 @@
 namespace {
 
 const QString kFeaturedPath = QStringLiteral("/api/videos/featured");
-const QByteArray kFeaturedReply = R"({"titles":[{"nid":"7","title":"Morning Flow"}],"currentPage":0,"totalCount":1})";
+const QByteArray kFeaturedReply =
+    R"({"titles":[{"nid":"7","title":"Morning Flow"}],"currentPage":0,"totalCount":1})";
 
 QVariantMap pageParams(const QString &page = QStringLiteral("0"))
 {
     return {{QStringLiteral("page"), page}, {QStringLiteral("numberOfItems"), QStringLiteral("30")}};
 }
 
-DevServiceOverride answer(const QString &path, int status, const QByteArray &body, const QString &method = "GET")
+DevServiceOverride answer(const QString &path, int status, const QByteArray &body,
+                          const QString &method = "GET")
 {
     DevServiceOverride routeOverride;
     routeOverride.method = method;
@@ -50,7 +52,8 @@ private:
     std::shared_ptr<CallOutcome> get(int type, const QVariantMap &params, bool anonimous = false)
     {
         auto outcome = std::make_shared<CallOutcome>();
-        accessor().loadDataFromAPIWithType(type, params, nullptr, true, anonimous, CallOutcome::recorder(outcome));
+        accessor().loadDataFromAPIWithType(type, params, nullptr, true, anonimous,
+                                           CallOutcome::recorder(outcome));
         ServiceTestBed::waitFor([&]() { return outcome->completions > 0; });
         return outcome;
     }
@@ -95,7 +98,8 @@ private slots:
         QTest::newRow("coreapi null") << 200 << withCoreapi(QJsonValue::Null);
         QTest::newRow("coreapi number") << 200 << withCoreapi(42);
         QTest::newRow("coreapi without slashes") << 200 << withCoreapi(QStringLiteral("127.0.0.1/api"));
-        QTest::newRow("coreapi with scheme") << 200 << withCoreapi(QStringLiteral("http:") + slashes + "127.0.0.1/api");
+        QTest::newRow("coreapi with scheme")
+            << 200 << withCoreapi(QStringLiteral("http:") + slashes + "127.0.0.1/api");
         QTest::newRow("coreapi without host") << 200 << withCoreapi(slashes + QStringLiteral("/api"));
         QTest::newRow("not JSON") << 200 << QByteArray("prod");
         QTest::newRow("array") << 200 << QByteArray("[]");
@@ -118,8 +122,8 @@ private slots:
         bed.service.clearLog();
         auto outcome = std::make_shared<CallOutcome>();
         accessor().postDataToAPIWithType(MYRCallPlaylistFlag, {{QStringLiteral("nid"), QStringLiteral("7")}},
-                                         {{QStringLiteral("flag"), QStringLiteral("1")}}, nullptr, false, false,
-                                         CallOutcome::recorder(outcome));
+                                         {{QStringLiteral("flag"), QStringLiteral("1")}}, nullptr, false,
+                                         false, CallOutcome::recorder(outcome));
         QCOMPARE(outcome->completions, 0); // never before the call returns
         QVERIFY(ServiceTestBed::waitFor([&]() { return outcome->completions > 0; }));
         QTest::qWait(50);
@@ -157,34 +161,41 @@ private slots:
             << "videos/term/%5Bpage%5D?p=0&pp=30";
         QTest::newRow("value with percent and blank")
             << int(MYRCallNode) << QVariantMap{{nid, "a b%20"}} << "node/a%20b%2520";
-        QTest::newRow("non-ASCII value") << int(MYRCallNode) << QVariantMap{{nid, QStringLiteral("é")}}
-                                         << "node/%C3%A9";
-        QTest::newRow("paged category") << int(MYRCallCategoryPaged)
-                                        << QVariantMap{{"categoryid", "26871"}, {"page", "1"}, {"numberOfItems", "30"}}
-                                        << "videos/term/26871?p=1&pp=30";
-        QTest::newRow("unpaged category") << int(MYRCallCategory) << QVariantMap{{"categoryid", "26871"}}
-                                          << "videos/term/26871";
-        QTest::newRow("unpaged recently added") << int(MYRCallRecentlyAdded) << QVariantMap{}
-                                                << "videos/recently_added";
-        QTest::newRow("unpaged recently watched") << int(MYRCallRecentlyWatched) << QVariantMap{} << "user/plays";
+        QTest::newRow("non-ASCII value")
+            << int(MYRCallNode) << QVariantMap{{nid, QStringLiteral("é")}} << "node/%C3%A9";
+        QTest::newRow("paged category")
+            << int(MYRCallCategoryPaged)
+            << QVariantMap{{"categoryid", "26871"}, {"page", "1"}, {"numberOfItems", "30"}}
+            << "videos/term/26871?p=1&pp=30";
+        QTest::newRow("unpaged category")
+            << int(MYRCallCategory) << QVariantMap{{"categoryid", "26871"}} << "videos/term/26871";
+        QTest::newRow("unpaged recently added")
+            << int(MYRCallRecentlyAdded) << QVariantMap{} << "videos/recently_added";
+        QTest::newRow("unpaged recently watched")
+            << int(MYRCallRecentlyWatched) << QVariantMap{} << "user/plays";
         QTest::newRow("page missing stays bracketed")
-            << int(MYRCallFeatured) << QVariantMap{{"numberOfItems", "30"}} << "videos/featured?p=[page]&pp=30";
+            << int(MYRCallFeatured) << QVariantMap{{"numberOfItems", "30"}}
+            << "videos/featured?p=[page]&pp=30";
         QTest::newRow("extra parameter ignored")
             << int(MYRCallPillars) << QVariantMap{{"page", "3"}} << "vocabulary/1";
-        QTest::newRow("opt-in without reset") << int(MYRCallGuideOptIn) << QVariantMap{{nid, "7"}}
-                                              << "user/guide/7/optin/[reset]";
-        QTest::newRow("opt-in with reset") << int(MYRCallGuideOptIn) << QVariantMap{{nid, "7"}, {"reset", "reset"}}
-                                           << "user/guide/7/optin/reset";
-        QTest::newRow("related keeps its &&") << int(MYRCallRelated) << QVariantMap{{nid, "9"}}
-                                              << "videos/related/9?p=0&&pp=30";
+        QTest::newRow("opt-in without reset")
+            << int(MYRCallGuideOptIn) << QVariantMap{{nid, "7"}} << "user/guide/7/optin/[reset]";
+        QTest::newRow("opt-in with reset")
+            << int(MYRCallGuideOptIn) << QVariantMap{{nid, "7"}, {"reset", "reset"}}
+            << "user/guide/7/optin/reset";
+        QTest::newRow("related keeps its &&")
+            << int(MYRCallRelated) << QVariantMap{{nid, "9"}} << "videos/related/9?p=0&&pp=30";
         QTest::newRow("series") << int(MYRCallSeries) << QVariantMap{{"sid", "500"}, {"p", "2"}}
                                 << "videos/series/500?p=2&pp=250";
         QTest::newRow("search term arrives encoded")
-            << int(MYRCallSearch) << QVariantMap{{"term", "yin%20yoga%2F"}, {"page", "0"}, {"numberOfItems", "30"}}
+            << int(MYRCallSearch)
+            << QVariantMap{{"term", "yin%20yoga%2F"}, {"page", "0"}, {"numberOfItems", "30"}}
             << "videos/search/yin%20yoga%2F?p=0&pp=30";
         QTest::newRow("filter string arrives encoded")
             << int(MYRCallClassicFacet)
-            << QVariantMap{{"categoryName", "yoga classes"}, {"filtersString", "?k=a%20b&"}, {"page", "0"},
+            << QVariantMap{{"categoryName", "yoga classes"},
+                           {"filtersString", "?k=a%20b&"},
+                           {"page", "0"},
                            {"numberOfItems", "30"}}
             << "videos/classic_facet/yoga%20classes?k=a%20b&p=0&pp=30";
         QTest::newRow("analytics update")
@@ -223,13 +234,14 @@ private slots:
         QCOMPARE(bed.service.requests().last().path, QStringLiteral("/api/node"));
 
         // ...a POST keeps it.
-        QVERIFY(bed.service.overrideRoute(answer(QStringLiteral("/api/user/guide/7/optin/"), 200, "{}", "POST")));
+        QVERIFY(
+            bed.service.overrideRoute(answer(QStringLiteral("/api/user/guide/7/optin/"), 200, "{}", "POST")));
         auto posted = std::make_shared<CallOutcome>();
-        accessor().postDataToAPIWithType(MYRCallGuideOptIn,
-                                         {{QStringLiteral("nid"), QStringLiteral("7")},
-                                          {QStringLiteral("reset"), QString()}},
-                                         {{QStringLiteral("idToken"), QStringLiteral("t")}}, nullptr, false, true,
-                                         CallOutcome::recorder(posted));
+        accessor().postDataToAPIWithType(
+            MYRCallGuideOptIn,
+            {{QStringLiteral("nid"), QStringLiteral("7")}, {QStringLiteral("reset"), QString()}},
+            {{QStringLiteral("idToken"), QStringLiteral("t")}}, nullptr, false, true,
+            CallOutcome::recorder(posted));
         QVERIFY(ServiceTestBed::waitFor([&]() { return posted->completions > 0; }));
         QCOMPARE(posted->call->url(), bed.contentRoot() + QStringLiteral("user/guide/7/optin/"));
         QVERIFY(posted->call->success());
@@ -246,8 +258,10 @@ private slots:
         const quint32 before = accessor().callCount();
         auto first = std::make_shared<CallOutcome>();
         auto second = std::make_shared<CallOutcome>();
-        accessor().loadDataFromAPIWithType(MYRCallFeatured, pageParams("0"), nullptr, CallOutcome::recorder(first));
-        accessor().loadDataFromAPIWithType(MYRCallFeatured, pageParams("1"), nullptr, CallOutcome::recorder(second));
+        accessor().loadDataFromAPIWithType(MYRCallFeatured, pageParams("0"), nullptr,
+                                           CallOutcome::recorder(first));
+        accessor().loadDataFromAPIWithType(MYRCallFeatured, pageParams("1"), nullptr,
+                                           CallOutcome::recorder(second));
         QCOMPARE(accessor().callStore().size(), 2);
         QVERIFY(ServiceTestBed::waitFor([&]() { return first->completions && second->completions; }));
         QCOMPARE(first->call->identifier(), QString::number(before + 1));
@@ -274,7 +288,8 @@ private slots:
             if (clearMemory)
                 WJObjectCache::clearCache();
             auto cached = std::make_shared<CallOutcome>();
-            accessor().loadDataFromAPIWithType(MYRCallFeatured, pageParams(), nullptr, CallOutcome::recorder(cached));
+            accessor().loadDataFromAPIWithType(MYRCallFeatured, pageParams(), nullptr,
+                                               CallOutcome::recorder(cached));
             QCOMPARE(cached->completions, 1); // before the call returned
             QVERIFY(cached->call->wasCached());
             QVERIFY(cached->call->success());
@@ -295,7 +310,8 @@ private slots:
     void lifetimesInWholeMinutes()
     {
         // Just inside the lifetime of the carousel (19,200 s = 320 minutes) the reply is still served.
-        QVERIFY(bed.service.overrideRoute(answer(QStringLiteral("/api/videos/carousel"), 200, R"({"titles":[]})")));
+        QVERIFY(bed.service.overrideRoute(
+            answer(QStringLiteral("/api/videos/carousel"), 200, R"({"titles":[]})")));
         get(MYRCallCarousel, {});
         bed.now = bed.now.addSecs(19200 - 1);
         auto cached = std::make_shared<CallOutcome>();
@@ -358,9 +374,11 @@ private slots:
         QTest::newRow("user") << int(MYRCallUser) << QVariantMap{} << "/api/user";
         QTest::newRow("media") << int(MYRCallMedia) << QVariantMap{{"nid", "5"}} << "/api/media/5";
         QTest::newRow("playlist") << int(MYRCallPlaylist) << QVariantMap{} << "/api/user/playlist";
-        QTest::newRow("guides of a category") << int(MYRCallGuidesOfCategory) << QVariantMap{{"categoryid", "26706"}}
-                                              << "/api/guides/term/26706";
-        QTest::newRow("guide days") << int(MYRCallGuideDays) << QVariantMap{{"nid", "8"}} << "/api/guide/8/guidedays";
+        QTest::newRow("guides of a category")
+            << int(MYRCallGuidesOfCategory) << QVariantMap{{"categoryid", "26706"}}
+            << "/api/guides/term/26706";
+        QTest::newRow("guide days") << int(MYRCallGuideDays) << QVariantMap{{"nid", "8"}}
+                                    << "/api/guide/8/guidedays";
         QTest::newRow("user guides") << int(MYRCallUserGuides) << QVariantMap{} << "/api/user/guides";
         QTest::newRow("user node") << int(MYRCallUserNode) << QVariantMap{{"nid", "5"}} << "/api/user/node/5";
     }
@@ -421,7 +439,8 @@ private slots:
     void clearCacheForKeyword()
     {
         QVERIFY(bed.service.overrideRoute(answer(kFeaturedPath, 200, kFeaturedReply)));
-        QVERIFY(bed.service.overrideRoute(answer(QStringLiteral("/api/videos/most_popular"), 200, kFeaturedReply)));
+        QVERIFY(bed.service.overrideRoute(
+            answer(QStringLiteral("/api/videos/most_popular"), 200, kFeaturedReply)));
         get(MYRCallFeatured, pageParams());
         get(MYRCallMostPopular, pageParams());
         const QString popularUrl = bed.contentRoot() + QStringLiteral("videos/most_popular?p=0&pp=30");

@@ -64,7 +64,9 @@ using AnyCall = std::function<void(std::function<void()> done)>;
 
 AnyCall list(ListCall call)
 {
-    return [call](std::function<void()> done) { call([done](const WJResult &, int, int, const WJError &) { done(); }); };
+    return [call](std::function<void()> done) {
+        call([done](const WJResult &, int, int, const WJError &) { done(); });
+    };
 }
 
 AnyCall object(ObjectCall call)
@@ -93,7 +95,8 @@ DevServiceOverride answer(const QString &path, int status, const QByteArray &bod
 
 bool isAccessorError(const WJError &error)
 {
-    return error.domain() == QLatin1String("WJAPIAccessor") && error.code() == 102 && error.message().isEmpty();
+    return error.domain() == QLatin1String("WJAPIAccessor") && error.code() == 102 &&
+           error.message().isEmpty();
 }
 
 } // namespace
@@ -135,7 +138,8 @@ private:
 
     static bool cached(const QString &url)
     {
-        return WJObjectCache::sharedInstance().retrieveObjectForKey(url).has_value() && WJFileDataCache::keyExists(url);
+        return WJObjectCache::sharedInstance().retrieveObjectForKey(url).has_value() &&
+               WJFileDataCache::keyExists(url);
     }
 
 private slots:
@@ -154,26 +158,31 @@ private slots:
         QTest::addColumn<QString>("target");
         QTest::addColumn<bool>("token");
 
-        QTest::newRow("pillars") << list([](auto c) { A::getPillarsWithCompletion(c); }) << "/api/vocabulary/1"
-                                 << false;
-        QTest::newRow("vocabulary")
-            << list([](auto c) { A::getVocabularyWithVocabularyId("2", "26701", "0", "30", c); })
-            << "/api/vocabulary/2/26701?p=0&pp=30" << false;
+        QTest::newRow("pillars") << list([](auto c) { A::getPillarsWithCompletion(c); })
+                                 << "/api/vocabulary/1" << false;
+        QTest::newRow("vocabulary") << list([](auto c) {
+            A::getVocabularyWithVocabularyId("2", "26701", "0", "30", c);
+        }) << "/api/vocabulary/2/26701?p=0&pp=30"
+                                    << false;
         QTest::newRow("carousel") << list([](auto c) { A::getCarrouselItemsWithCompletion(c); })
                                   << "/api/videos/carousel" << false;
-        QTest::newRow("category paged") << list([](auto c) { A::getItemsFromCategoryId("26711", "1", "30", c); })
-                                        << "/api/videos/term/26711?p=1&pp=30" << false;
-        QTest::newRow("category unpaged") << list([](auto c) { A::getItemsFromCategoryId("26711", kNone, kNone, c); })
-                                          << "/api/videos/term/26711" << false;
-        QTest::newRow("recently added paged") << list([](auto c) { A::getRecentlyAddedItemsAtPage("2", "30", c); })
-                                              << "/api/videos/recently_added?p=2&pp=30" << true;
+        QTest::newRow("category paged")
+            << list([](auto c) { A::getItemsFromCategoryId("26711", "1", "30", c); })
+            << "/api/videos/term/26711?p=1&pp=30" << false;
+        QTest::newRow("category unpaged")
+            << list([](auto c) { A::getItemsFromCategoryId("26711", kNone, kNone, c); })
+            << "/api/videos/term/26711" << false;
+        QTest::newRow("recently added paged")
+            << list([](auto c) { A::getRecentlyAddedItemsAtPage("2", "30", c); })
+            << "/api/videos/recently_added?p=2&pp=30" << true;
         QTest::newRow("recently added unpaged")
-            << list([](auto c) { A::getRecentlyAddedItemsAtPage(kNone, kNone, c); }) << "/api/videos/recently_added"
-            << true;
+            << list([](auto c) { A::getRecentlyAddedItemsAtPage(kNone, kNone, c); })
+            << "/api/videos/recently_added" << true;
         QTest::newRow("featured") << list([](auto c) { A::getFeaturedItemsAtPage("0", "30", c); })
                                   << "/api/videos/featured?p=0&pp=30" << true;
-        QTest::newRow("featured whole list") << list([](auto c) { A::getFeaturedItemsAtPage(kNone, kNone, c); })
-                                             << "/api/videos/featured?p=0&pp=250" << true;
+        QTest::newRow("featured whole list")
+            << list([](auto c) { A::getFeaturedItemsAtPage(kNone, kNone, c); })
+            << "/api/videos/featured?p=0&pp=250" << true;
         QTest::newRow("most popular") << list([](auto c) { A::getMostPopularItemsAtPage("1", "30", c); })
                                       << "/api/videos/most_popular?p=1&pp=30" << true;
         QTest::newRow("series") << list([](auto c) { A::getItemsBySeriesId("1500", "0", c); })
@@ -182,24 +191,23 @@ private slots:
                                  << "/api/videos/related/1001?p=0&&pp=30" << false;
         QTest::newRow("facet values") << list([](auto c) { A::getFacetValuesWithId("class_style", c); })
                                       << "/api/fields/classic_facet/class_style" << true;
-        QTest::newRow("classic facet, one filter")
-            << list([](auto c) {
-                   A::getItemsFromCategoryName("yoga", {{"k", filter("k", "a b")}}, "0", "30", c);
-               })
-            << "/api/videos/classic_facet/yoga?k=a%20b&p=0&pp=30" << false;
+        QTest::newRow("classic facet, one filter") << list([](auto c) {
+            A::getItemsFromCategoryName("yoga", {{"k", filter("k", "a b")}}, "0", "30", c);
+        }) << "/api/videos/classic_facet/yoga?k=a%20b&p=0&pp=30"
+                                                   << false;
         QTest::newRow("classic facet, no filters")
             << list([](auto c) { A::getItemsFromCategoryName("yoga", {}, "0", "30", c); })
             << "/api/videos/classic_facet/yoga?p=0&pp=30" << false;
-        QTest::newRow("classic facet, filters in key order, names encoded")
-            << list([](auto c) {
-                   A::getItemsFromCategoryName("Yoga Classes",
-                                               {{"b", filter("level", "beginner")}, {"a", filter("s&t", "x/y")}},
-                                               "0", "30", c);
-               })
-            << "/api/videos/classic_facet/Yoga%20Classes?s%26t=x%2Fy&level=beginner&p=0&pp=30" << false;
-        QTest::newRow("classic facet, numeric value")
-            << list([](auto c) { A::getItemsFromCategoryName("26711", {{"a", filter("n", 42)}}, "0", "30", c); })
-            << "/api/videos/classic_facet/26711?n=42&p=0&pp=30" << false;
+        QTest::newRow("classic facet, filters in key order, names encoded") << list([](auto c) {
+            A::getItemsFromCategoryName("Yoga Classes",
+                                        {{"b", filter("level", "beginner")}, {"a", filter("s&t", "x/y")}},
+                                        "0", "30", c);
+        }) << "/api/videos/classic_facet/Yoga%20Classes?s%26t=x%2Fy&level=beginner&p=0&pp=30"
+                                                                            << false;
+        QTest::newRow("classic facet, numeric value") << list([](auto c) {
+            A::getItemsFromCategoryName("26711", {{"a", filter("n", 42)}}, "0", "30", c);
+        }) << "/api/videos/classic_facet/26711?n=42&p=0&pp=30"
+                                                      << false;
         QTest::newRow("search, term encoded once")
             << list([](auto c) { A::searchWithTerm("yin yoga/50%", "0", "30", c); })
             << "/api/videos/search/yin%20yoga%2F50%25?p=0&pp=30" << true;
@@ -207,17 +215,17 @@ private slots:
                                 << "/api/topics/term/26701" << false;
         QTest::newRow("topic nodes") << list([](auto c) { A::getItemsForTopicWitNid("9002", "1", "50", c); })
                                      << "/api/nodes/topic/9002?p=1&pp=50" << false;
-        QTest::newRow("guides") << list([](auto c) { A::getGuidesWithCompletion(c); }) << "/api/guides/term/26706"
-                                << false;
-        QTest::newRow("guides of a term") << list([](auto c) { A::getGuidesWithTermId("26806", c); })
-                                          << "/api/guides/term/26806" << false;
+        QTest::newRow("guides") << list([](auto c) { A::getGuidesWithCompletion(c); })
+                                << "/api/guides/term/26706" << false;
+        QTest::newRow("guides of a term")
+            << list([](auto c) { A::getGuidesWithTermId("26806", c); }) << "/api/guides/term/26806" << false;
         QTest::newRow("guide days, trailing blanks")
-            << list([](auto c) { A::getGuideDaysForGuideWithNodeId("7001 \t ", c); }) << "/api/guide/7001/guidedays"
-            << true;
-        QTest::newRow("node, trailing blanks") << object([](auto c) { A::getNodeWithNodeId("1001  ", c); })
-                                               << "/api/node/1001" << false;
-        QTest::newRow("node id with slash") << object([](auto c) { A::getNodeWithNodeId("12/3?x", c); })
-                                            << "/api/node/12%2F3%3Fx" << false;
+            << list([](auto c) { A::getGuideDaysForGuideWithNodeId("7001 \t ", c); })
+            << "/api/guide/7001/guidedays" << true;
+        QTest::newRow("node, trailing blanks")
+            << object([](auto c) { A::getNodeWithNodeId("1001  ", c); }) << "/api/node/1001" << false;
+        QTest::newRow("node id with slash")
+            << object([](auto c) { A::getNodeWithNodeId("12/3?x", c); }) << "/api/node/12%2F3%3Fx" << false;
         QTest::newRow("guide") << object([](auto c) { A::getGuideWithNodeId("7001", c); }) << "/api/node/7001"
                                << false;
         QTest::newRow("guide day") << object([](auto c) { A::getGuideDayWithNodeId("700101\t", c); })
@@ -282,29 +290,29 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("currentPage");
         QTest::addColumn<int>("totalCount");
-        QTest::newRow("pillars") << ListCall([](auto c) { A::getPillarsWithCompletion(c); }) << "MYRTerm" << 3 << 0 << 3;
+        QTest::newRow("pillars") << ListCall([](auto c) { A::getPillarsWithCompletion(c); }) << "MYRTerm" << 3
+                                 << 0 << 3;
         QTest::newRow("sub-categories")
-            << ListCall([](auto c) { A::getVocabularyWithVocabularyId("2", "26703", "0", "30", c); }) << "MYRTerm"
-            << 3 << 0 << 3;
-        QTest::newRow("carousel") << ListCall([](auto c) { A::getCarrouselItemsWithCompletion(c); }) << "MYRNode"
-                                  << 5 << -1 << -1;
-        QTest::newRow("series") << ListCall([](auto c) { A::getItemsBySeriesId("1500", "0", c); }) << "MYRNode" << 7
-                                << 0 << 7;
-        QTest::newRow("related") << ListCall([](auto c) { A::getItemsSimilarToItemWithId("1101", c); }) << "MYRNode"
-                                 << 7 << 0 << 7;
-        QTest::newRow("guides") << ListCall([](auto c) { A::getGuidesWithCompletion(c); }) << "MYRGuide" << 3 << 0
-                                << 3;
+            << ListCall([](auto c) { A::getVocabularyWithVocabularyId("2", "26703", "0", "30", c); })
+            << "MYRTerm" << 3 << 0 << 3;
+        QTest::newRow("carousel") << ListCall([](auto c) { A::getCarrouselItemsWithCompletion(c); })
+                                  << "MYRNode" << 5 << -1 << -1;
+        QTest::newRow("series") << ListCall([](auto c) { A::getItemsBySeriesId("1500", "0", c); })
+                                << "MYRNode" << 7 << 0 << 7;
+        QTest::newRow("related") << ListCall([](auto c) { A::getItemsSimilarToItemWithId("1101", c); })
+                                 << "MYRNode" << 7 << 0 << 7;
+        QTest::newRow("guides") << ListCall([](auto c) { A::getGuidesWithCompletion(c); }) << "MYRGuide" << 3
+                                << 0 << 3;
         QTest::newRow("guide days") << ListCall([](auto c) { A::getGuideDaysForGuideWithNodeId("7001", c); })
                                     << "MYRGuideDay" << 7 << 0 << 7;
-        QTest::newRow("search") << ListCall([](auto c) { A::searchWithTerm("Breath", "0", "30", c); }) << "MYRNode"
-                                << 9 << 0 << 9;
-        QTest::newRow("filtered category")
-            << ListCall([](auto c) {
-                   A::getItemsFromCategoryName("Yoga Classes", {{"a", filter("style", "yin")}}, "0", "30", c);
-               })
-            << "MYRNode" << 6 << 0 << 6;
-        QTest::newRow("topic nodes") << ListCall([](auto c) { A::getItemsForTopicWitNid("9002", "1", "50", c); })
-                                     << "MYRNode" << 10 << 1 << 60;
+        QTest::newRow("search") << ListCall([](auto c) { A::searchWithTerm("Breath", "0", "30", c); })
+                                << "MYRNode" << 9 << 0 << 9;
+        QTest::newRow("filtered category") << ListCall([](auto c) {
+            A::getItemsFromCategoryName("Yoga Classes", {{"a", filter("style", "yin")}}, "0", "30", c);
+        }) << "MYRNode" << 6 << 0 << 6;
+        QTest::newRow("topic nodes") << ListCall([](auto c) {
+            A::getItemsForTopicWitNid("9002", "1", "50", c);
+        }) << "MYRNode" << 10 << 1 << 60;
     }
 
     void listsOfTheCatalogue()
@@ -363,18 +371,19 @@ private slots:
         QTest::addColumn<int>("total");
         QTest::addColumn<int>("searchPage");
         QTest::addColumn<int>("searchTotal");
-        QTest::newRow("numbers") << QByteArray(R"({"titles":[{"nid":"1"}],"currentPage":2,"totalCount":61})") << 2
-                                 << 61 << 2 << 61;
-        QTest::newRow("decimal texts") << QByteArray(R"({"titles":[],"currentPage":"3","totalCount":"75"})") << 3
-                                       << 75 << 3 << 75;
-        QTest::newRow("fractions") << QByteArray(R"({"titles":[],"currentPage":1.0,"totalCount":"40.7"})") << 1 << 40
-                                   << 1 << 40;
+        QTest::newRow("numbers") << QByteArray(R"({"titles":[{"nid":"1"}],"currentPage":2,"totalCount":61})")
+                                 << 2 << 61 << 2 << 61;
+        QTest::newRow("decimal texts")
+            << QByteArray(R"({"titles":[],"currentPage":"3","totalCount":"75"})") << 3 << 75 << 3 << 75;
+        QTest::newRow("fractions") << QByteArray(R"({"titles":[],"currentPage":1.0,"totalCount":"40.7"})")
+                                   << 1 << 40 << 1 << 40;
         QTest::newRow("missing") << QByteArray(R"({"titles":[]})") << 0 << 0 << 1 << 0;
-        QTest::newRow("null") << QByteArray(R"({"titles":[],"currentPage":null,"totalCount":null})") << 0 << 0 << 1
-                              << 0;
-        QTest::newRow("page null, no total") << QByteArray(R"({"titles":[],"currentPage":null})") << 0 << 0 << 1 << 0;
-        QTest::newRow("titles not a list") << QByteArray(R"({"titles":"x","currentPage":0,"totalCount":5})") << 0
-                                           << 5 << 0 << 5;
+        QTest::newRow("null") << QByteArray(R"({"titles":[],"currentPage":null,"totalCount":null})") << 0 << 0
+                              << 1 << 0;
+        QTest::newRow("page null, no total")
+            << QByteArray(R"({"titles":[],"currentPage":null})") << 0 << 0 << 1 << 0;
+        QTest::newRow("titles not a list")
+            << QByteArray(R"({"titles":"x","currentPage":0,"totalCount":5})") << 0 << 5 << 0 << 5;
     }
 
     void pageValues()
@@ -410,8 +419,8 @@ private slots:
                                   << "/api/videos/featured" << 0 << 0;
         QTest::newRow("carousel") << ListCall([](auto c) { A::getCarrouselItemsWithCompletion(c); })
                                   << "/api/videos/carousel" << -1 << -1;
-        QTest::newRow("guides") << ListCall([](auto c) { A::getGuidesWithCompletion(c); }) << "/api/guides/term/26706"
-                                << 0 << 0;
+        QTest::newRow("guides") << ListCall([](auto c) { A::getGuidesWithCompletion(c); })
+                                << "/api/guides/term/26706" << 0 << 0;
         QTest::newRow("search") << ListCall([](auto c) { A::searchWithTerm("yin", "0", "30", c); })
                                 << "/api/videos/search/yin" << 1 << 0;
     }
@@ -422,7 +431,8 @@ private slots:
         QFETCH(QString, path);
         QFETCH(int, page);
         QFETCH(int, total);
-        QVERIFY(bed.service.overrideRoute(answer(path, 500, R"({"titles":[{"nid":"1"}],"guides":[{"nid":"1"}]})")));
+        QVERIFY(bed.service.overrideRoute(
+            answer(path, 500, R"({"titles":[{"nid":"1"}],"guides":[{"nid":"1"}]})")));
         auto outcome = runList(call);
         QCOMPARE(outcome->completions, 1);
         QCOMPARE(outcome->error.domain(), QStringLiteral("WJURLLoader"));
@@ -438,9 +448,11 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("nid");
         QTest::newRow("second promoted")
-            << QByteArray(R"({"topics":[{"nid":"1","promote":"0"},{"nid":"2","promote":"1"},{"nid":"3","promote":"1"}]})")
+            << QByteArray(
+                   R"({"topics":[{"nid":"1","promote":"0"},{"nid":"2","promote":"1"},{"nid":"3","promote":"1"}]})")
             << "2";
-        QTest::newRow("none promoted") << QByteArray(R"({"topics":[{"nid":"1","promote":"0"},{"nid":"2"}]})") << "1";
+        QTest::newRow("none promoted")
+            << QByteArray(R"({"topics":[{"nid":"1","promote":"0"},{"nid":"2"}]})") << "1";
         QTest::newRow("promoted as a number")
             << QByteArray(R"({"topics":[{"nid":"1","promote":0},{"nid":"2","promote":1}]})") << "2";
         QTest::newRow("empty list") << QByteArray(R"({"topics":[]})") << QString();
@@ -479,7 +491,8 @@ private slots:
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("titles null") << 200 << QByteArray(R"({"titles":null,"currentPage":4,"totalCount":9})");
+        QTest::newRow("titles null") << 200
+                                     << QByteArray(R"({"titles":null,"currentPage":4,"totalCount":9})");
         QTest::newRow("titles missing") << 200 << QByteArray(R"({"currentPage":4})");
         QTest::newRow("request failed") << 500 << QByteArray(R"({"titles":[]})");
     }
