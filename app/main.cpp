@@ -3,6 +3,7 @@
 #include "platform/services/LaunchOptionKeys.h"
 #include "platform/services/SingleInstanceChannel.h"
 #include "service/MYRAPIAccessor.h"
+#include "service/MYRUserAccessor.h"
 #include "shell/MYRAppController.h"
 #include "shell/MYRAppDelegate.h"
 #include "shell/MYRShellViews.h"
@@ -43,6 +44,11 @@ int main(int argc, char *argv[])
     MYRAPIAccessor::setEndpointListURL(options.endpointsUrl);
     registerShellViews();
     MYRAppController::installHooks();
+    // The session reads the secret store when it is made, and the store may
+    // wait for the Secret Service in a nested event loop while the session's
+    // lock is held. Made here, before any request or timer can deliver into
+    // that loop, it never meets a second caller.
+    MYRUserAccessor::sharedInstance();
 
     // The first link is the one the application is launched with; any others
     // follow as links opened into the running application.
@@ -62,5 +68,6 @@ int main(int argc, char *argv[])
     const int status = application.exec();
     // The screens go before the window and the application object.
     MYRAppController::resetSharedInstance();
+    MYRUserAccessor::resetSharedInstance();
     return status;
 }

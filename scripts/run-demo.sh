@@ -2,6 +2,13 @@
 # Builds what is missing, starts the stand-in service with its demo catalogue on a
 # free loopback port and runs the client against it. Without a display the client
 # runs under Xvfb and a screenshot of its window is saved (the path is printed).
+#
+# Without a display the run is self-contained: a private D-Bus session with a
+# throw-away unlocked keyring (the Secret Service of the secret store) and
+# throw-away settings. Unless ORVIO_DEMO_SIGN_IN=0, the stand-in's demo account
+# is signed in first and kept stored, so the client's start-up shows the
+# automatic sign-in from the stored token (loading screen, endpoint list, token
+# renewal, the viewer's guides and playlist, then the main frame).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVIO_BUILD_DIR:-$here/build}
@@ -10,7 +17,7 @@ seconds=${ORVIO_DEMO_SECONDS:-12}
 
 bash "$here/scripts/install-deps.sh"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target orvio orvio-devservice
+cmake --build "$build" -j"$(nproc)" --target orvio orvio-devservice orvio-demo-signin
 
 ca="$build/devservice/certs/ca.pem"
 service_log=$(mktemp)
@@ -40,12 +47,22 @@ fi
 
 # No display: run in a virtual one and take a picture of the screen.
 export ORVIO_DEMO_APP="${app[*]}" ORVIO_DEMO_SHOT="$shot" ORVIO_DEMO_SECONDS="$seconds"
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-  $ORVIO_DEMO_APP &
-  app_pid=$!
-  sleep "$ORVIO_DEMO_SECONDS"
-  import -window root "$ORVIO_DEMO_SHOT"
-  kill "$app_pid" 2>/dev/null || true
-  wait "$app_pid" 2>/dev/null || true
+export ORVIO_DEMO_SIGNIN="$build/app/orvio-demo-signin --endpoints-url https://127.0.0.1:$port/prod.json --ca-file $ca"
+export ORVIO_DEMO_SIGN_IN="${ORVIO_DEMO_SIGN_IN:-1}"
+bash "$here/scripts/with-keyring.sh" bash -c '
+  set -u
+  export XDG_CONFIG_HOME="$XDG_DATA_HOME/config"
+  mkdir -p -m 0700 "$XDG_CONFIG_HOME"
+  if [ "$ORVIO_DEMO_SIGN_IN" != 0 ]; then
+    ORVIO_DEMO_PASSWORD=demo1234 $ORVIO_DEMO_SIGNIN demo || echo "demo sign-in failed; starting signed out" >&2
+  fi
+  xvfb-run -a -s "-screen 0 1024x768x24" bash -c "
+    \$ORVIO_DEMO_APP &
+    app_pid=\$!
+    sleep \"\$ORVIO_DEMO_SECONDS\"
+    import -window root \"\$ORVIO_DEMO_SHOT\"
+    kill \$app_pid 2>/dev/null || true
+    wait \$app_pid 2>/dev/null || true
+  "
 '
 echo "screenshot saved to $shot"
