@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include <memory>
+
+class MYRGuide;
+class MYRNode;
+class MYRTerm;
+
+// What the catalogue and guide screens ask of the application controller:
+// opening other screens, the unexpected-error popup and page tracking. The
+// screens never hold the controller; they call the navigator installed with
+// setShared() (the controller installs itself at start-up). Without one, the
+// calls do nothing but leave a line in the log, so screens also work alone
+// (tests, benchmarks).
+//
+// GUI thread only.
+class MYRScreenNavigator
+{
+public:
+    virtual ~MYRScreenNavigator() = default;
+
+    // The installed navigator, or the one that does nothing.
+    static MYRScreenNavigator &shared();
+    // Installs `navigator` (nullptr: back to the one that does nothing). The
+    // caller keeps it alive while it is installed.
+    static void setShared(MYRScreenNavigator *navigator);
+
+    // The title details screen for `title`, tinted with `categoryColor`.
+    virtual void displayDetailsViewForTitle(const std::shared_ptr<MYRNode> &title,
+                                            const QColor &categoryColor);
+    // The playlist screen.
+    virtual void displayPlaylist();
+    // The sub-category screen showing `term`'s titles in a grid.
+    virtual void displaySubCategory(const std::shared_ptr<MYRTerm> &term);
+    // The guide details screen of the guide `nid`, on the viewer's current
+    // day when `showCurrentGuideDay` is set.
+    virtual void displayDetailsViewForGuideWithId(const QString &nid, bool showCurrentGuideDay = false);
+    // The guide welcome panel, shown after a guide was joined.
+    virtual void displayGuideWelcome();
+    // The sign-in road of a guide button: remember `guide` to show it after
+    // the sign-in, then close the guide details and show the log-in screen.
+    virtual void setGuideToDisplayAfterLogin(const std::shared_ptr<MYRGuide> &guide);
+    virtual void hideGuideDetailsViewAndShowLogin();
+    // The "UNEXPECTED_ERROR" popup.
+    virtual void showUnexpectedError();
+    // Records a screen view under `pageName` ("Home").
+    virtual void trackAnalytics(const QString &pageName);
+};

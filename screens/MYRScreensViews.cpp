@@ -1,0 +1,29 @@
+#include "screens/MYRScreensViews.h"
+
+#include "screens/browse/MYRCarrouselView.h"
+#include "screens/browse/MYRCollectionView.h"
+#include "screens/browse/MYRHomeView.h"
+#include "screens/browse/MYRLoadingCell.h"
+#include "screens/browse/MYRPageControl.h"
+#include "screens/browse/MYRTitleCell.h"
+#include "screens/browse/MYRTitlesListView.h"
+#include "screens/guides/MYRGuideCell.h"
+#include "screens/guides/MYRGuideHeaderView.h"
+#include "screens/guides/MYRGuidesTitlesListView.h"
+#include "shell/MYRShellViews.h"
+#include "toolkit/views/WJFormLoader.h"
+
+void registerScreensViews()
+{
+    registerShellViews();
+    WJFormLoader::registerViewClass<MYRCollectionView>();
+    WJFormLoader::registerViewClass<MYRPageControl>();
+    WJFormLoader::registerViewClass<MYRTitleCell>();
+    WJFormLoader::registerViewClass<MYRLoadingCell>();
+    WJFormLoader::registerViewClass<MYRTitlesListView>();
+    WJFormLoader::registerViewClass<MYRGuideCell>();
+    WJFormLoader::registerViewClass<MYRGuidesTitlesListView>();
+    WJFormLoader::registerViewClass<MYRGuideHeaderView>();
+    WJFormLoader::registerViewClass<MYRCarrouselView>();
+    WJFormLoader::registerViewClass<MYRHomeView>();
+}

@@ -1,0 +1,269 @@
+#include "screens/browse/MYRCarrouselView.h"
+
+#include "screens/MYRScreenNavigator.h"
+#include "screens/browse/MYRPageControl.h"
+#include "screens/browse/MYRTitleCell.h"
+#include "service/MYRAPIAccessor.h"
+#include "service/model/MYRNode.h"
+#include "toolkit/views/WJActivityIndicatorView.h"
+#include "toolkit/views/WJAnimationTiming.h"
+#include "toolkit/views/WJFormLoader.h"
+#include "toolkit/views/WJViewSubviews.h"
+#include "toolkit/views/WJWebImageView.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QVariantAnimation>
+#include <QWheelEvent>
+
+#include <cmath>
+
+MYRCarrouselView::MYRCarrouselView(QWidget *parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+MYRCarrouselView::~MYRCarrouselView() = default;
+
+void MYRCarrouselView::awakeFromNib()
+{
+    m_scrollView = WJOutlet<QWidget>(this, QStringLiteral("scrollView"));
+    m_pageControll = WJOutlet<MYRPageControl>(this, QStringLiteral("pageControll"));
+    m_activityIndicatorView =
+        WJOutlet<WJActivityIndicatorView>(this, QStringLiteral("activityIndicatorView"));
+    if (m_activityIndicatorView)
+        m_activityIndicatorView->startAnimating();
+    if (m_scrollView) {
+        m_scrollView->installEventFilter(this);
+        m_stripWidth = m_scrollView->width();
+    }
+    willMoveToSuperview(parentWidget());
+}
+
+bool MYRCarrouselView::event(QEvent *event)
+{
+    if (event->type() == QEvent::ParentChange)
+        willMoveToSuperview(parentWidget());
+    return QWidget::event(event);
+}
+
+void MYRCarrouselView::willMoveToSuperview(QWidget *)
+{
+    if (m_pageControll)
+        m_pageControll->hide();
+    const QPointer<MYRCarrouselView> carrousel(this);
+    MYRAPIAccessor::getCarrouselItemsWithCompletion(
+        [carrousel](const WJResult &items, int, int, const WJError &error) {
+            if (!carrousel)
+                return;
+            if (carrousel->m_activityIndicatorView)
+                carrousel->m_activityIndicatorView->stopAnimating();
+            if (!error.isNull()) {
+                MYRScreenNavigator::shared().showUnexpectedError();
+                return;
+            }
+            carrousel->showTitles(items.objectsAs<MYRNode>());
+        });
+}
+
+void MYRCarrouselView::removeItemViews()
+{
+    for (WJWebImageView *view : std::as_const(m_itemViews))
+        WJView::removeFromSuperview(view);
+    m_itemViews.clear();
+    m_items.clear();
+}
+
+void MYRCarrouselView::showTitles(const QList<std::shared_ptr<MYRNode>> &titles)
+{
+    if (!m_scrollView)
+        return;
+    removeItemViews();
+    const QList<int> indexes = MYRCarrouselLayout::itemIndexes(int(titles.size()));
+    for (int index : indexes)
+        m_items.append(titles.at(index));
+    m_stripWidth = m_scrollView->width();
+    m_layout.reset(int(titles.size()), m_stripWidth);
+
+    for (int i = 0; i < m_items.size(); ++i) {
+        const int tag = MYRCarrouselLayout::kFirstTag + i;
+        auto *view = new WJWebImageView(m_scrollView);
+        WJView::setTag(view, tag);
+        view->setDefaultImage(QImage(QString::fromLatin1(kDefaultImage)));
+        view->setImage(view->defaultImage());
+        auto *shadow = new QGraphicsDropShadowEffect(view);
+        shadow->setColor(QColor(0, 0, 0, int(0.67 * 255)));
+        shadow->setBlurRadius(10);
+        shadow->setOffset(0, 5);
+        view->setGraphicsEffect(shadow);
+        // The strip takes the presses, so that a drag that starts on a picture scrolls.
+        view->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_itemViews.insert(tag, view);
+        const QString picture =
+            m_items.at(i)->carousel_image().value(QStringLiteral("authenticated")).toString();
+        view->loadFromURL(picture, true, MYRTitleCell::kCoverCachingTime);
+
+        auto *button = new QPushButton(view);
+        WJView::setTag(button, i);
+        button->setFlat(true);
+        button->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+        button->setCursor(Qt::PointingHandCursor);
+        connect(button, &QPushButton::clicked, this, [this, i] { itemTapped(i); });
+        view->show();
+    }
+
+    if (m_pageControll) {
+        m_pageControll->setNumberOfPages(m_layout.numberOfItems());
+        m_pageControll->setCurrentPage(0);
+        m_pageControll->setVisible(m_layout.numberOfItems() > 0);
+    }
+    placeItemViews();
+}
+
+void MYRCarrouselView::placeItemViews()
+{
+    const double offset = m_layout.contentOffsetX();
+    for (int tag : m_layout.positions()) {
+        WJWebImageView *view = m_itemViews.value(tag, nullptr);
+        if (!view)
+            continue;
+        const QRectF frame = m_layout.frameForTag(tag).translated(-offset, 0);
+        view->setGeometry(frame.toRect());
+        for (QPushButton *button : view->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
+            button->setGeometry(view->rect());
+        if (frame.width() > MYRCarrouselLayout::kFrontWidth)
+            view->raise();
+    }
+}
+
+void MYRCarrouselView::setContentOffsetX(double offsetX)
+{
+    m_layout.scrollTo(offsetX);
+    if (m_pageControll && m_pageControll->currentPage() != m_layout.currentItem())
+        m_pageControll->setCurrentPage(m_layout.currentItem());
+    placeItemViews();
+}
+
+void MYRCarrouselView::settle(double targetOffsetX)
+{
+    if (m_settling)
+        m_settling->stop();
+    auto *animation = new QVariantAnimation(this);
+    m_settling = animation;
+    animation->setDuration(WJAnimationTiming::milliseconds(0.3));
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    animation->setStartValue(m_layout.contentOffsetX());
+    animation->setEndValue(targetOffsetX);
+    connect(animation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { setContentOffsetX(value.toDouble()); });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void MYRCarrouselView::scrollByPages(int pages)
+{
+    if (m_layout.viewCount() == 0)
+        return;
+    const double current = m_layout.nearestCentredOffset(m_layout.contentOffsetX());
+    settle(current + pages * MYRCarrouselLayout::kItemPitch);
+}
+
+void MYRCarrouselView::itemTapped(int index)
+{
+    if (index < 0 || index >= m_items.size())
+        return;
+    MYRScreenNavigator::shared().displayDetailsViewForTitle(m_items.at(index),
+                                                            QColor::fromRgbF(0.0f, 0.788f, 0.788f, 1.0f));
+}
+
+int MYRCarrouselView::tagAt(const QPoint &point) const
+{
+    const QObjectList children = m_scrollView->children();
+    for (auto it = children.crbegin(); it != children.crend(); ++it) { // topmost first
+        auto *view = qobject_cast<WJWebImageView *>(*it);
+        if (view && view->isVisible() && view->geometry().contains(point) &&
+            m_itemViews.contains(WJView::tag(view)))
+            return WJView::tag(view);
+    }
+    return 0;
+}
+
+void MYRCarrouselView::stripResized(int oldWidth)
+{
+    m_stripWidth = m_scrollView->width();
+    m_layout.setStripWidth(m_stripWidth);
+    if (m_layout.viewCount() > 0)
+        setContentOffsetX(m_layout.contentOffsetX() + (oldWidth - m_stripWidth) / 2.0); // keep the middle
+}
+
+bool MYRCarrouselView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_scrollView)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Resize:
+        stripResized(static_cast<QResizeEvent *>(event)->oldSize().width() >= 0
+                         ? static_cast<QResizeEvent *>(event)->oldSize().width()
+                         : m_stripWidth);
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+        return pointerEvent(event);
+    case QEvent::Wheel: {
+        const QPoint delta = static_cast<QWheelEvent *>(event)->angleDelta();
+        m_wheelDelta += std::abs(delta.x()) > std::abs(delta.y()) ? -delta.x() : -delta.y();
+        const int pages = m_wheelDelta / 120;
+        if (pages != 0) {
+            m_wheelDelta -= pages * 120;
+            scrollByPages(pages);
+        }
+        return true;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool MYRCarrouselView::pointerEvent(QEvent *event)
+{
+    switch (m_pointer.handle(event)) {
+    case MYRTapOrDrag::Step::Ignored:
+        return false;
+    case MYRTapOrDrag::Step::Pressed:
+        if (m_settling)
+            m_settling->stop();
+        m_pressOffset = m_layout.contentOffsetX();
+        break;
+    case MYRTapOrDrag::Step::Held:
+        break;
+    case MYRTapOrDrag::Step::Dragged:
+        if (m_layout.viewCount() > 0)
+            setContentOffsetX(m_pressOffset - m_pointer.moved().x());
+        break;
+    case MYRTapOrDrag::Step::DragEnded:
+        settle(m_layout.nearestCentredOffset(m_layout.contentOffsetX()));
+        break;
+    case MYRTapOrDrag::Step::Tapped:
+        // The tapped picture's own button says which title it shows.
+        if (WJWebImageView *view = itemView(tagAt(m_pointer.position()))) {
+            const auto buttons = view->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly);
+            if (!buttons.isEmpty())
+                buttons.first()->click();
+        }
+        break;
+    }
+    return true;
+}
+
+void MYRCarrouselView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Right)
+        scrollByPages(1);
+    else if (event->key() == Qt::Key_Left)
+        scrollByPages(-1);
+    else
+        QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,318 @@
+#include "screens/browse/MYRTitlesListView.h"
+
+#include "screens/MYRScreenNavigator.h"
+#include "screens/browse/MYRCollectionView.h"
+#include "screens/browse/MYRLoadingCell.h"
+#include "screens/browse/MYRTitleCell.h"
+#include "service/MYRAPIAccessor.h"
+#include "service/MYRTopic.h"
+#include "service/MYRUserAccessor.h"
+#include "service/model/MYRNode.h"
+#include "service/model/MYRTerm.h"
+#include "service/model/MYRUserGuide.h"
+#include "toolkit/WJStringAdditions.h"
+#include "toolkit/views/WJActivityIndicatorView.h"
+#include "toolkit/views/WJFormLoader.h"
+#include "toolkit/views/WJViewFrame.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+// The colour of the spinners of rows and their placeholder cells.
+QColor spinnerColor()
+{
+    return QColor::fromRgbF(0.0f, 201.0f / 255.0f, 201.0f / 255.0f, 1.0f);
+}
+
+// The tint of the term a see-all opens: RGB (115, 66, 133).
+QColor seeAllTermColor()
+{
+    return QColor::fromRgbF(0.451f, 0.259f, 0.522f, 1.0f);
+}
+
+template <typename T> MYRTitlesListModel::Items asItems(const QList<std::shared_ptr<T>> &list)
+{
+    MYRTitlesListModel::Items items;
+    items.reserve(list.size());
+    for (const auto &element : list)
+        items.append(element);
+    return items;
+}
+
+} // namespace
+
+QColor MYRTitlesListView::defaultCategoryColor()
+{
+    return QColor::fromRgbF(0.0f, 0.788f, 0.788f, 1.0f);
+}
+
+MYRTitlesListView::MYRTitlesListView(QWidget *parent)
+    : QWidget(parent), m_titles(new MYRTitlesListModel(this))
+{
+}
+
+MYRTitlesListView::~MYRTitlesListView() = default;
+
+void MYRTitlesListView::awakeFromNib()
+{
+    m_collectionView = WJOutlet<MYRCollectionView>(this, QStringLiteral("collectionView"));
+    m_titleLabel = WJOutlet<QLabel>(this, QStringLiteral("titleLabel"));
+    m_activityIndicatorView =
+        WJOutlet<WJActivityIndicatorView>(this, QStringLiteral("activityIndicatorView"));
+    m_seeAllButton = WJOutlet<QPushButton>(this, QStringLiteral("seeAllButton"));
+    if (m_titleLabel)
+        m_titleLabel->setTextFormat(Qt::PlainText);
+    if (m_seeAllButton)
+        connect(m_seeAllButton, &QPushButton::clicked, this, &MYRTitlesListView::seeAllTapped);
+    if (m_activityIndicatorView)
+        m_activityIndicatorView->startAnimating(); // it turns until the first answer
+    if (m_collectionView) {
+        m_collectionView->setModel(m_titles);
+        connect(m_collectionView, &MYRCollectionView::didSelectItem, this,
+                &MYRTitlesListView::didSelectItemAtIndex);
+        connect(m_collectionView, &MYRCollectionView::didScroll, this,
+                &MYRTitlesListView::scrollViewDidScroll);
+    }
+    willMoveToSuperview(parentWidget());
+}
+
+bool MYRTitlesListView::event(QEvent *event)
+{
+    if (event->type() == QEvent::ParentChange)
+        willMoveToSuperview(parentWidget());
+    return QWidget::event(event);
+}
+
+void MYRTitlesListView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The strip and the see-all button follow the row's width.
+    if (m_collectionView)
+        WJView::setWidth(m_collectionView, width() - WJView::x(m_collectionView));
+    if (m_seeAllButton)
+        WJView::setX(m_seeAllButton, width() - WJView::width(m_seeAllButton) - 20);
+}
+
+void MYRTitlesListView::willMoveToSuperview(QWidget *)
+{
+    if (!m_categoryColor.isValid())
+        m_categoryColor = defaultCategoryColor();
+    if (m_activityIndicatorView)
+        m_activityIndicatorView->setColor(spinnerColor());
+    m_titles->clear();
+    if (m_collectionView) {
+        m_collectionView->registerForm(QString::fromLatin1(MYRTitleCell::kFormName),
+                                       QString::fromLatin1(MYRTitleCell::kRowCellIdentifier));
+        m_collectionView->registerForm(QString::fromLatin1(MYRLoadingCell::kFormName),
+                                       QString::fromLatin1(MYRLoadingCell::kIdentifier));
+        m_collectionView->setCellProvider(
+            [this](MYRCollectionView *, int index) { return cellForItemAtIndex(index); });
+        m_collectionView->viewport()->setAutoFillBackground(false);
+    }
+    m_currentPage = -1;
+    m_itemsWithProgressBar = 0;
+}
+
+void MYRTitlesListView::stopSpinner()
+{
+    if (m_activityIndicatorView)
+        m_activityIndicatorView->stopAnimating();
+}
+
+void MYRTitlesListView::loadDataWithCompletion(MYRTitlesListCompletion completion)
+{
+    ++m_currentPage;
+    m_isUpdating = true;
+    const MYRTitlesRowSource source = MYRTitlesRowSource::forCategoryId(m_categoryId);
+    const MYRTitlesRowSource::PageArguments pages = source.pageArguments(m_currentPage, m_showAll);
+
+    const QPointer<MYRTitlesListView> row(this);
+    const MYRAPIListCompletion listCompletion = [row, completion](const WJResult &items, int, int totalCount,
+                                                                  const WJError &error) {
+        if (row)
+            row->listLoaded(items, totalCount, error, completion);
+    };
+
+    switch (source.kind) {
+    case MYRTitlesRowSource::Kind::RecentlyWatched:
+        MYRAPIAccessor::getRecentlyWatchedItemsAtPage(pages.page, pages.numberOfItems, listCompletion);
+        break;
+    case MYRTitlesRowSource::Kind::RecentlyAdded:
+        MYRAPIAccessor::getRecentlyAddedItemsAtPage(pages.page, pages.numberOfItems, listCompletion);
+        break;
+    case MYRTitlesRowSource::Kind::NewAndNoteworthy:
+        MYRAPIAccessor::getFeaturedItemsAtPage(pages.page, pages.numberOfItems, listCompletion);
+        break;
+    case MYRTitlesRowSource::Kind::MostPopular:
+        MYRAPIAccessor::getMostPopularItemsAtPage(pages.page, pages.numberOfItems, listCompletion);
+        break;
+    case MYRTitlesRowSource::Kind::Playlist:
+        loadOwnList(asItems(MYRUserAccessor::sharedInstance()->playlist()), completion);
+        break;
+    case MYRTitlesRowSource::Kind::MyGuides:
+        loadOwnList(asItems(MYRUserAccessor::sharedInstance()->guides()), completion);
+        break;
+    case MYRTitlesRowSource::Kind::Guides:
+        MYRAPIAccessor::getGuidesWithCompletion(listCompletion);
+        break;
+    case MYRTitlesRowSource::Kind::GuidesOfTerm:
+        MYRAPIAccessor::getGuidesWithTermId(source.termId, listCompletion);
+        break;
+    case MYRTitlesRowSource::Kind::FeaturedTopic:
+        loadFeaturedTopic(source.termId, completion);
+        break;
+    case MYRTitlesRowSource::Kind::Category:
+        MYRAPIAccessor::getItemsFromCategoryId(source.termId, pages.page, pages.numberOfItems,
+                                               listCompletion);
+        break;
+    }
+}
+
+void MYRTitlesListView::listLoaded(const WJResult &items, int totalCount, const WJError &error,
+                                   const MYRTitlesListCompletion &completion)
+{
+    stopSpinner();
+    m_isUpdating = false;
+    if (!error.isNull()) {
+        if (completion)
+            completion(false, this);
+        return;
+    }
+    const MYRTitlesListModel::Items result = items.objects();
+    if (MYRTitlesRowSource::forCategoryId(m_categoryId).kind == MYRTitlesRowSource::Kind::RecentlyWatched &&
+        m_currentPage == 0) {
+        // The first titles of the first page show how far they were watched.
+        for (int i = m_itemsWithProgressBar; i < kTitlesWithProgressBar && i < result.size(); ++i) {
+            if (const auto node = std::dynamic_pointer_cast<MYRNode>(result.at(i)))
+                node->setShowProgress(true);
+        }
+    }
+    dataLoadedWithResult(result, totalCount, completion);
+}
+
+void MYRTitlesListView::loadOwnList(const MYRTitlesListModel::Items &list,
+                                    const MYRTitlesListCompletion &completion)
+{
+    m_isUpdating = false;
+    const int count = int(list.size());
+    if (count >= 1 && m_titles->count() < count) {
+        // The session's list is whole, never a page: it replaces what the row
+        // held, so a list that grew between two loads is not appended twice.
+        m_totalResults = count;
+        m_titles->setItems(list);
+        if (completion)
+            completion(true, this);
+    } else if (completion) {
+        completion(false, this);
+    }
+    stopSpinner();
+}
+
+void MYRTitlesListView::loadFeaturedTopic(const QString &termId, const MYRTitlesListCompletion &completion)
+{
+    const QPointer<MYRTitlesListView> row(this);
+    MYRAPIAccessor::getTopicsWithTermId(
+        termId, [row, completion](const std::shared_ptr<WJObject> &object, const WJError &) {
+            if (!row)
+                return;
+            const auto topic = std::dynamic_pointer_cast<MYRTopic>(object);
+            if (!topic || !WJStringAdditions::isNotEmpty(topic->nid())) {
+                row->stopSpinner();
+                row->m_isUpdating = false;
+                if (completion)
+                    completion(false, row);
+                return;
+            }
+            const MYRTitlesRowSource::PageArguments pages =
+                MYRTitlesRowSource::forCategoryId(row->m_categoryId)
+                    .pageArguments(row->m_currentPage, row->m_showAll);
+            MYRAPIAccessor::getItemsForTopicWitNid(
+                topic->nid(), pages.page, pages.numberOfItems,
+                [row, completion](const WJResult &items, int, int totalCount, const WJError &error) {
+                    if (row)
+                        row->listLoaded(items, totalCount, error, completion);
+                });
+        });
+}
+
+void MYRTitlesListView::dataLoadedWithResult(const MYRTitlesListModel::Items &result, int totalResults,
+                                             const MYRTitlesListCompletion &completion)
+{
+    m_totalResults = totalResults;
+    if (m_showAll) {
+        m_titles->setItems(result);
+    } else {
+        if (m_currentPage == 0)
+            m_titles->clear();
+        if (m_titles->endsWithPlaceholder())
+            m_titles->removeLast();
+        m_titles->append(result);
+        // More remain while the row holds fewer than the total (compared unsigned).
+        if (quint32(m_titles->count()) < quint32(totalResults))
+            m_titles->append({MYRTitlesListModel::makePlaceholder()});
+    }
+    if (completion)
+        completion(true, this);
+}
+
+MYRCollectionViewCell *MYRTitlesListView::cellForItemAtIndex(int index)
+{
+    const std::shared_ptr<WJObject> item = m_titles->itemAt(index);
+    if (MYRTitlesListModel::isPlaceholder(item)) {
+        auto *cell = qobject_cast<MYRLoadingCell *>(
+            m_collectionView->dequeueReusableCell(QString::fromLatin1(MYRLoadingCell::kIdentifier), index));
+        if (cell && cell->activityIndicatorView()) {
+            cell->activityIndicatorView()->setColor(spinnerColor());
+            cell->activityIndicatorView()->startAnimating();
+        }
+        return cell;
+    }
+    auto *cell = qobject_cast<MYRTitleCell *>(
+        m_collectionView->dequeueReusableCell(QString::fromLatin1(MYRTitleCell::kRowCellIdentifier), index));
+    if (cell)
+        cell->setNode(std::dynamic_pointer_cast<MYRNode>(item));
+    return cell;
+}
+
+void MYRTitlesListView::didSelectItemAtIndex(int index)
+{
+    const std::shared_ptr<WJObject> item = m_titles->itemAt(index);
+    if (!item || MYRTitlesListModel::isPlaceholder(item))
+        return;
+    if (const auto node = std::dynamic_pointer_cast<MYRNode>(item))
+        MYRScreenNavigator::shared().displayDetailsViewForTitle(node, m_categoryColor);
+}
+
+void MYRTitlesListView::scrollViewDidScroll()
+{
+    if (m_showAll || !m_collectionView)
+        return;
+    // Unsigned, as the row has always compared: an empty row never pages.
+    if (!(quint32(m_titles->count() - 1) < quint32(m_totalResults)))
+        return;
+    if (m_isUpdating)
+        return;
+    const int offset = m_collectionView->contentOffset().x();
+    const int end = m_collectionView->contentSize().width() - m_collectionView->visibleSize().width();
+    if (offset >= end - kPagingDistance)
+        loadDataWithCompletion();
+}
+
+void MYRTitlesListView::seeAllTapped()
+{
+    if (m_categoryId == QLatin1String("_PLAYLIST_")) {
+        MYRScreenNavigator::shared().displayPlaylist();
+        return;
+    }
+    if (!m_term) {
+        m_term = std::make_shared<MYRTerm>();
+        m_term->setTid(m_categoryId);
+        m_term->setName(m_titleLabel ? m_titleLabel->text() : QString());
+        m_term->setCategoryColor(seeAllTermColor());
+    }
+    MYRScreenNavigator::shared().displaySubCategory(m_term);
+}

@@ -1,0 +1,37 @@
+#include "screens/guides/MYRGuideActions.h"
+
+#include "platform/NotificationCenter.h"
+#include "screens/MYRScreenNavigator.h"
+#include "screens/MYRScreenNotifications.h"
+#include "service/MYRAPIAccessor.h"
+#include "service/model/MYRGuide.h"
+
+#include <QAbstractButton>
+#include <QPointer>
+
+namespace MYRGuideActions {
+
+void signIn(const std::shared_ptr<MYRGuide> &guide)
+{
+    MYRScreenNavigator &navigator = MYRScreenNavigator::shared();
+    navigator.setGuideToDisplayAfterLogin(guide);
+    navigator.hideGuideDetailsViewAndShowLogin();
+}
+
+void join(QAbstractButton *button, const std::shared_ptr<MYRGuide> &guide, bool reset)
+{
+    const QPointer<QAbstractButton> pressed(button);
+    if (pressed)
+        pressed->setEnabled(false);
+    MYRAPIAccessor::setOptInValue(true, reset, guide, [pressed](bool success, const WJError &) {
+        if (pressed)
+            pressed->setEnabled(true);
+        if (!success)
+            return;
+        MYRScreenNavigator::shared().displayGuideWelcome();
+        orvio::NotificationCenter::defaultCenter().postNotification(
+            QString::fromLatin1(MYRScreenNotifications::kDoneEditingGuides));
+    });
+}
+
+} // namespace MYRGuideActions
