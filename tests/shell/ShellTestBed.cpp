@@ -56,8 +56,11 @@ void ShellTestBed::setUp()
     });
     MYRRemoteNotifications::setRegistrar([this] { ++notificationRegistrations; });
 
-    // The accessor is process-wide.
+    // The accessor is process-wide. Until startService() its endpoint list is
+    // asked of a loopback port that refuses: no test reaches beyond this machine.
     forgetEndpointList();
+    MYRAPIAccessor::setEndpointListURL(
+        QUrl(QStringLiteral("https://127.0.0.1:%1/prod.json").arg(DevService::closedPort())));
 
     MYRUserAccessor::resetSharedInstance();
     MYRAppController::resetSharedInstance();

@@ -1,9 +1,12 @@
 // The controller's services to the rest of the client: the one message
 // popup, the error shortcuts, the notification prompt, screen tracking,
 // reachability and the server clock.
+#include "platform/DeviceProfile.h"
 #include "platform/LocalizedString.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "service/MYRUserAccessor.h"
+#include "service/model/MYRUserGuide.h"
 #include "shell/MYRAppController.h"
 #include "shell/MYRErrorView.h"
 #include "shell/MYRNotificationView.h"
@@ -265,6 +268,89 @@ private slots:
             [&] { return bed.service.requestsTo(QStringLiteral("/api/daytime")).size() == 2; }));
         // The stand-in answers with its real clock; ours is fixed in 2026.
         QVERIFY(ShellTestBed::waitFor([&] { return controller()->serverTimeDelta() != 0.0; }));
+    }
+
+    // The session's hooks lead to the controller once installed.
+    void sessionHooksReachTheController()
+    {
+        const MYRSessionShellHooks hooks = MYRUserAccessor::shellHooks();
+        hooks.displayAlertWithMessage(QStringLiteral("- Welcome back"), QStringLiteral("Orvio TV"));
+        QCOMPARE(controller()->errorView()->textLabel()->text(), QStringLiteral("- Welcome back"));
+        QCOMPARE(controller()->errorView()->titleLabel()->text(), QStringLiteral("Orvio TV"));
+
+        controller()->setServerTimeDelta(12.5);
+        QCOMPARE(hooks.serverTimeDelta(), 12.5);
+
+        controller()->displayMainHome();
+        QWidget *home = controller()->homeView();
+        home->hide();
+        hooks.logout();
+        QCOMPARE(controller()->homeView(), home);
+        QVERIFY(home->isVisible());
+    }
+
+    // The home screen is made once; showing it to a viewer who has joined a
+    // guide brings the notification prompt (once).
+    void homeIsMadeOnceAndPromptsGuideMembers()
+    {
+        controller()->displayMainHome();
+        QWidget *home = controller()->homeView();
+        QVERIFY(home);
+        QCOMPARE(home->objectName(), QStringLiteral("MYRHomeView"));
+        QCOMPARE(window->rootViewController(), controller()->mainViewController());
+        QVERIFY(!controller()->notificationView());
+
+        MYRUserAccessor::sharedInstance()->setGuides({std::make_shared<MYRUserGuide>()});
+        controller()->displayMainHome();
+        QCOMPARE(controller()->homeView(), home);
+        QVERIFY(controller()->notificationView());
+        QCOMPARE(controller()->notificationView()->host(), controller()->mainViewController()->view());
+        QVERIFY(orvio::UserDefaults::standard().boolValue(MYRAppController::kHasShownNotificationAlertBeforeKey));
+    }
+
+    // Loaded flags follow the menu's and the grid's notifications once start-up has begun.
+    void loadedFlagsFollowTheirNotifications()
+    {
+        auto &center = orvio::NotificationCenter::defaultCenter();
+        center.postNotification(MYRAppController::kCategoryLoadedNotification);
+        QVERIFY(!controller()->categoriesLoaded());
+        controller()->start(); // the endpoint list's port refuses: start-up goes no further
+        QVERIFY(!controller()->categoriesLoaded());
+        QVERIFY(!controller()->facetsLoaded());
+        center.postNotification(MYRAppController::kCategoryLoadedNotification);
+        QVERIFY(controller()->categoriesLoaded());
+        QVERIFY(!controller()->facetsLoaded());
+        center.postNotification(MYRAppController::kFacetsLoadedNotification);
+        QVERIFY(controller()->facetsLoaded());
+    }
+
+    void fourInchScreen_data()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<bool>("fourInches");
+        QTest::newRow("phone 568 x 2") << true << 568.0 << 2.0 << true;
+        QTest::newRow("phone 480 x 2") << true << 480.0 << 2.0 << false;
+        QTest::newRow("phone 667 x 2") << true << 667.0 << 2.0 << false;
+        QTest::newRow("tablet 568 x 2") << false << 568.0 << 2.0 << false;
+    }
+
+    void fourInchScreen()
+    {
+        QFETCH(bool, phone);
+        QFETCH(double, height);
+        QFETCH(double, scale);
+        QFETCH(bool, fourInches);
+        orvio::DeviceProfile profile = orvio::DeviceProfile::desktop();
+        profile.setIdiom(phone ? orvio::DeviceProfile::Idiom::Phone : orvio::DeviceProfile::Idiom::Tablet);
+        profile.setScreenSize(QSizeF(320, height));
+        profile.setScreenScale(scale);
+        orvio::DeviceProfile::setCurrent(profile);
+        MYRAppController::resetSharedInstance();
+        const bool answer = controller()->is4InchesScreen();
+        orvio::DeviceProfile::resetCurrent();
+        QCOMPARE(answer, fourInches);
     }
 
 private:
