@@ -27,10 +27,12 @@ int main(int argc, char *argv[])
 
     const orvio::LaunchOptions options = orvio::LaunchOptions::parse(
         application.arguments(), QProcessEnvironment::systemEnvironment().toStringList());
-    const QString password = QProcessEnvironment::systemEnvironment().value(QStringLiteral("ORVIO_DEMO_PASSWORD"));
+    const QString password =
+        QProcessEnvironment::systemEnvironment().value(QStringLiteral("ORVIO_DEMO_PASSWORD"));
     if (!options.error.isEmpty() || options.openedUrls.size() != 1 || password.isEmpty()) {
         std::fprintf(stderr,
-                     "usage: ORVIO_DEMO_PASSWORD=... orvio-demo-signin --endpoints-url URL [--ca-file PEM] USERNAME\n%s\n",
+                     "usage: ORVIO_DEMO_PASSWORD=... orvio-demo-signin --endpoints-url URL [--ca-file PEM] "
+                     "USERNAME\n%s\n",
                      qPrintable(options.error));
         return 2;
     }

@@ -20,8 +20,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Orvio TV"));
     QApplication::setApplicationVersion(QStringLiteral(ORVIO_VERSION));
 
-    const orvio::LaunchOptions options =
-        orvio::LaunchOptions::parse(application.arguments(), QProcessEnvironment::systemEnvironment().toStringList());
+    const orvio::LaunchOptions options = orvio::LaunchOptions::parse(
+        application.arguments(), QProcessEnvironment::systemEnvironment().toStringList());
     if (!options.error.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(options.error));
         return 2;

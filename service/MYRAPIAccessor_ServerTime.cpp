@@ -19,7 +19,8 @@ void MYRAPIAccessor::getServerTime(MYRAPIValueCompletion completion)
 {
     const QString clientTime = QString::number(orvio::Clock::secondsSinceEpoch(), 'f', 0);
     sharedInstance().postDataToAPIWithType(
-        MYRCallDaytime, QVariantMap(), {{QStringLiteral("clientTime"), clientTime}}, nullptr, /*tryCache*/ false,
+        MYRCallDaytime, QVariantMap(), {{QStringLiteral("clientTime"), clientTime}}, nullptr,
+        /*tryCache*/ false,
         /*anonimous*/ true, [completion](const std::shared_ptr<WJAPICall> &call) {
             if (!completion)
                 return;
@@ -33,7 +34,8 @@ void MYRAPIAccessor::getServerTime(MYRAPIValueCompletion completion)
             if (serverTime.isString())
                 seconds = serverTime.toString().trimmed().toDouble(&isNumber);
             if (!isNumber) {
-                completion(-1.0, WJError(QString::fromLatin1(kServerTimeErrorDomain), kServerTimeMissing, QString()));
+                completion(-1.0, WJError(QString::fromLatin1(kServerTimeErrorDomain), kServerTimeMissing,
+                                         QString()));
                 return;
             }
             completion(seconds, WJError());

@@ -56,7 +56,8 @@ MYRAppController::MYRAppController()
 {
     const orvio::DeviceProfile &device = orvio::DeviceProfile::current();
     if (device.idiom() == orvio::DeviceProfile::Idiom::Phone && device.screenScale() > 0.0)
-        m_is4InchesScreen = qFuzzyCompare(device.screenSize().height() * device.screenScale(), kFourInchPixelHeight);
+        m_is4InchesScreen =
+            qFuzzyCompare(device.screenSize().height() * device.screenScale(), kFourInchPixelHeight);
 }
 
 MYRAppController::~MYRAppController()
@@ -121,7 +122,8 @@ void MYRAppController::displayLoading()
 void MYRAppController::displaySplash()
 {
     if (!m_splashViewController)
-        m_splashViewController = std::make_unique<MYRPlaceholderViewController>(QString::fromLatin1(kSplashScreenName));
+        m_splashViewController =
+            std::make_unique<MYRPlaceholderViewController>(QString::fromLatin1(kSplashScreenName));
     if (m_window) {
         m_window->setRootViewController(m_splashViewController.get());
         m_window->makeKeyAndVisible();
@@ -131,7 +133,8 @@ void MYRAppController::displaySplash()
 void MYRAppController::displayMain()
 {
     if (!m_mainViewController)
-        m_mainViewController = std::make_unique<MYRPlaceholderViewController>(QString::fromLatin1(kMainScreenName));
+        m_mainViewController =
+            std::make_unique<MYRPlaceholderViewController>(QString::fromLatin1(kMainScreenName));
     if (m_window && m_window->rootViewController() != m_mainViewController.get())
         m_window->setRootViewController(m_mainViewController.get());
 }
@@ -172,7 +175,8 @@ void MYRAppController::refreshHome()
 void MYRAppController::readFacets()
 {
     m_facets.reset();
-    const std::optional<QByteArray> data = orvio::Bundle::dataForResource(QStringLiteral("facets"), QStringLiteral("json"));
+    const std::optional<QByteArray> data =
+        orvio::Bundle::dataForResource(QStringLiteral("facets"), QStringLiteral("json"));
     if (!data)
         return;
     const QJsonDocument document = QJsonDocument::fromJson(*data);

@@ -135,11 +135,20 @@ public:
     // Category nid → its facet definitions; nothing when the resource is missing.
     std::optional<QVariantMap> facets() const { return m_facets; }
     std::shared_ptr<MYRNode> nodeToDisplayAfterLogin() const { return m_nodeToDisplayAfterLogin; }
-    void setNodeToDisplayAfterLogin(std::shared_ptr<MYRNode> node) { m_nodeToDisplayAfterLogin = std::move(node); }
+    void setNodeToDisplayAfterLogin(std::shared_ptr<MYRNode> node)
+    {
+        m_nodeToDisplayAfterLogin = std::move(node);
+    }
     std::shared_ptr<MYRNode> episodeToDisplayAfterLogin() const { return m_episodeToDisplayAfterLogin; }
-    void setEpisodeToDisplayAfterLogin(std::shared_ptr<MYRNode> node) { m_episodeToDisplayAfterLogin = std::move(node); }
+    void setEpisodeToDisplayAfterLogin(std::shared_ptr<MYRNode> node)
+    {
+        m_episodeToDisplayAfterLogin = std::move(node);
+    }
     std::shared_ptr<MYRGuide> guideToDisplayAfterLogin() const { return m_guideToDisplayAfterLogin; }
-    void setGuideToDisplayAfterLogin(std::shared_ptr<MYRGuide> guide) { m_guideToDisplayAfterLogin = std::move(guide); }
+    void setGuideToDisplayAfterLogin(std::shared_ptr<MYRGuide> guide)
+    {
+        m_guideToDisplayAfterLogin = std::move(guide);
+    }
     // Server clock minus device clock, in seconds.
     double serverTimeDelta() const { return m_serverTimeDelta; }
     void setServerTimeDelta(double delta) { m_serverTimeDelta = delta; }

@@ -58,7 +58,8 @@ void MYRAppController::displayAlertWithMessage(const QString &message, const QSt
 
 void MYRAppController::showError(const QString &key)
 {
-    displayAlertWithMessage(orvio::localizedString(key), orvio::localizedString(QStringLiteral("ERROR_TITLE")));
+    displayAlertWithMessage(orvio::localizedString(key),
+                            orvio::localizedString(QStringLiteral("ERROR_TITLE")));
 }
 
 void MYRAppController::showUnexpectedError()
@@ -90,7 +91,7 @@ void MYRAppController::displayNotificationAlert()
         });
     }
     QWidget *host = controller->m_mainViewController ? controller->m_mainViewController->view()
-                                                      : static_cast<QWidget *>(controller->m_window);
+                                                     : static_cast<QWidget *>(controller->m_window);
     if (!host) {
         qWarning("MYRAppController: no window to show the notification prompt in");
         return;

@@ -3,10 +3,6 @@
 // screen) and nothing is opened from them.
 #include "shell/MYRAppController.h"
 
-void MYRAppController::readDeepLinkParamsAndShowHomeIfNeeded()
-{
-}
+void MYRAppController::readDeepLinkParamsAndShowHomeIfNeeded() {}
 
-void MYRAppController::readDeepLinkParamsAndShowIfNeeded()
-{
-}
+void MYRAppController::readDeepLinkParamsAndShowIfNeeded() {}

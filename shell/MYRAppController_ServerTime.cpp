@@ -8,12 +8,12 @@ void MYRAppController::getServerTime(std::function<void(bool success)> completio
     // Measured from the moment of asking; every call asks (no throttling).
     const double askedAt = orvio::Clock::secondsSinceEpoch();
     QPointer<MYRAppController> self(this);
-    MYRAPIAccessor::getServerTime([self, askedAt, completion = std::move(completion)](double serverTime,
-                                                                                      const WJError &error) {
-        const bool success = error.isNull();
-        if (self)
-            self->m_serverTimeDelta = success ? serverTime - askedAt : 0.0;
-        if (completion)
-            completion(success);
-    });
+    MYRAPIAccessor::getServerTime(
+        [self, askedAt, completion = std::move(completion)](double serverTime, const WJError &error) {
+            const bool success = error.isNull();
+            if (self)
+                self->m_serverTimeDelta = success ? serverTime - askedAt : 0.0;
+            if (completion)
+                completion(success);
+        });
 }

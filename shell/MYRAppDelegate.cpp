@@ -2,8 +2,8 @@
 
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
-#include "platform/services/Services.h"
 #include "platform/services/ServiceKeys.h"
+#include "platform/services/Services.h"
 #include "service/MYRUserAccessor.h"
 #include "shell/MYRAppController.h"
 #include "shell/MYRSystemURLOpener.h"
@@ -26,10 +26,7 @@ QString redacted(const QUrl &url)
 
 } // namespace
 
-MYRAppDelegate::MYRAppDelegate(QObject *parent)
-    : QObject(parent)
-{
-}
+MYRAppDelegate::MYRAppDelegate(QObject *parent) : QObject(parent) {}
 
 MYRAppDelegate::~MYRAppDelegate()
 {
@@ -94,7 +91,8 @@ bool MYRAppDelegate::applicationDidFinishLaunchingWithOptions(const QVariantMap 
     return orvio::Services::socialLaunchHook()->didFinishLaunching(launchOptions);
 }
 
-void MYRAppDelegate::deepLinkAnswered(const QVariantMap &params, const std::optional<orvio::ClientError> &error)
+void MYRAppDelegate::deepLinkAnswered(const QVariantMap &params,
+                                      const std::optional<orvio::ClientError> &error)
 {
     if (!error) {
         qInfo().noquote() << "in block:" << params;
@@ -116,12 +114,14 @@ void MYRAppDelegate::startController()
 
 void MYRAppDelegate::applicationDidEnterBackground()
 {
-    orvio::NotificationCenter::defaultCenter().postNotification(QString::fromLatin1(kAppGoesBackgroundNotification));
+    orvio::NotificationCenter::defaultCenter().postNotification(
+        QString::fromLatin1(kAppGoesBackgroundNotification));
 }
 
 void MYRAppDelegate::applicationWillEnterForeground()
 {
-    orvio::NotificationCenter::defaultCenter().postNotification(QString::fromLatin1(kAppGoesForegroundNotification));
+    orvio::NotificationCenter::defaultCenter().postNotification(
+        QString::fromLatin1(kAppGoesForegroundNotification));
 }
 
 void MYRAppDelegate::applicationDidBecomeActive()
@@ -133,7 +133,8 @@ void MYRAppDelegate::applicationDidBecomeActive()
     orvio::Services::socialLaunchHook()->activateApp();
 }
 
-bool MYRAppDelegate::applicationOpenURL(const QUrl &url, const QString &sourceApplication, const QVariant &annotation)
+bool MYRAppDelegate::applicationOpenURL(const QUrl &url, const QString &sourceApplication,
+                                        const QVariant &annotation)
 {
     orvio::Services::deepLinkClient()->handleDeepLink(url);
     return orvio::Services::socialLaunchHook()->openURL(url, sourceApplication, annotation);
@@ -145,12 +146,14 @@ bool MYRAppDelegate::applicationContinueUserActivity(const QUrl &webpageUrl)
     return orvio::Services::deepLinkClient()->continueUserActivity(webpageUrl);
 }
 
-void MYRAppDelegate::applicationDidRegisterForRemoteNotificationsWithDeviceToken(const QByteArray &deviceToken)
+void MYRAppDelegate::applicationDidRegisterForRemoteNotificationsWithDeviceToken(
+    const QByteArray &deviceToken)
 {
     orvio::Services::pushNotificationClient()->registerDeviceToken(deviceToken);
 }
 
-void MYRAppDelegate::applicationDidFailToRegisterForRemoteNotificationsWithError(const orvio::ClientError &error)
+void MYRAppDelegate::applicationDidFailToRegisterForRemoteNotificationsWithError(
+    const orvio::ClientError &error)
 {
     orvio::Services::pushNotificationClient()->failToRegister(error);
 }
@@ -162,13 +165,14 @@ void MYRAppDelegate::applicationDidReceiveRemoteNotification(const QVariantMap &
     if (!value.isValid())
         return;
     // The payload comes from outside: only a web address over https is handed to the system.
-    const QUrl url = value.userType() == QMetaType::QUrl ? value.toUrl()
-                                                          : QUrl(value.toString(), QUrl::StrictMode);
+    const QUrl url =
+        value.userType() == QMetaType::QUrl ? value.toUrl() : QUrl(value.toString(), QUrl::StrictMode);
     if (url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty()) {
         MYRSystemURLOpener::openURL(url);
         return;
     }
-    qWarning().noquote() << "Push notification: not opening" << (url.isValid() ? redacted(url) : QStringLiteral("an invalid address"));
+    qWarning().noquote() << "Push notification: not opening"
+                         << (url.isValid() ? redacted(url) : QStringLiteral("an invalid address"));
 }
 
 void MYRAppDelegate::applicationStateChanged(Qt::ApplicationState state)
@@ -193,6 +197,7 @@ void MYRAppDelegate::followApplicationState()
     auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
     if (!application)
         return;
-    connect(application, &QGuiApplication::applicationStateChanged, this, &MYRAppDelegate::applicationStateChanged);
+    connect(application, &QGuiApplication::applicationStateChanged, this,
+            &MYRAppDelegate::applicationStateChanged);
     applicationStateChanged(QGuiApplication::applicationState());
 }

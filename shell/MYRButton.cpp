@@ -3,10 +3,7 @@
 #include "shell/MYRFonts.h"
 #include "toolkit/views/WJViewSubviews.h"
 
-MYRButton::MYRButton(QWidget *parent)
-    : QPushButton(parent)
-{
-}
+MYRButton::MYRButton(QWidget *parent) : QPushButton(parent) {}
 
 void MYRButton::awakeFromNib()
 {

@@ -7,8 +7,7 @@
 
 // A function installed process-wide (a seam over the system, a hook another
 // part fills), read and replaced under a lock. Empty until installed.
-template <typename Signature>
-class MYRInstalledHook
+template <typename Signature> class MYRInstalledHook
 {
 public:
     std::function<Signature> get() const

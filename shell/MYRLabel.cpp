@@ -3,8 +3,7 @@
 #include "shell/MYRFonts.h"
 #include "toolkit/views/WJViewSubviews.h"
 
-MYRLabel::MYRLabel(QWidget *parent)
-    : QLabel(parent)
+MYRLabel::MYRLabel(QWidget *parent) : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);
 }

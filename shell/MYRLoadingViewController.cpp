@@ -16,7 +16,8 @@ void MYRLoadingViewController::viewDidLoad()
 {
     MYRViewController::viewDidLoad();
     m_logoImageView = WJOutlet<QLabel>(view(), QStringLiteral("logoImageView"));
-    m_activityIndicatorView = WJOutlet<WJActivityIndicatorView>(view(), QStringLiteral("activityIndicatorView"));
+    m_activityIndicatorView =
+        WJOutlet<WJActivityIndicatorView>(view(), QStringLiteral("activityIndicatorView"));
     // The form cannot start the spinner: it turns from the moment the screen exists.
     if (m_activityIndicatorView)
         m_activityIndicatorView->startAnimating();

@@ -7,7 +7,6 @@
 
 #include <functional>
 
-
 // The loading screen: the logo and a turning spinner, the window's root while
 // the application starts (outlets "logoImageView", a QLabel showing the logo
 // image, and "activityIndicatorView").

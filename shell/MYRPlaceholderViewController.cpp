@@ -17,8 +17,7 @@ QLabel *nameLabel(const QString &screenName, QWidget *parent)
 } // namespace
 
 MYRPlaceholderViewController::MYRPlaceholderViewController(const QString &screenName, QObject *parent)
-    : MYRViewController(parent)
-    , m_screenName(screenName)
+    : MYRViewController(parent), m_screenName(screenName)
 {
 }
 

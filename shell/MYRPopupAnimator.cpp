@@ -14,8 +14,7 @@ namespace {
 class BoxStandIn : public QWidget
 {
 public:
-    explicit BoxStandIn(QWidget *parent)
-        : QWidget(parent)
+    explicit BoxStandIn(QWidget *parent) : QWidget(parent)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         MYRPopupAnimator::applyShadow(this);
@@ -58,9 +57,7 @@ MYRPopupFrame interpolate(const MYRPopupFrame &from, const MYRPopupFrame &to, qr
 } // namespace
 
 MYRPopupAnimator::MYRPopupAnimator(QWidget *grayout, QWidget *box, QObject *parent)
-    : QObject(parent)
-    , m_grayout(grayout)
-    , m_box(box)
+    : QObject(parent), m_grayout(grayout), m_box(box)
 {
 }
 
@@ -111,10 +108,11 @@ void MYRPopupAnimator::runNext()
     animation->setStartValue(0.0);
     animation->setEndValue(1.0);
     animation->setDuration(WJAnimationTiming::milliseconds(step.seconds));
-    connect(animation, &QVariantAnimation::valueChanged, this, [this, from, step, chain](const QVariant &value) {
-        if (chain == m_chain)
-            apply(interpolate(from, step.target, value.toReal()));
-    });
+    connect(animation, &QVariantAnimation::valueChanged, this,
+            [this, from, step, chain](const QVariant &value) {
+                if (chain == m_chain)
+                    apply(interpolate(from, step.target, value.toReal()));
+            });
     connect(animation, &QAbstractAnimation::finished, this, [this, step, chain] {
         if (chain != m_chain)
             return;

@@ -20,10 +20,7 @@ constexpr int kLastSystemWithoutTextFitting = 6;
 
 } // namespace
 
-MYRPopupView::MYRPopupView(QWidget *parent)
-    : QWidget(parent)
-{
-}
+MYRPopupView::MYRPopupView(QWidget *parent) : QWidget(parent) {}
 
 MYRPopupView::~MYRPopupView() = default;
 

@@ -9,5 +9,6 @@ void MYRScrollViewController::viewDidLoad()
 {
     MYRViewController::viewDidLoad();
     m_scrollView = WJOutlet<QScrollArea>(view(), QStringLiteral("scrollView"));
-    m_activityIndicatorView = WJOutlet<WJActivityIndicatorView>(view(), QStringLiteral("activityIndicatorView"));
+    m_activityIndicatorView =
+        WJOutlet<WJActivityIndicatorView>(view(), QStringLiteral("activityIndicatorView"));
 }

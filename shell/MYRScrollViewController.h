@@ -5,7 +5,6 @@
 
 #include <QScrollArea>
 
-
 // A screen whose form holds a scroll view (outlet "scrollView", a
 // QScrollArea) and a spinner (outlet "activityIndicatorView"). Base of the
 // main frame.

@@ -4,10 +4,7 @@
 
 #include <QPalette>
 
-MYRViewController::MYRViewController(QObject *parent)
-    : QObject(parent)
-{
-}
+MYRViewController::MYRViewController(QObject *parent) : QObject(parent) {}
 
 MYRViewController::~MYRViewController()
 {

@@ -4,8 +4,7 @@
 
 #include <QPalette>
 
-MYRWindow::MYRWindow(QWidget *parent)
-    : QWidget(parent)
+MYRWindow::MYRWindow(QWidget *parent) : QWidget(parent)
 {
     setWindowTitle(QStringLiteral("Orvio TV"));
     QPalette palette = this->palette();

@@ -128,8 +128,8 @@ bool ShellTestBed::signInAndQuit(const QString &username, const QString &passwor
 bool ShellTestBed::signUpAndQuit(const QString &username)
 {
     return signedInAndQuit([&](MYRUserAccessorSuccessCompletion done) {
-        MYRUserAccessor::sharedInstance()->signUpWithUsername(username, username + QStringLiteral("@example.org"),
-                                                              QStringLiteral("secret-1"), std::move(done));
+        MYRUserAccessor::sharedInstance()->signUpWithUsername(
+            username, username + QStringLiteral("@example.org"), QStringLiteral("secret-1"), std::move(done));
     });
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/services/testing/FakeReachabilitySource.h"
-#include "service/MYRUserAccessor.h"
 #include "platform/services/testing/RecordingServices.h"
+#include "service/MYRUserAccessor.h"
 #include "tests/support/DevService.h"
 
 #include <QDateTime>

@@ -42,7 +42,8 @@ private slots:
     void twoErrorsGiveOnePopupWithTheSecondText()
     {
         MYRAppController::showError(QStringLiteral("UNEXPECTED_ERROR"));
-        MYRAppController::displayAlertWithMessage(QStringLiteral("<b>Second</b> & last"), QStringLiteral("Title 2"));
+        MYRAppController::displayAlertWithMessage(QStringLiteral("<b>Second</b> & last"),
+                                                  QStringLiteral("Title 2"));
 
         const QList<MYRErrorView *> popups = ShellTestBed::errorViewsIn(window.get());
         QCOMPARE(popups.size(), 1);
@@ -104,7 +105,8 @@ private slots:
         QWidget controls;
         controls.resize(800, 600);
         bool fullScreen = true;
-        MYRAppController::setFullScreenPlayerHost([&]() -> QWidget * { return fullScreen ? &controls : nullptr; });
+        MYRAppController::setFullScreenPlayerHost(
+            [&]() -> QWidget * { return fullScreen ? &controls : nullptr; });
         MYRAppController::showUnexpectedError();
         QCOMPARE(controller()->errorView()->host(), &controls);
         QCOMPARE(controller()->errorView()->geometry(), controls.rect());
@@ -143,7 +145,8 @@ private slots:
                 return;
             ++shows;
             QSettings onDisk(bed.settingsFile(), QSettings::IniFormat);
-            flagOnDiskWhenShown = onDisk.value(MYRAppController::kHasShownNotificationAlertBeforeKey).toBool();
+            flagOnDiskWhenShown =
+                onDisk.value(MYRAppController::kHasShownNotificationAlertBeforeKey).toBool();
         });
         host->installEventFilter(&watcher);
 
@@ -196,7 +199,9 @@ private slots:
         QList<QVariant> posted;
         orvio::NotificationCenter::defaultCenter().addObserver(
             this, MYRAppController::kNetworkStatusChangedNotification, nullptr,
-            [&](const orvio::Notification &n) { posted.append(n.userInfo.value(QStringLiteral("connected"))); });
+            [&](const orvio::Notification &n) {
+                posted.append(n.userInfo.value(QStringLiteral("connected")));
+            });
 
         QCOMPARE(controller()->isConnected(), MYRAppController::kConnectionUnknown);
         controller()->configureReachability();
@@ -224,7 +229,8 @@ private slots:
         QTest::addColumn<double>("delta");
         // The fixed clock reads 2026-03-01 12:00 UTC = 1772366400.
         QTest::newRow("30 s ahead") << 200 << QByteArray("{\"serverTime\":1772366430}") << true << 30.0;
-        QTest::newRow("behind, as text") << 200 << QByteArray("{\"serverTime\":\"1772366390.5\"}") << true << -9.5;
+        QTest::newRow("behind, as text")
+            << 200 << QByteArray("{\"serverTime\":\"1772366390.5\"}") << true << -9.5;
         QTest::newRow("no serverTime") << 200 << QByteArray("{\"time\":1}") << false << 0.0;
         QTest::newRow("service error") << 500 << QByteArray("{}") << false << 0.0;
     }
@@ -305,7 +311,8 @@ private slots:
         QCOMPARE(controller()->homeView(), home);
         QVERIFY(controller()->notificationView());
         QCOMPARE(controller()->notificationView()->host(), controller()->mainViewController()->view());
-        QVERIFY(orvio::UserDefaults::standard().boolValue(MYRAppController::kHasShownNotificationAlertBeforeKey));
+        QVERIFY(
+            orvio::UserDefaults::standard().boolValue(MYRAppController::kHasShownNotificationAlertBeforeKey));
     }
 
     // Loaded flags follow the menu's and the grid's notifications once start-up has begun.

@@ -32,11 +32,16 @@ private slots:
         QTest::addColumn<QString>("face");
         QTest::addColumn<QString>("style");
         QTest::addColumn<bool>("italic");
-        QTest::newRow("0 book") << 0 << "Avenir-Book" << "Regular" << false;
-        QTest::newRow("1 light") << 1 << "Avenir-Light" << "Light" << false;
-        QTest::newRow("2 medium") << 2 << "Avenir-Medium" << "Medium" << false;
-        QTest::newRow("3 medium too") << 3 << "Avenir-Medium" << "Medium" << false;
-        QTest::newRow("4 oblique") << 4 << "Avenir-Oblique" << "Italic" << true;
+        QTest::newRow("0 book") << 0 << "Avenir-Book"
+                                << "Regular" << false;
+        QTest::newRow("1 light") << 1 << "Avenir-Light"
+                                 << "Light" << false;
+        QTest::newRow("2 medium") << 2 << "Avenir-Medium"
+                                  << "Medium" << false;
+        QTest::newRow("3 medium too") << 3 << "Avenir-Medium"
+                                      << "Medium" << false;
+        QTest::newRow("4 oblique") << 4 << "Avenir-Oblique"
+                                   << "Italic" << true;
     }
 
     // Each tag gives its face of the bundled family at the size the form gave.
@@ -117,7 +122,6 @@ private slots:
         QVERIFY(!controller.scrollView());
         QCOMPARE(controller.preferredStatusBarStyle(), MYRViewController::kStatusBarStyleBlackOpaque);
         QVERIFY(controller.prefersStatusBarHidden());
-
 
         // A view whose parent went first is not deleted again by its controller.
         auto *other = new MYRScrollViewController;

@@ -38,9 +38,10 @@ public:
     void initSessionWithLaunchOptions(const QVariantMap &options, DeepLinkHandler handler) override
     {
         MYRAppController *controller = MYRAppController::sharedInstance();
-        loadingIsRootAtSession = controller->window() && controller->loadingViewController() &&
-                                 controller->window()->rootViewController() == controller->loadingViewController() &&
-                                 controller->window()->isVisible();
+        loadingIsRootAtSession =
+            controller->window() && controller->loadingViewController() &&
+            controller->window()->rootViewController() == controller->loadingViewController() &&
+            controller->window()->isVisible();
         paramsClearedAtSession = !controller->deepLinkParams().has_value();
         RecordingDeepLinkClient::initSessionWithLaunchOptions(options, std::move(handler));
     }
@@ -50,7 +51,8 @@ public:
 
 QVariantMap linkParams(const QVariant &clicked)
 {
-    QVariantMap params{{QStringLiteral("type"), QStringLiteral("node")}, {QStringLiteral("nid"), QStringLiteral("42")}};
+    QVariantMap params{{QStringLiteral("type"), QStringLiteral("node")},
+                       {QStringLiteral("nid"), QStringLiteral("42")}};
     if (clicked.isValid())
         params.insert(QString::fromLatin1(orvio::kDeepLinkClickedLinkKey), clicked);
     return params;
@@ -83,17 +85,24 @@ private slots:
 
     void launchInItsFixedOrder()
     {
-        const QVariantMap options{{QString::fromLatin1(orvio::kLaunchOptionsURLKey), QUrl("orvio://node/42")}};
+        const QVariantMap options{
+            {QString::fromLatin1(orvio::kLaunchOptionsURLKey), QUrl("orvio://node/42")}};
         bed.services.socialLaunchHook->launchAnswer = false;
         QCOMPARE(delegate->applicationDidFinishLaunchingWithOptions(options), false);
 
         const QStringList expected{
-            "webAnalytics.setTrackUncaughtExceptions", "webAnalytics.setDispatchInterval",
-            "webAnalytics.startTrackerWithTrackingId", "productAnalytics.setTrackSessionEvents",
-            "productAnalytics.initializeApiKey",       "adConversion.reportWithConversionId",
-            "crashReporter.start",                     "deepLink.allowSocialLaunchHook",
-            "deepLink.initSessionWithLaunchOptions",   "push.setDelegate",
-            "push.handleLaunchOptions",                "socialHook.didFinishLaunching",
+            "webAnalytics.setTrackUncaughtExceptions",
+            "webAnalytics.setDispatchInterval",
+            "webAnalytics.startTrackerWithTrackingId",
+            "productAnalytics.setTrackSessionEvents",
+            "productAnalytics.initializeApiKey",
+            "adConversion.reportWithConversionId",
+            "crashReporter.start",
+            "deepLink.allowSocialLaunchHook",
+            "deepLink.initSessionWithLaunchOptions",
+            "push.setDelegate",
+            "push.handleLaunchOptions",
+            "socialHook.didFinishLaunching",
         };
         QCOMPARE(bed.services.log->names(), expected);
 
@@ -103,8 +112,9 @@ private slots:
         QCOMPARE(calls[2].arguments, QVariantList{QStringLiteral("UA-61839027-5")});
         QCOMPARE(calls[3].arguments, QVariantList{true});
         QCOMPARE(calls[4].arguments, QVariantList{QStringLiteral("7d2e90c4a1f85b36e0c7d4192a8b3f5e")});
-        QCOMPARE(calls[5].arguments, (QVariantList{QStringLiteral("7062931478"), QStringLiteral("Tr8xNbVqe3ZsKd7uYoF"),
-                                                   QStringLiteral("0.00"), false}));
+        QCOMPARE(calls[5].arguments,
+                 (QVariantList{QStringLiteral("7062931478"), QStringLiteral("Tr8xNbVqe3ZsKd7uYoF"),
+                               QStringLiteral("0.00"), false}));
         QCOMPARE(calls[8].arguments, QVariantList{options});
         QCOMPARE(calls[9].arguments, QVariantList{true});
         QCOMPARE(calls[10].arguments, QVariantList{options});
@@ -142,8 +152,8 @@ private slots:
         QVERIFY(delegate->applicationDidFinishLaunchingWithOptions({}));
         MYRAppController *controller = MYRAppController::sharedInstance();
         const std::optional<orvio::ClientError> error =
-            linkError ? std::optional<orvio::ClientError>(orvio::ClientError{QStringLiteral("DeepLinkClient"), 1,
-                                                                             QString()})
+            linkError ? std::optional<orvio::ClientError>(
+                            orvio::ClientError{QStringLiteral("DeepLinkClient"), 1, QString()})
                       : std::nullopt;
 
         if (linkFirst) {
@@ -160,7 +170,8 @@ private slots:
             QVERIFY(delegate->_startCalled());
             QVERIFY(ShellTestBed::waitFor([&] { return controller->splashViewController() != nullptr; }));
             QVERIFY(deepLinks->answer(linkParams(QStringLiteral("1"))));
-            QCOMPARE(controller->deepLinkParams(), std::optional<QVariantMap>(linkParams(QStringLiteral("1"))));
+            QCOMPARE(controller->deepLinkParams(),
+                     std::optional<QVariantMap>(linkParams(QStringLiteral("1"))));
         }
         QVERIFY(ShellTestBed::waitFor([&] {
             return controller->window()->rootViewController() != controller->loadingViewController();
@@ -170,7 +181,7 @@ private slots:
 
     void firstScreen_data()
     {
-        QTest::addColumn<QString>("account"); // "subscriber", "member" (no subscription) or "" (signed out)
+        QTest::addColumn<QString>("account");  // "subscriber", "member" (no subscription) or "" (signed out)
         QTest::addColumn<QVariant>("clicked"); // the link's clicked-link flag; invalid: a link without it
         QTest::addColumn<bool>("link");        // whether the deep-link client delivers parameters
         QTest::addColumn<QString>("screen");   // "main", "splash"
@@ -203,7 +214,8 @@ private slots:
         if (link)
             QVERIFY(deepLinks->answer(linkParams(clicked)));
         else
-            QVERIFY(deepLinks->answer({}, orvio::ClientError{QStringLiteral("DeepLinkClient"), 1, QString()}));
+            QVERIFY(
+                deepLinks->answer({}, orvio::ClientError{QStringLiteral("DeepLinkClient"), 1, QString()}));
 
         MYRAppController *controller = MYRAppController::sharedInstance();
         MYRWindow *window = controller->window();
@@ -234,7 +246,8 @@ private slots:
         QVERIFY(bed.service.overrideRoute(failure));
         QVERIFY(delegate->applicationDidFinishLaunchingWithOptions({}));
         orvio::MainQueue::advanceTime(2.0);
-        QVERIFY(ShellTestBed::waitFor([&] { return bed.service.requestsTo(QStringLiteral("/prod.json")).size() == 1; }));
+        QVERIFY(ShellTestBed::waitFor(
+            [&] { return bed.service.requestsTo(QStringLiteral("/prod.json")).size() == 1; }));
         QTest::qWait(200);
         orvio::MainQueue::advanceTime(60.0);
         QTest::qWait(50);
@@ -268,14 +281,16 @@ private slots:
         const QString bg = QString::fromLatin1(MYRAppDelegate::kAppGoesBackgroundNotification);
         const QString fg = QString::fromLatin1(MYRAppDelegate::kAppGoesForegroundNotification);
         QTest::newRow("hidden and back")
-            << QList<int>{Qt::ApplicationActive, Qt::ApplicationHidden, Qt::ApplicationActive} << QStringList{bg, fg};
+            << QList<int>{Qt::ApplicationActive, Qt::ApplicationHidden, Qt::ApplicationActive}
+            << QStringList{bg, fg};
         QTest::newRow("suspended, inactive, active")
             << QList<int>{Qt::ApplicationSuspended, Qt::ApplicationInactive, Qt::ApplicationActive}
             << QStringList{bg, fg};
-        QTest::newRow("focus only") << QList<int>{Qt::ApplicationActive, Qt::ApplicationInactive, Qt::ApplicationActive}
+        QTest::newRow("focus only") << QList<int>{Qt::ApplicationActive, Qt::ApplicationInactive,
+                                                  Qt::ApplicationActive}
                                     << QStringList{};
-        QTest::newRow("hidden twice") << QList<int>{Qt::ApplicationHidden, Qt::ApplicationSuspended}
-                                      << QStringList{bg};
+        QTest::newRow("hidden twice")
+            << QList<int>{Qt::ApplicationHidden, Qt::ApplicationSuspended} << QStringList{bg};
     }
 
     void lifeCycleNotifications()
@@ -316,7 +331,8 @@ private slots:
     {
         QFETCH(QVariant, url);
         QFETCH(bool, opened);
-        QVariantMap payload{{QStringLiteral("aps"), QVariantMap{{QStringLiteral("alert"), QStringLiteral("Day 3")}}}};
+        QVariantMap payload{
+            {QStringLiteral("aps"), QVariantMap{{QStringLiteral("alert"), QStringLiteral("Day 3")}}}};
         if (url.isValid())
             payload.insert(QStringLiteral("url"), url);
         delegate->applicationDidReceiveRemoteNotification(payload);
@@ -336,7 +352,8 @@ private slots:
 
         bed.services.log->clear();
         deepLinks->linkAnswer = false;
-        QVERIFY(!delegate->applicationContinueUserActivity(QUrl(QStringLiteral("https://www.orvio.tv/node/42"))));
+        QVERIFY(
+            !delegate->applicationContinueUserActivity(QUrl(QStringLiteral("https://www.orvio.tv/node/42"))));
         QCOMPARE(bed.services.log->names(), QStringList{"deepLink.continueUserActivity"});
 
         bed.services.log->clear();

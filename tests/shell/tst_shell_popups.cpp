@@ -140,7 +140,8 @@ private slots:
         // Half the box, around the box's centre (to the point).
         QVERIFY(qAbs(standIn->width() - popup->popupView()->width() / 2) <= 1);
         QVERIFY(qAbs(standIn->height() - popup->popupView()->height() / 2) <= 1);
-        QVERIFY((standIn->geometry().center() - popup->popupView()->geometry().center()).manhattanLength() <= 1);
+        QVERIFY((standIn->geometry().center() - popup->popupView()->geometry().center()).manhattanLength() <=
+                1);
         popup->animator()->setFrame({1.0, 1.0, 1.0});
         QVERIFY(standIn->isHidden());
         QVERIFY(popup->popupView()->isVisible());
