@@ -2,7 +2,7 @@
 #include "devservice/ServiceContext.h"
 #include "devservice/routes/AccountRoutes.h"
 #include "devservice/routes/AccountStore.h"
-#include "devservice/routes/CatalogueLookup.h"
+#include "devservice/routes/CatalogueData.h"
 #include "devservice/routes/RouteHelpers.h"
 
 #include <httplib.h>
@@ -39,11 +39,50 @@ int queryInteger(const RouteRequest &request, const char *name, int fallback)
     return ok && value >= 0 ? value : fallback;
 }
 
-QJsonArray titlesOf(CatalogueLookup &catalogue, const QStringList &nids, const ViewerState &state)
+// The catalogue's record of a node, or a small made-up one for a node id the
+// catalogue does not know (tests use such ids freely).
+QJsonObject nodeRecord(const CatalogueData &catalogue, const QString &nid)
+{
+    const QJsonObject record = catalogue.node(nid);
+    if (!record.isEmpty())
+        return record;
+    return QJsonObject{{"nid", nid}, {"type", "video"}, {"title", QStringLiteral("Title %1").arg(nid)}};
+}
+
+QString textOf(const QJsonValue &value)
+{
+    return value.toVariant().toString();
+}
+
+// The days of a guide in day order; none for a guide the catalogue does not know.
+QList<QJsonObject> guideDays(const CatalogueData &catalogue, const QString &guideNid)
+{
+    QList<QJsonObject> days;
+    for (const QJsonValue &day : catalogue.guideDays(guideNid))
+        days.append(day.toObject());
+    std::sort(days.begin(), days.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return textOf(a.value("order")).toInt() < textOf(b.value("order")).toInt();
+    });
+    return days;
+}
+
+// Previews and free features play without a subscription. The catalogue gives
+// a title's feature the media id 100000 + nid and its preview 200000 + nid.
+bool isOpenMedia(const CatalogueData &catalogue, const QString &mediaNid)
+{
+    const qint64 media = mediaNid.toLongLong();
+    const QJsonObject preview = catalogue.node(QString::number(media - 200000)).value("preview").toObject();
+    if (!preview.isEmpty() && textOf(preview.value("nid")) == mediaNid)
+        return true;
+    const QJsonObject feature = catalogue.node(QString::number(media - 100000)).value("feature").toObject();
+    return textOf(feature.value("nid")) == mediaNid && feature.value("isFree").toVariant().toBool();
+}
+
+QJsonArray titlesOf(const CatalogueData &catalogue, const QStringList &nids, const ViewerState &state)
 {
     QJsonArray titles;
     for (const QString &nid : nids) {
-        QJsonObject title = catalogue.title(nid);
+        QJsonObject title = nodeRecord(catalogue, nid);
         if (state.positions.contains(nid))
             title.insert("featurePosition", state.positions.value(nid));
         titles.append(title);
@@ -72,10 +111,10 @@ QJsonObject userGuideDay(const QJsonObject &day, const JoinedGuide &joined)
 
 // The guide of a day node, with the day's record.
 std::optional<std::pair<QString, QJsonObject>>
-dayOfJoinedGuides(CatalogueLookup &catalogue, const ViewerState &state, const QString &dayNid)
+dayOfJoinedGuides(const CatalogueData &catalogue, const ViewerState &state, const QString &dayNid)
 {
     for (const JoinedGuide &joined : state.guides) {
-        for (const QJsonObject &day : catalogue.guideDays(joined.nid)) {
+        for (const QJsonObject &day : guideDays(catalogue, joined.nid)) {
             if (day.value("nid").toVariant().toString() == dayNid)
                 return std::make_pair(joined.nid, day);
         }
@@ -90,7 +129,8 @@ dayOfJoinedGuides(CatalogueLookup &catalogue, const ViewerState &state, const QS
 void registerViewerDataRoutes(Router &router, const ServiceContext &context,
                               const std::shared_ptr<AccountStore> &store)
 {
-    const auto catalogue = std::make_shared<CatalogueLookup>(context.dataDir);
+    const std::shared_ptr<const CatalogueData> catalogue =
+        CatalogueData::load(context.dataDir, QString::fromStdString("https://" + context.authority()));
     const std::string streamUrl = "https://" + context.authority() + kStreamPath;
 
     router.add("GET", "/api/user", [store](const RouteRequest &request, httplib::Response &response) {
@@ -177,8 +217,10 @@ void registerViewerDataRoutes(Router &router, const ServiceContext &context,
                        return;
                    QJsonArray guides;
                    for (const JoinedGuide &joined : account->state.guides) {
-                       QJsonObject guide = catalogue->guide(joined.nid);
-                       const QList<QJsonObject> days = catalogue->guideDays(joined.nid);
+                       QJsonObject guide = nodeRecord(*catalogue, joined.nid);
+                       const QList<QJsonObject> days = guideDays(*catalogue, joined.nid);
+                       if (!guide.contains("total_days"))
+                           guide.insert("total_days", int(days.size()));
                        if (joined.currentDay >= 1 && joined.currentDay <= days.size())
                            guide.insert("current_day", userGuideDay(days.at(joined.currentDay - 1), joined));
                        else
@@ -220,7 +262,7 @@ void registerViewerDataRoutes(Router &router, const ServiceContext &context,
             ViewerState state = account->state;
             const JoinedGuide *joined = joinedGuide(state, nid);
             QJsonArray days;
-            for (const QJsonObject &day : catalogue->guideDays(nid))
+            for (const QJsonObject &day : guideDays(*catalogue, nid))
                 days.append(userGuideDay(day, joined ? *joined : JoinedGuide{}));
             route::sendJson(response, QJsonObject{{"optedin", joined != nullptr}, {"guide_days", days}});
         });
@@ -237,7 +279,7 @@ void registerViewerDataRoutes(Router &router, const ServiceContext &context,
                        return;
                    }
                    const bool complete = route::formValue(request, "flag_action") == QLatin1String("flag");
-                   const int total = int(catalogue->guideDays(day->first).size());
+                   const int total = int(guideDays(*catalogue, day->first).size());
                    store->withState(account->uid, [&](ViewerState &state) {
                        JoinedGuide *joined = joinedGuide(state, day->first);
                        if (!joined)
@@ -260,7 +302,7 @@ void registerViewerDataRoutes(Router &router, const ServiceContext &context,
                    const QString nid = route::capture(request, 1);
                    const auto account = store->accountForToken(route::sessionToken(request));
                    const bool allowed =
-                       catalogue->isOpenMedia(nid) || (account && !account->subscriptions.isEmpty());
+                       isOpenMedia(*catalogue, nid) || (account && !account->subscriptions.isEmpty());
                    if (!allowed) {
                        route::sendJson(response, QJsonArray());
                        return;

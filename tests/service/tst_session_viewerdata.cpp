@@ -94,10 +94,10 @@ class TestSessionViewerData : public QObject
         return logged;
     }
 
-    bool joinGuide5()
+    bool joinGuide7001()
     {
         ResultOutcome joined;
-        MYRAPIAccessor::setOptInValue(true, false, guide("5", "Morning Flow", 5), joined.completion());
+        MYRAPIAccessor::setOptInValue(true, false, guide("7001", "7 Days of Calm", 7), joined.completion());
         return SessionTestBed::waitFor([&] { return joined.done; }) && joined.success;
     }
 
@@ -107,30 +107,39 @@ private slots:
 
     void mediaURL_data()
     {
+        QTest::addColumn<QString>("nid");
         QTest::addColumn<bool>("signedIn");
         QTest::addColumn<int>("status"); // 0: the stand-in answers by itself
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("stream");
         QTest::addColumn<int>("code"); // 0: no error
 
-        QTest::newRow("subscriber") << true << 0 << QByteArray() << true << 0;
-        QTest::newRow("signed out: array") << false << 0 << QByteArray() << false << 101;
-        QTest::newRow("null stream") << true << 200 << QByteArray(R"({"mediaUrls":{"bcHLS":null}})") << false
-                                     << 102;
+        const QString feature = QStringLiteral("101001");
+        QTest::newRow("subscriber") << feature << true << 0 << QByteArray() << true << 0;
+        QTest::newRow("signed out: array") << feature << false << 0 << QByteArray() << false << 101;
+        QTest::newRow("signed out: preview")
+            << QStringLiteral("201001") << false << 0 << QByteArray() << true << 0;
+        QTest::newRow("signed out: free feature")
+            << QStringLiteral("101007") << false << 0 << QByteArray() << true << 0;
+        QTest::newRow("null stream") << feature << true << 200
+                                     << QByteArray(R"({"mediaUrls":{"bcHLS":null}})") << false << 102;
         QTest::newRow("empty stream")
-            << true << 200 << QByteArray(R"({"mediaUrls":{"bcHLS":""}})") << false << 101;
-        QTest::newRow("missing stream") << true << 200 << QByteArray(R"({"mediaUrls":{}})") << false << 101;
-        QTest::newRow("no mediaUrls") << true << 200 << QByteArray(R"({"nid":"77"})") << false << 101;
+            << feature << true << 200 << QByteArray(R"({"mediaUrls":{"bcHLS":""}})") << false << 101;
+        QTest::newRow("missing stream")
+            << feature << true << 200 << QByteArray(R"({"mediaUrls":{}})") << false << 101;
+        QTest::newRow("no mediaUrls")
+            << feature << true << 200 << QByteArray(R"({"nid":"77"})") << false << 101;
         QTest::newRow("number stream")
-            << true << 200 << QByteArray(R"({"mediaUrls":{"bcHLS":5}})") << false << 101;
+            << feature << true << 200 << QByteArray(R"({"mediaUrls":{"bcHLS":5}})") << false << 101;
         QTest::newRow("not a web address")
-            << true << 200 << QByteArray("{\"mediaUrls\":{\"bcHLS\":\"file:\\/\\/\\/etc\\/passwd\"}}")
-            << false << 102;
-        QTest::newRow("failed request") << true << 500 << QByteArray("{}") << false << 102;
+            << feature << true << 200
+            << QByteArray("{\"mediaUrls\":{\"bcHLS\":\"file:\\/\\/\\/etc\\/passwd\"}}") << false << 102;
+        QTest::newRow("failed request") << feature << true << 500 << QByteArray("{}") << false << 102;
     }
 
     void mediaURL()
     {
+        QFETCH(QString, nid);
         QFETCH(bool, signedIn);
         QFETCH(int, status);
         QFETCH(QByteArray, body);
@@ -139,12 +148,12 @@ private slots:
         if (signedIn)
             QVERIFY(signIn());
         if (status)
-            overrideGet(QStringLiteral("/api/media/77"), status, body);
+            overrideGet(QStringLiteral("/api/media/") + nid, status, body);
 
         bool done = false;
         QString address;
         WJError error;
-        MYRAPIAccessor::getMediaURLForId(QStringLiteral("77"), [&](const QString &url, const WJError &e) {
+        MYRAPIAccessor::getMediaURLForId(nid, [&](const QString &url, const WJError &e) {
             done = true;
             address = url;
             error = e;
@@ -158,7 +167,7 @@ private slots:
             QCOMPARE(error.domain(), QStringLiteral("MYRAPIAccessor->getMediaURLForId"));
             QCOMPARE(error.code(), code);
         }
-        const DevServiceRequest request = bed.requestsTo(QStringLiteral("/api/media/77")).value(0);
+        const DevServiceRequest request = bed.requestsTo(QStringLiteral("/api/media/") + nid).value(0);
         QCOMPARE(request.method, QStringLiteral("GET"));
         QCOMPARE(request.hasHeader("Cookie"), signedIn);
     }
@@ -240,21 +249,21 @@ private slots:
         QFETCH(int, firstTime);
         QVERIFY(signIn());
         ResultOutcome outcome;
-        MYRAPIAccessor::setOptInValue(true, reset, guide("5", "Morning Flow", 5), outcome.completion());
+        MYRAPIAccessor::setOptInValue(true, reset, guide("7001", "7 Days of Calm", 7), outcome.completion());
         QVERIFY(SessionTestBed::waitFor([&] { return outcome.done; }));
         QVERIFY(outcome.success);
 
         const QList<DevServiceRequest> sent = bed.service.requests();
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().method, QStringLiteral("POST"));
-        QCOMPARE(sent.first().decodedPath, QStringLiteral("/api/user/guide/5/optin/") + lastSegment);
+        QCOMPARE(sent.first().decodedPath, QStringLiteral("/api/user/guide/7001/optin/") + lastSegment);
         QCOMPARE(sent.first().formValue("flag_action"), QStringLiteral("flag"));
         QCOMPARE(sent.first().formValue("idToken"), token());
         QVERIFY(!sent.first().hasHeader("Cookie"));
         QCOMPARE(events().size(), 1);
         QCOMPARE(events().first().first, QStringLiteral("Guide.Subscribe"));
         QCOMPARE(events().first().second,
-                 (QVariantMap{{"FirstTime", firstTime}, {"GuideName", "Morning Flow"}}));
+                 (QVariantMap{{"FirstTime", firstTime}, {"GuideName", "7 Days of Calm"}}));
     }
 
     void dayCompletion_data()
@@ -264,10 +273,10 @@ private slots:
         QTest::addColumn<bool>("complete");
         QTest::addColumn<QStringList>("logged");
         const QStringList dayOnly{"GuideDay.Complete"};
-        QTest::newRow("last day complete") << QByteArray("505") << QByteArray("5") << true
+        QTest::newRow("last day complete") << QByteArray("700107") << QByteArray("7") << true
                                            << (QStringList{"GuideDay.Complete", "Guide.Complete"});
-        QTest::newRow("last day not complete") << QByteArray("505") << QByteArray("5") << false << dayOnly;
-        QTest::newRow("middle day complete") << QByteArray("502") << QByteArray("2") << true << dayOnly;
+        QTest::newRow("last day not complete") << QByteArray("700107") << QByteArray("7") << false << dayOnly;
+        QTest::newRow("middle day complete") << QByteArray("700102") << QByteArray("2") << true << dayOnly;
     }
 
     void dayCompletion()
@@ -277,12 +286,12 @@ private slots:
         QFETCH(bool, complete);
         QFETCH(QStringList, logged);
         QVERIFY(signIn());
-        QVERIFY(joinGuide5());
+        QVERIFY(joinGuide7001());
         QVERIFY(bed.service.clearLog());
         bed.services.productAnalyticsClient->log()->clear();
 
         ResultOutcome outcome;
-        MYRAPIAccessor::setCompletedValue(complete, day(dayNid, order, guide("5", "Morning Flow", 5)),
+        MYRAPIAccessor::setCompletedValue(complete, day(dayNid, order, guide("7001", "7 Days of Calm", 7)),
                                           outcome.completion());
         QVERIFY(SessionTestBed::waitFor([&] { return outcome.done; }));
         QVERIFY(outcome.success);
@@ -298,7 +307,7 @@ private slots:
         for (const auto &event : events()) {
             names << event.first;
             QCOMPARE(event.second.value("GuideDayNumber"), QVariant(QString::fromLatin1(order)));
-            QCOMPARE(event.second.value("GuideName"), QVariant(QStringLiteral("Morning Flow")));
+            QCOMPARE(event.second.value("GuideName"), QVariant(QStringLiteral("7 Days of Calm")));
         }
         QCOMPARE(names, logged);
         QCOMPARE(events().first().second.value("Complete"), QVariant(complete));
@@ -307,7 +316,7 @@ private slots:
         bool done = false;
         bool dayCompleted = false;
         MYRAPIAccessor::getUserGuideDaysForGuideWithNodeId(
-            QStringLiteral("5"),
+            QStringLiteral("7001"),
             [&](const QList<std::shared_ptr<MYRUserGuideDay>> &days, bool, const WJError &) {
                 done = true;
                 for (const auto &d : days)
@@ -322,18 +331,18 @@ private slots:
     void guideCallsWhileSignedOut()
     {
         int answers = 0;
-        MYRAPIAccessor::setOptInValue(true, false, guide("5", "G", 5),
+        MYRAPIAccessor::setOptInValue(true, false, guide("7001", "G", 7),
                                       [&](bool success, const WJError &error) {
                                           ++answers;
                                           QVERIFY(!success && error.isNull());
                                       });
-        MYRAPIAccessor::setCompletedValue(true, day("501", "1", guide("5", "G", 5)),
+        MYRAPIAccessor::setCompletedValue(true, day("700101", "1", guide("7001", "G", 7)),
                                           [&](bool success, const WJError &error) {
                                               ++answers;
                                               QVERIFY(!success && error.isNull());
                                           });
         MYRAPIAccessor::getUserGuideDaysForGuideWithNodeId(
-            QStringLiteral("5"),
+            QStringLiteral("7001"),
             [&](const QList<std::shared_ptr<MYRUserGuideDay>> &days, bool optedIn, const WJError &error) {
                 ++answers;
                 QVERIFY(days.isEmpty() && !optedIn && error.isNull());
@@ -346,12 +355,12 @@ private slots:
     void viewersDaysOfAGuide()
     {
         QVERIFY(signIn());
-        QVERIFY(joinGuide5());
+        QVERIFY(joinGuide7001());
         bool done = false;
         QList<std::shared_ptr<MYRUserGuideDay>> days;
         bool optedIn = false;
         MYRAPIAccessor::getUserGuideDaysForGuideWithNodeId(
-            QStringLiteral("5 \n"),
+            QStringLiteral("7001 \n"),
             [&](const QList<std::shared_ptr<MYRUserGuideDay>> &d, bool o, const WJError &) {
                 done = true;
                 days = d;
@@ -359,9 +368,9 @@ private slots:
             });
         QVERIFY(SessionTestBed::waitFor([&] { return done; }));
         QVERIFY(optedIn);
-        QCOMPARE(days.size(), 5);
+        QCOMPARE(days.size(), 7);
         QCOMPARE(days.first()->order(), QStringLiteral("1"));
-        const DevServiceRequest request = bed.requestsTo(QStringLiteral("/api/user/guide/5")).value(0);
+        const DevServiceRequest request = bed.requestsTo(QStringLiteral("/api/user/guide/7001")).value(0);
         QCOMPARE(request.formValue("idToken"), token());
         QCOMPARE(request.header("Cookie"), ("idToken=" + token()).toUtf8());
     }
