@@ -4,6 +4,7 @@
 #include "toolkit/views/WJAnimationTiming.h"
 #include "toolkit/views/WJFormLoader.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPropertyAnimation>
 
@@ -21,11 +22,26 @@ void MYRLoadingViewController::viewDidLoad()
     // The form cannot start the spinner: it turns from the moment the screen exists.
     if (m_activityIndicatorView)
         m_activityIndicatorView->startAnimating();
+    view()->installEventFilter(this);
+}
+
+bool MYRLoadingViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    // A screen replaced at the root is hidden, not destroyed: its spinner stops
+    // turning then, and turns again if the screen comes back.
+    if (watched == view() && m_activityIndicatorView && !m_finished) {
+        if (event->type() == QEvent::Hide)
+            m_activityIndicatorView->stopAnimating();
+        else if (event->type() == QEvent::Show)
+            m_activityIndicatorView->startAnimating();
+    }
+    return MYRViewController::eventFilter(watched, event);
 }
 
 void MYRLoadingViewController::finishLoadingWithCompletion(std::function<void()> completion)
 {
     view();
+    m_finished = true;
     if (m_activityIndicatorView)
         m_activityIndicatorView->stopAnimating();
     if (!m_logoImageView) {

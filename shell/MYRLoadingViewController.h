@@ -7,8 +7,8 @@
 
 #include <functional>
 
-// The loading screen: the logo and a turning spinner, the window's root while
-// the application starts (outlets "logoImageView", a QLabel showing the logo
+// The loading screen: the logo and a spinner that turns while the screen is
+// shown, the window's root while the application starts (outlets "logoImageView", a QLabel showing the logo
 // image, and "activityIndicatorView").
 class MYRLoadingViewController : public MYRViewController
 {
@@ -28,8 +28,11 @@ public:
 
 protected:
     void viewDidLoad() override;
+    // The spinner turns only while the screen is shown.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QPointer<QLabel> m_logoImageView;
     QPointer<WJActivityIndicatorView> m_activityIndicatorView;
+    bool m_finished = false;
 };

@@ -142,11 +142,21 @@ private slots:
         QVERIFY(loading.activityIndicatorView()->isAnimating());
         QCOMPARE(loading.preferredStatusBarStyle(), MYRViewController::kStatusBarStyleLightContent);
 
+        // The spinner turns only while the screen shows.
+        view->show();
+        view->hide();
+        QVERIFY(!loading.activityIndicatorView()->isAnimating());
+        view->show();
+        QVERIFY(loading.activityIndicatorView()->isAnimating());
+
         bool completed = false;
         loading.finishLoadingWithCompletion([&] { completed = true; });
         QTRY_VERIFY(completed);
         QCOMPARE(loading.logoImageView()->y(), 238);
         QVERIFY(!loading.activityIndicatorView()->isAnimating());
+        view->hide();
+        view->show();
+        QVERIFY(!loading.activityIndicatorView()->isAnimating()); // finished for good
     }
 };
 
