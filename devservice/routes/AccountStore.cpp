@@ -26,6 +26,11 @@ AccountStore::AccountStore()
     demo.country = QStringLiteral("US");
     demo.subscriptions = QJsonArray{40};
     demo.roleIds = QJsonArray{2, 5};
+    // Three titles of the demo catalogue watched part of the way, so the
+    // recently watched row and the resume rule have something to show.
+    demo.state.plays = QStringList{QStringLiteral("1003"), QStringLiteral("1008"), QStringLiteral("1010")};
+    demo.state.positions = {
+        {QStringLiteral("1003"), 615.0}, {QStringLiteral("1008"), 240.0}, {QStringLiteral("1010"), 1800.0}};
     accounts_.insert(demo.uid, demo);
 }
 
