@@ -205,6 +205,7 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<double>("position");
         QTest::addColumn<int>("code");
+        QTest::newRow("from the service") << 0 << QByteArray() << 615.0 << 0;
         QTest::newRow("text") << 200 << QByteArray(R"({"featurePosition":"125.5"})") << 125.5 << 0;
         QTest::newRow("number") << 200 << QByteArray(R"({"featurePosition":61})") << 61.0 << 0;
         QTest::newRow("missing") << 200 << QByteArray(R"({"nid":"77"})") << -1.0 << 0;
@@ -219,11 +220,12 @@ private slots:
         QFETCH(double, position);
         QFETCH(int, code);
         QVERIFY(signIn());
-        overrideGet(QStringLiteral("/api/user/node/77"), status, body);
+        if (status)
+            overrideGet(QStringLiteral("/api/user/node/1003"), status, body);
         bool done = false;
         double value = 0;
         WJError error;
-        MYRAPIAccessor::getWatchedTimeForNode(QStringLiteral("77"), [&](double v, const WJError &e) {
+        MYRAPIAccessor::getWatchedTimeForNode(QStringLiteral("1003"), [&](double v, const WJError &e) {
             done = true;
             value = v;
             error = e;
