@@ -209,6 +209,39 @@ private slots:
         QVERIFY(MYRSessionHooks::loggedIn());
     }
 
+    // Lists and numbers come back from the user defaults as they were sent.
+    void storedListsRoundTrip_data()
+    {
+        QTest::addColumn<QJsonArray>("list");
+        QTest::newRow("one number") << QJsonArray{40};
+        QTest::newRow("one text") << QJsonArray{"40"};
+        QTest::newRow("texts") << QJsonArray{"40", "41"};
+        QTest::newRow("mixed") << QJsonArray{"40", 41};
+        QTest::newRow("empty") << QJsonArray();
+    }
+
+    void storedListsRoundTrip()
+    {
+        QFETCH(QJsonArray, list);
+        auto user = std::make_shared<MYRUser>();
+        user->setSubscriptions(list);
+        user->setRoleIds(list);
+        user->setIdExpires(1700000000.5);
+        QStringList messages;
+        for (const QJsonValue &value : list)
+            messages << value.toVariant().toString();
+        user->setMessages(messages);
+        session()->setUser(user);
+        session()->saveToUserDefaults();
+
+        MYRUserAccessor::resetSharedInstance();
+        const std::shared_ptr<MYRUser> reread = session()->user();
+        QCOMPARE(reread->subscriptions(), std::optional<QJsonArray>(list));
+        QCOMPARE(reread->roleIds(), std::optional<QJsonArray>(list));
+        QCOMPARE(reread->idExpires(), std::optional<double>(1700000000.5));
+        QCOMPARE(reread->messages(), std::optional<QStringList>(messages));
+    }
+
     void signOutKeepsOnlyWhatOutlivesTheSession()
     {
         QVERIFY(signIn());
