@@ -103,14 +103,24 @@ MYRUserAccessor::~MYRUserAccessor()
 
 std::shared_ptr<MYRUserAccessor> MYRUserAccessor::sharedInstance()
 {
-    QMutexLocker locker(&shared().lock);
-    if (!shared().session) {
-        shared().session = std::make_shared<MYRUserAccessor>();
-        locker.unlock();
-        installServiceHooks();
-        locker.relock();
+    if (auto existing = existingSharedSession())
+        return existing;
+    // Made outside the lock: reading the secret store may run a nested event
+    // loop, in which the HTTP loader asks this session for its token.
+    auto made = std::make_shared<MYRUserAccessor>();
+    bool installed = false;
+    std::shared_ptr<MYRUserAccessor> session;
+    {
+        QMutexLocker locker(&shared().lock);
+        if (!shared().session) {
+            shared().session = made;
+            installed = true;
+        }
+        session = shared().session;
     }
-    return shared().session;
+    if (installed)
+        installServiceHooks();
+    return session;
 }
 
 void MYRUserAccessor::resetSharedInstance()
