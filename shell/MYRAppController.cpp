@@ -25,10 +25,8 @@ MYRAppController *&sharedController()
 // Phone screens 1136 pixels high are the 4-inch ones; 960 the 3.5-inch ones.
 constexpr double kFourInchPixelHeight = 1136.0;
 
-// Names of the screens that are still placeholders.
+// Name of the screen that is still a placeholder.
 const char kSplashScreenName[] = "MYRSplashViewController";
-const char kMainScreenName[] = "MYRMainViewController";
-const char kHomeScreenName[] = "MYRHomeView";
 
 } // namespace
 
@@ -132,9 +130,10 @@ void MYRAppController::displaySplash()
 
 void MYRAppController::displayMain()
 {
-    if (!m_mainViewController)
-        m_mainViewController =
-            std::make_unique<MYRPlaceholderViewController>(QString::fromLatin1(kMainScreenName));
+    if (!m_mainViewController) {
+        m_mainViewController = std::make_unique<MYRMainViewController>();
+        m_mainViewController->view(); // the frame and its menu are made now
+    }
     if (m_window && m_window->rootViewController() != m_mainViewController.get())
         m_window->setRootViewController(m_mainViewController.get());
 }
@@ -143,11 +142,26 @@ void MYRAppController::displayHome()
 {
     if (!m_mainViewController)
         return;
-    // SLOT: the home screen in the main frame's content view.
-    if (!m_homeView)
-        m_homeView = m_mainViewController->contentPlaceholder(QString::fromLatin1(kHomeScreenName));
-    m_homeView->show();
-    m_homeView->raise();
+    QWidget *contentView = m_mainViewController->contentView();
+    if (m_homeView) {
+        browsingScreens().homeWillShow();
+    } else {
+        m_homeView = browsingScreens().makeHomeView();
+        if (m_homeView)
+            m_homeView->setGeometry(QRect(QPoint(0, 0), contentView->size()));
+    }
+    if (m_homeView) {
+        if (m_homeView->parentWidget() == contentView)
+            m_homeView->raise();
+        else
+            m_homeView->setParent(contentView); // the home screen starts building here
+        m_homeView->show();
+    }
+    m_mainViewController->setHeaderColor(QColor::fromRgbF(0.0f, 0.788f, 0.788f, 1.0f));
+    m_mainViewController->setHearderTitle(QString::fromLatin1(MYRMainViewController::kHeaderLogo));
+    m_mainViewController->hideNavigation();
+    if (m_homeView)
+        browsingScreens().scrollHomeViewToTop(m_homeView);
 
     readDeepLinkParamsAndShowIfNeeded();
     if (!MYRUserAccessor::sharedInstance()->guides().isEmpty())
@@ -169,7 +183,12 @@ void MYRAppController::displayMainHomeRefresh()
 
 void MYRAppController::refreshHome()
 {
-    // SLOT: the side menu's header and the home screen reload here once they exist.
+    if (m_mainViewController)
+        m_mainViewController->refresh();
+    if (m_homeView) {
+        browsingScreens().refreshHomeView(m_homeView);
+        browsingScreens().scrollHomeViewToTop(m_homeView);
+    }
 }
 
 void MYRAppController::readFacets()
@@ -189,6 +208,9 @@ void MYRAppController::readFacets()
 
 void MYRAppController::logout()
 {
-    refreshHome();
+    if (m_mainViewController)
+        m_mainViewController->refresh();
+    if (m_homeView)
+        browsingScreens().refreshHomeView(m_homeView);
     displayHome();
 }

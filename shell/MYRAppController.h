@@ -1,12 +1,15 @@
 #pragma once
 
 #include "platform/Reachability.h"
+#include "shell/MYRBrowsingScreens.h"
 #include "shell/MYRErrorView.h"
 #include "shell/MYRLoadingViewController.h"
+#include "shell/MYRMainViewController.h"
 #include "shell/MYRNotificationView.h"
 #include "shell/MYRPlaceholderViewController.h"
 #include "shell/MYRWindow.h"
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QVariantMap>
@@ -15,8 +18,10 @@
 #include <memory>
 #include <optional>
 
+class MYRCategory;
 class MYRGuide;
 class MYRNode;
+class MYRTerm;
 
 // The process-wide navigator (sharedInstance()). There is no navigation
 // stack: the controller owns the screens, puts the loading screen, the
@@ -29,6 +34,8 @@ class MYRNode;
 // shared instance and may be called from anywhere on the main thread.
 //
 // Split by subject: MYRAppController.cpp (instance, start-up, screens),
+// _Browsing.cpp (the browsing screens of the content view, the side menu),
+// _Overlays.cpp (settings panel, title and guide details, log-in slot),
 // _Alerts.cpp (popups, errors, screen tracking), _Reachability.cpp,
 // _ServerTime.cpp, _DeepLinks.cpp, _Hooks.cpp.
 class MYRAppController : public QObject
@@ -64,8 +71,9 @@ public:
     void displayLogin() { displaySplash(); }
     // The main frame becomes the window's root (made once).
     void displayMain();
-    // The home screen in the main frame; then pending link parameters are
-    // routed and, for a viewer who has joined a guide, the notification prompt shows.
+    // The home screen in front of the main frame's content view (made once),
+    // the logo in the top bar, the menu closed; then pending link parameters
+    // are routed and, for a viewer who has joined a guide, the notification prompt shows.
     void displayHome();
     void displayMainHome();
     void displayMainHomeRefresh();
@@ -77,6 +85,78 @@ public:
     void logout();
     void setCategoryLoaded() { m_categoriesLoaded = true; }
     void setFacetsLoaded() { m_facetsLoaded = true; }
+
+    // --- Browsing screens and the side menu (MYRAppController_Browsing.cpp) ---
+    // The screens of the content view that the shell does not build itself;
+    // the "not built yet" base until the application installs its own.
+    static MYRBrowsingScreens &browsingScreens();
+    // Installs `screens` (nullptr: back to the base).
+    static void setBrowsingScreens(std::shared_ptr<MYRBrowsingScreens> screens);
+    // Pillar screen; the menu closes and the pillar is published to the system search.
+    void displayCategory(const std::shared_ptr<MYRCategory> &category);
+    // Sub-category screen ("Navigation.Section" event); the menu closes.
+    void displaySubCategory(const std::shared_ptr<MYRTerm> &term);
+    // Guides screen ("Navigation.Section" event); the menu closes.
+    void displayGuides();
+    // Search results; the menu stays as it is.
+    void displaySearchResultsForTerm(const QString &term);
+    // Playlist screen ("Navigation.Playlist" event, open); the menu closes.
+    void displayPlaylist();
+    // The main frame's menu; opening it over the playlist logs "Navigation.Playlist" (closed).
+    void showNavigation();
+    void hideNavigation();
+    void hideNavigationButKeepGrayOut();
+
+    // --- Overlays over the main frame (MYRAppController_Overlays.cpp) ---
+    // Makes the view of an overlay from its class name ("MYRSettingsView",
+    // "MYRDetailsView", "MYRGuideDetailsView"); nullptr when there is none.
+    using OverlayFactory = std::function<QWidget *(const QString &className)>;
+    // By default the form loader's view of that class, when the class is
+    // registered and has a form; an empty factory returns to that.
+    static void setOverlayFactory(OverlayFactory factory);
+    static QWidget *makeOverlay(const QString &className);
+    // A new settings panel slides up (the grey-out is left as it is).
+    void displaySettings();
+    // The panel slides down; then "NOTIFICATION_HIDE_GRAYOUT".
+    void hideSettings();
+    void displayDetailsViewForTitle(const std::shared_ptr<MYRNode> &title, const QColor &categoryColor)
+    {
+        displayDetailsViewForTitle(title, categoryColor, false);
+    }
+    // A new title details screen in slot 1 slides up under an inactive
+    // grey-out; with `autoPlay`, it plays once it is up when the viewer is
+    // signed in, the feature is free or the title has a preview.
+    void displayDetailsViewForTitle(const std::shared_ptr<MYRNode> &title, const QColor &categoryColor,
+                                    bool autoPlay);
+    void displayDetailsViewForGuideWithId(const QString &nid) { displayDetailsViewForGuideWithId(nid, false); }
+    // A new guide details screen slides up under an inactive grey-out.
+    void displayDetailsViewForGuideWithId(const QString &nid, bool showCurrentGuideDay);
+    void showCurrentGuideDay();
+    void hideGuideDetailsView();
+    void switchToDetailsViewForTitle(const std::shared_ptr<MYRNode> &title)
+    {
+        switchToDetailsViewForTitle(title, false);
+    }
+    // Replaces the open title details with a new one for `title`; the two
+    // slots alternate.
+    void switchToDetailsViewForTitle(const std::shared_ptr<MYRNode> &title, bool loadAnalyticsAfterDisplay);
+    // Both details slots slide down, then new details for `title`.
+    void hideDetailsViewAndShowNode(const std::shared_ptr<MYRNode> &title, bool play);
+    // Both details slots slide down and are cleared; the grey-out goes.
+    void hideDetailsView();
+    void hideDetailsViewAndShowLogin();
+    void hideGuideDetailsViewAndShowLogin();
+    // The log-in popup slot slides down; then "NOTIFICATION_HIDE_GRAYOUT".
+    void hideLogin();
+    // Home, then the account screens under the grey-out.
+    void displayHomeAndLogin();
+
+    // Lengths and the colour of details reopened by hideDetailsViewAndShowNode.
+    static constexpr double kOverlaySlideSeconds = 0.5;
+    static constexpr double kOverlayHideSeconds = 0.25;
+    static constexpr double kDetailsSwitchSeconds = 0.35;
+    static constexpr double kGrayoutAfterSlideSeconds = 1.0;
+    static QColor reopenedDetailsColor();
 
     // --- Deep links (MYRAppController_DeepLinks.cpp) ---
     void readDeepLinkParamsAndShowHomeIfNeeded();
@@ -118,10 +198,16 @@ public:
     MYRWindow *window() const { return m_window; }
     void setWindow(MYRWindow *window) { m_window = window; }
     MYRLoadingViewController *loadingViewController() const { return m_loadingViewController.get(); }
-    // SLOTS for the screens to come: placeholders until they are built.
+    // SLOT for the account screens to come: a placeholder until they are built.
     MYRPlaceholderViewController *splashViewController() const { return m_splashViewController.get(); }
-    MYRPlaceholderViewController *mainViewController() const { return m_mainViewController.get(); }
+    MYRMainViewController *mainViewController() const { return m_mainViewController.get(); }
     QWidget *homeView() const { return m_homeView; }
+    // The overlays now held (nullptr when none).
+    QWidget *settingsView() const { return m_settingsView; }
+    QWidget *detailsView1() const { return m_detailsView1; }
+    QWidget *detailsView2() const { return m_detailsView2; }
+    QWidget *guideDetailsView() const { return m_guideDetailsView; }
+    QWidget *loginView() const { return m_loginView; }
     MYRErrorView *errorView() const { return m_errorView; }
     MYRNotificationView *notificationView() const { return m_notificationView; }
 
@@ -162,12 +248,20 @@ private:
     void displayFirstScreen();
     // Where the message popup shows now.
     QWidget *popupHost() const;
+    // Slides a new overlay up from below the main frame (step 2 onwards of
+    // the title and guide details displays), then `afterSlide`.
+    void slideUpOverlay(QWidget *overlay, std::function<void()> afterSlide);
 
     QPointer<MYRWindow> m_window;
     std::unique_ptr<MYRLoadingViewController> m_loadingViewController;
     std::unique_ptr<MYRPlaceholderViewController> m_splashViewController;
-    std::unique_ptr<MYRPlaceholderViewController> m_mainViewController;
+    std::unique_ptr<MYRMainViewController> m_mainViewController;
     QPointer<QWidget> m_homeView;
+    QPointer<QWidget> m_settingsView;
+    QPointer<QWidget> m_detailsView1;
+    QPointer<QWidget> m_detailsView2;
+    QPointer<QWidget> m_guideDetailsView;
+    QPointer<QWidget> m_loginView;
     QPointer<MYRErrorView> m_errorView;
     QPointer<MYRNotificationView> m_notificationView;
 

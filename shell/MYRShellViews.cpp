@@ -4,6 +4,7 @@
 #include "shell/MYRErrorView.h"
 #include "shell/MYRFonts.h"
 #include "shell/MYRLabel.h"
+#include "shell/MYRNavigationView.h"
 #include "shell/MYRNotificationView.h"
 #include "toolkit/views/WJFormLoader.h"
 
@@ -14,4 +15,5 @@ void registerShellViews()
     WJFormLoader::registerViewClass<MYRButton>();
     WJFormLoader::registerViewClass<MYRErrorView>();
     WJFormLoader::registerViewClass<MYRNotificationView>();
+    WJFormLoader::registerViewClass<MYRNavigationView>();
 }

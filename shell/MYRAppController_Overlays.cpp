@@ -1,0 +1,400 @@
+// The overlays of the main frame: the settings panel, the title details in
+// two alternating slots and the guide details. Each is made anew for each
+// display, added to the main frame's own view (above its content view and the
+// side menu) and slides up from below the visible area.
+#include "platform/DeviceProfile.h"
+#include "platform/NotificationCenter.h"
+#include "service/MYRAPIAccessor.h"
+#include "service/MYRUserAccessor.h"
+#include "service/model/MYRNode.h"
+#include "service/model/MYRNodeFeature.h"
+#include "shell/MYRAppController.h"
+#include "shell/MYRDetailsOverlay.h"
+#include "shell/MYRGuideDetailsOverlay.h"
+#include "shell/MYRInstalledHook.h"
+#include "shell/MYRViewAnimation.h"
+#include "toolkit/WJBlockAdditions.h"
+#include "toolkit/views/WJFormLoader.h"
+#include "toolkit/views/WJViewFactory.h"
+#include "toolkit/views/WJViewFrame.h"
+#include "toolkit/views/WJViewSubviews.h"
+
+#include <cmath>
+
+namespace {
+
+const char kSettingsViewClass[] = "MYRSettingsView";
+const char kDetailsViewClass[] = "MYRDetailsView";
+const char kGuideDetailsViewClass[] = "MYRGuideDetailsView";
+
+MYRInstalledHook<QWidget *(const QString &)> &overlayFactory()
+{
+    static MYRInstalledHook<QWidget *(const QString &)> factory;
+    return factory;
+}
+
+// The frame the overlays slide over. From system version 8 on, its width and
+// height are W and H; before, the platform reported them swapped.
+struct OverlayFrame
+{
+    QWidget *view = nullptr; // V: the main frame's view
+    int width = 0;           // w(V), as the view reports it
+    int height = 0;          // h(V)
+    int landscapeWidth = 0;  // W
+    int landscapeHeight = 0; // H
+};
+
+OverlayFrame overlayFrame(QWidget *view)
+{
+    OverlayFrame frame;
+    frame.view = view;
+    frame.width = WJView::width(view);
+    frame.height = WJView::height(view);
+    const bool swapped = orvio::DeviceProfile::current().systemMajorVersion() < 8;
+    frame.landscapeWidth = swapped ? frame.height : frame.width;
+    frame.landscapeHeight = swapped ? frame.width : frame.height;
+    return frame;
+}
+
+// Below version 7 the slides are plain 0.25 s animations and nothing autoplays.
+bool plainSlides()
+{
+    return orvio::DeviceProfile::current().systemMajorVersion() < 7;
+}
+
+int centred(int outer, int inner)
+{
+    return int(std::floor(outer / 2.0 - inner / 2.0));
+}
+
+void addToFrame(QWidget *overlay, QWidget *frameView)
+{
+    overlay->setParent(frameView);
+    overlay->raise();
+    overlay->show();
+}
+
+// An overlay that has left the screen leaves the view tree too.
+void retire(QWidget *overlay)
+{
+    if (overlay)
+        WJView::removeFromSuperview(overlay);
+}
+
+void stopObserving(QWidget *overlay)
+{
+    if (overlay)
+        orvio::NotificationCenter::defaultCenter().removeObserver(overlay);
+}
+
+MYRDetailsOverlay *detailsOf(QWidget *view)
+{
+    return dynamic_cast<MYRDetailsOverlay *>(view);
+}
+
+MYRGuideDetailsOverlay *guideDetailsOf(QWidget *view)
+{
+    return dynamic_cast<MYRGuideDetailsOverlay *>(view);
+}
+
+} // namespace
+
+QColor MYRAppController::reopenedDetailsColor()
+{
+    return QColor::fromRgbF(0.0f, 201.0f / 255.0f, 201.0f / 255.0f, 1.0f);
+}
+
+void MYRAppController::setOverlayFactory(OverlayFactory factory)
+{
+    overlayFactory().set(std::move(factory));
+}
+
+QWidget *MYRAppController::makeOverlay(const QString &className)
+{
+    if (const OverlayFactory factory = overlayFactory().get())
+        return factory(className);
+    if (!WJFormLoader::isRegistered(className) || !WJFormLoader::formExists(WJView::formNameForClass(className))) {
+        qInfo("MYRAppController: no %s in this build", qPrintable(className));
+        return nullptr;
+    }
+    return WJView::viewFactory(className);
+}
+
+// --- Settings panel ---
+
+void MYRAppController::displaySettings()
+{
+    if (!m_mainViewController)
+        return;
+    QWidget *panel = makeOverlay(QString::fromLatin1(kSettingsViewClass));
+    if (!panel)
+        return;
+    retire(m_settingsView); // a panel held before is replaced
+    m_settingsView = panel;
+    const OverlayFrame frame = overlayFrame(m_mainViewController->view());
+    WJView::setXY(panel, QPointF(centred(frame.landscapeWidth, panel->width()), frame.width));
+    addToFrame(panel, frame.view);
+    const QPoint target(panel->x(), centred(frame.landscapeHeight, panel->height()));
+    if (plainSlides())
+        MYRViewAnimation::animateOrigin(panel, target, kOverlayHideSeconds, QEasingCurve::Linear);
+    else
+        MYRViewAnimation::animateOrigin(panel, target, kOverlaySlideSeconds, MYRViewAnimation::springCurve());
+}
+
+void MYRAppController::hideSettings()
+{
+    QWidget *frameView = m_mainViewController ? m_mainViewController->view() : nullptr;
+    const int landscapeHeight = frameView ? overlayFrame(frameView).landscapeHeight : 0;
+    const QPointer<QWidget> panel = m_settingsView;
+    const QPoint target = panel ? QPoint(panel->x(), landscapeHeight) : QPoint();
+    MYRViewAnimation::animateOrigin(panel, target, kOverlayHideSeconds, QEasingCurve::Linear, [](bool) {
+        orvio::NotificationCenter::defaultCenter().postNotification(
+            QString::fromLatin1(MYRMainViewController::kHideGrayoutNotification));
+    });
+}
+
+// --- Title details ---
+
+void MYRAppController::slideUpOverlay(QWidget *overlay, std::function<void()> afterSlide)
+{
+    const OverlayFrame frame = overlayFrame(m_mainViewController->view());
+    addToFrame(overlay, frame.view);
+    m_mainViewController->showInactiveGrayout(); // taps on it do nothing while the overlay is up
+    QPoint target(overlay->x(), centred(frame.landscapeHeight, overlay->height()));
+    double seconds = kOverlaySlideSeconds;
+    QEasingCurve curve = MYRViewAnimation::springCurve();
+    if (plainSlides()) {
+        target.setY(centred(frame.width, overlay->height()));
+        seconds = kOverlayHideSeconds;
+        curve = QEasingCurve::Linear;
+    }
+    MYRViewAnimation::animateOrigin(overlay, target, seconds, curve,
+                                    [afterSlide = std::move(afterSlide)](bool) { afterSlide(); });
+}
+
+void MYRAppController::displayDetailsViewForTitle(const std::shared_ptr<MYRNode> &title, const QColor &categoryColor,
+                                                  bool autoPlay)
+{
+    if (!m_mainViewController)
+        return;
+    QWidget *details = makeOverlay(QString::fromLatin1(kDetailsViewClass));
+    if (!details)
+        return;
+    const QPointer<QWidget> previous = m_detailsView1;
+    m_detailsView1 = details;
+    const OverlayFrame frame = overlayFrame(m_mainViewController->view());
+    WJView::setXY(details, QPointF(centred(frame.landscapeWidth, details->width()), frame.height));
+    if (MYRDetailsOverlay *overlay = detailsOf(details)) {
+        overlay->setNode(title);
+        overlay->setCategoryColor(categoryColor);
+    }
+    MYRAPIAccessor::createDeepLinkForNode(title);
+
+    const bool mayPlay = autoPlay && !plainSlides()
+                         && (MYRUserAccessor::sharedInstance()->loggedIn()
+                             || (title && title->feature() && title->feature()->isFree())
+                             || (title && title->preview()));
+    const QPointer<MYRAppController> self(this);
+    slideUpOverlay(details, [self, previous, mayPlay] {
+        if (!self)
+            return;
+        // Details shown again over open ones: the ones underneath are now covered.
+        if (previous && previous != self->m_detailsView1 && previous != self->m_detailsView2) {
+            stopObserving(previous);
+            retire(previous);
+        }
+        WJBlockAdditions::performBlock(
+            [self, mayPlay] {
+                if (!self || !self->m_mainViewController)
+                    return;
+                self->m_mainViewController->showGrayout();
+                if (mayPlay) {
+                    if (MYRDetailsOverlay *overlay = detailsOf(self->m_detailsView1))
+                        overlay->watchTapped();
+                }
+            },
+            kGrayoutAfterSlideSeconds);
+    });
+}
+
+void MYRAppController::switchToDetailsViewForTitle(const std::shared_ptr<MYRNode> &title,
+                                                   bool loadAnalyticsAfterDisplay)
+{
+    if (!m_mainViewController)
+        return;
+    stopObserving(m_detailsView1);
+    stopObserving(m_detailsView2);
+    QWidget *details = makeOverlay(QString::fromLatin1(kDetailsViewClass));
+    if (!details)
+        return;
+    WJView::setXY(details, m_detailsView1 ? QPointF(m_detailsView1->pos()) : QPointF(0, 0));
+    if (MYRDetailsOverlay *overlay = detailsOf(details)) {
+        overlay->setNode(title);
+        overlay->setLoadAnalyticsAfterDisplay(loadAnalyticsAfterDisplay);
+    }
+    const OverlayFrame frame = overlayFrame(m_mainViewController->view());
+    addToFrame(details, frame.view);
+
+    // The new screen takes the other slot; the one it replaces slides away.
+    QWidget *leaving = nullptr;
+    if (m_detailsView2) {
+        leaving = m_detailsView2;
+        m_detailsView1 = details;
+    } else {
+        leaving = m_detailsView1;
+        m_detailsView2 = details;
+    }
+    const QPointer<MYRAppController> self(this);
+    const QPointer<QWidget> arriving = details;
+    const QPoint target = leaving ? QPoint(leaving->x(), frame.landscapeHeight) : QPoint();
+    MYRViewAnimation::animateOrigin(leaving, target, kDetailsSwitchSeconds, QEasingCurve::InOutQuad,
+                                    [self, arriving](bool) {
+                                        if (!self)
+                                            return;
+                                        // The slots as they are now decide which one goes.
+                                        if (arriving && self->m_detailsView1 == arriving) {
+                                            retire(self->m_detailsView2);
+                                            self->m_detailsView2.clear();
+                                        } else {
+                                            retire(self->m_detailsView1);
+                                            self->m_detailsView1.clear();
+                                        }
+                                    });
+}
+
+void MYRAppController::hideDetailsView()
+{
+    hideDetailsViewAndShowNode(nullptr, false);
+}
+
+void MYRAppController::hideDetailsViewAndShowNode(const std::shared_ptr<MYRNode> &title, bool play)
+{
+    stopObserving(m_detailsView1);
+    stopObserving(m_detailsView2);
+    QWidget *frameView = m_mainViewController ? m_mainViewController->view() : nullptr;
+    const int landscapeHeight = frameView ? overlayFrame(frameView).landscapeHeight : 0;
+    QList<MYRViewAnimation::Move> moves;
+    for (QWidget *details : {m_detailsView1.data(), m_detailsView2.data()}) {
+        if (details)
+            moves.append({details, QRect(QPoint(details->x(), landscapeHeight), details->size())});
+    }
+    const QPointer<MYRAppController> self(this);
+    MYRViewAnimation::animateFrames(moves, kOverlayHideSeconds, QEasingCurve::Linear, [self, title, play](bool) {
+        if (!self)
+            return;
+        if (self->m_mainViewController)
+            self->m_mainViewController->hideGrayout();
+        retire(self->m_detailsView1);
+        retire(self->m_detailsView2);
+        self->m_detailsView1.clear();
+        self->m_detailsView2.clear();
+        if (title)
+            self->displayDetailsViewForTitle(title, reopenedDetailsColor(), play);
+    });
+}
+
+void MYRAppController::hideDetailsViewAndShowLogin()
+{
+    hideDetailsView();
+    displayLogin(); // at once: the account screens replace the frame while the details still slide
+}
+
+// --- Guide details ---
+
+void MYRAppController::displayDetailsViewForGuideWithId(const QString &nid, bool showCurrentGuideDay)
+{
+    if (!m_mainViewController)
+        return;
+    QWidget *details = makeOverlay(QString::fromLatin1(kGuideDetailsViewClass));
+    if (!details)
+        return;
+    const QPointer<QWidget> previous = m_guideDetailsView;
+    m_guideDetailsView = details;
+    const OverlayFrame frame = overlayFrame(m_mainViewController->view());
+    WJView::setXY(details, QPointF(centred(frame.landscapeWidth, details->width()), frame.height));
+    if (MYRGuideDetailsOverlay *overlay = guideDetailsOf(details)) {
+        overlay->setNid(nid);
+        overlay->setShowCurrentGuideDayOnLoad(showCurrentGuideDay);
+    }
+    const QPointer<MYRAppController> self(this);
+    slideUpOverlay(details, [self, previous] {
+        if (!self)
+            return;
+        // A second display replaces the first: once covered, the first leaves
+        // too, or it would stay on screen with nothing left to close it.
+        if (previous && previous != self->m_guideDetailsView) {
+            stopObserving(previous);
+            retire(previous);
+        }
+        WJBlockAdditions::performBlock(
+            [self] {
+                if (self && self->m_mainViewController)
+                    self->m_mainViewController->showGrayout();
+            },
+            kGrayoutAfterSlideSeconds);
+    });
+}
+
+void MYRAppController::showCurrentGuideDay()
+{
+    if (MYRGuideDetailsOverlay *overlay = guideDetailsOf(m_guideDetailsView))
+        overlay->showCurrentGuideDay();
+}
+
+void MYRAppController::hideGuideDetailsView()
+{
+    stopObserving(m_guideDetailsView);
+    const QPointer<QWidget> details = m_guideDetailsView;
+    QWidget *frameView = m_mainViewController ? m_mainViewController->view() : nullptr;
+    const QPoint target = details ? QPoint(details->x(), frameView ? WJView::height(frameView) : 0) : QPoint();
+    const QPointer<MYRAppController> self(this);
+    MYRViewAnimation::animateOrigin(details, target, kOverlayHideSeconds, QEasingCurve::Linear,
+                                    [self, details](bool) {
+                                        if (!self)
+                                            return;
+                                        if (self->m_mainViewController)
+                                            self->m_mainViewController->hideGrayout();
+                                        if (self->m_guideDetailsView == details) {
+                                            retire(details);
+                                            self->m_guideDetailsView.clear();
+                                        }
+                                    });
+}
+
+void MYRAppController::hideGuideDetailsViewAndShowLogin()
+{
+    hideGuideDetailsView();
+    displayLogin();
+}
+
+// --- The log-in popup slot ---
+
+void MYRAppController::hideLogin()
+{
+    QWidget *frameView = m_mainViewController ? m_mainViewController->view() : nullptr;
+    const int landscapeHeight = frameView ? overlayFrame(frameView).landscapeHeight : 0;
+    const QPointer<QWidget> login = m_loginView;
+    const QPoint target = login ? QPoint(login->x(), landscapeHeight) : QPoint();
+    MYRViewAnimation::animateOrigin(login, target, kOverlayHideSeconds, QEasingCurve::Linear, [](bool) {
+        orvio::NotificationCenter::defaultCenter().postNotification(
+            QString::fromLatin1(MYRMainViewController::kHideGrayoutNotification));
+    });
+}
+
+void MYRAppController::displayHomeAndLogin()
+{
+    displayHome();
+    const QPointer<MYRAppController> self(this);
+    const auto showGrayout = [self] {
+        if (self && self->m_mainViewController)
+            self->m_mainViewController->showGrayout();
+    };
+    WJBlockAdditions::performBlock(
+        [self, showGrayout] {
+            showGrayout();
+            if (self)
+                self->displayLogin();
+        },
+        0.9);
+    WJBlockAdditions::performBlock(showGrayout, 1.5);
+}

@@ -1,0 +1,317 @@
+#include "shell/MYRMainViewController.h"
+
+#include "platform/DeviceProfile.h"
+#include "platform/LocalizedString.h"
+#include "platform/NotificationCenter.h"
+#include "shell/MYRAppController.h"
+#include "shell/MYRNavigationView.h"
+#include "toolkit/WJObjectCache.h"
+#include "toolkit/views/WJFormLoader.h"
+#include "toolkit/views/WJViewFactory.h"
+#include "toolkit/views/WJViewFade.h"
+#include "toolkit/views/WJViewFrame.h"
+#include "shell/MYRViewAnimation.h"
+
+#include <QEvent>
+#include <QPalette>
+
+#include <algorithm>
+
+QColor MYRMainViewController::linkColor()
+{
+    return MYRNavigationView::linkColor();
+}
+
+MYRMainViewController::MYRMainViewController(QObject *parent) : MYRScrollViewController(parent) {}
+
+MYRMainViewController::~MYRMainViewController()
+{
+    orvio::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void MYRMainViewController::didReceiveMemoryWarning()
+{
+    WJObjectCache::clearCache();
+}
+
+int MYRMainViewController::supportedInterfaceOrientations() const
+{
+    return m_allowLandscapeOrientation ? kOrientationMaskAll : kOrientationMaskLandscape;
+}
+
+void MYRMainViewController::viewDidLoad()
+{
+    MYRScrollViewController::viewDidLoad();
+    loadOutlets();
+    if (!orvio::DeviceProfile::current().isTablet() && m_searchResultsTitleLabel)
+        m_searchResultsTitleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    view()->installEventFilter(this);
+    layoutFrame();
+    connectActions();
+    addNavigationView();
+    observeNotifications();
+}
+
+void MYRMainViewController::loadOutlets()
+{
+    QWidget *root = view();
+    m_frameView = WJOutlet<QWidget>(root, QStringLiteral("frameView"));
+    m_contentView = WJOutlet<QWidget>(root, QStringLiteral("contentView"));
+    m_removeButton = WJOutlet<MYRButton>(root, QStringLiteral("removeButton"));
+    m_doneButton = WJOutlet<MYRButton>(root, QStringLiteral("doneButton"));
+    m_showNavigationButton = WJOutlet<QPushButton>(root, QStringLiteral("showNavigationButton"));
+    m_grayOutView = WJOutlet<QPushButton>(root, QStringLiteral("grayOutView"));
+    m_logoImageView = WJOutlet<QLabel>(root, QStringLiteral("logoImageView"));
+    m_topBarView = WJOutlet<QWidget>(root, QStringLiteral("topBarView"));
+    m_searchResultsTopBarView = WJOutlet<QWidget>(root, QStringLiteral("searchResultsTopBarView"));
+    m_titleLabel = WJOutlet<MYRLabel>(root, QStringLiteral("titleLabel"));
+    m_searchResultsTitleLabel = WJOutlet<MYRLabel>(root, QStringLiteral("searchResultsTitleLabel"));
+    m_searchButton = WJOutlet<QPushButton>(root, QStringLiteral("searchButton"));
+    m_searchView = WJOutlet<QWidget>(root, QStringLiteral("searchView"));
+    m_searchTextField = WJOutlet<QLineEdit>(root, QStringLiteral("searchTextField"));
+    if (m_searchView)
+        m_searchViewFrame = m_searchView->geometry();
+    if (m_searchResultsTitleLabel)
+        m_searchResultsTitleLabel->setText(orvio::localizedString(QString::fromLatin1(kSearchResultsKey)));
+    if (!m_contentView) {
+        // A form without a content view still gives the screens a place.
+        qWarning("MYRMainViewController: the form has no content view");
+        m_contentView = new QWidget(root);
+    }
+}
+
+void MYRMainViewController::connectActions()
+{
+    if (m_grayOutView)
+        connect(m_grayOutView, &QPushButton::clicked, this, [this] { hideNavigationTapped(); });
+    if (m_showNavigationButton)
+        connect(m_showNavigationButton, &QPushButton::clicked, this, [this] { showNavigationTapped(); });
+    if (m_searchButton)
+        connect(m_searchButton, &QPushButton::clicked, this, [this] { searchTapped(); });
+    if (m_removeButton)
+        connect(m_removeButton, &QPushButton::clicked, this, [this] { removeTapped(); });
+    if (m_doneButton)
+        connect(m_doneButton, &QPushButton::clicked, this, [this] { doneTapped(); });
+    connectSearchField();
+}
+
+void MYRMainViewController::addNavigationView()
+{
+    m_navigationView = WJView::viewFactory<MYRNavigationView>();
+    if (!m_navigationView) {
+        qWarning("MYRMainViewController: the side menu could not be made");
+        return;
+    }
+    const QSizeF screen = orvio::DeviceProfile::current().screenSize();
+    const int width = WJView::width(m_navigationView);
+    WJView::setHeight(m_navigationView, std::min(screen.width(), screen.height()));
+    WJView::setXY(m_navigationView, QPointF(-width, 0));
+    // Added above the form's views; the menu starts loading the catalogue now.
+    m_navigationView->setParent(view());
+    m_navigationView->raise();
+    m_navigationView->show();
+}
+
+void MYRMainViewController::observeNotifications()
+{
+    orvio::NotificationCenter &center = orvio::NotificationCenter::defaultCenter();
+    center.addObserver(this, QString::fromLatin1(kShowGrayoutNotification), nullptr,
+                       [this](const orvio::Notification &) {
+                           if (m_grayOutView)
+                               WJView::fadeIn(m_grayOutView);
+                       });
+    center.addObserver(this, QString::fromLatin1(kHideGrayoutNotification), nullptr,
+                       [this](const orvio::Notification &) { hideGrayout(); });
+    center.addObserver(this, QString::fromLatin1(kEditPlaylistNotification), nullptr,
+                       [this](const orvio::Notification &) { enteredEditMode(); });
+    center.addObserver(this, QString::fromLatin1(kDoneEditingPlaylistNotification), nullptr,
+                       [this](const orvio::Notification &) { exitedEditMode(); });
+}
+
+bool MYRMainViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == view() && event->type() == QEvent::Resize)
+        layoutFrame();
+    return MYRScrollViewController::eventFilter(watched, event);
+}
+
+void MYRMainViewController::layoutFrame()
+{
+    if (!m_frameView || !isViewLoaded())
+        return;
+    const QRect bounds = view()->rect();
+    m_frameView->setGeometry(bounds);
+    if (m_grayOutView)
+        m_grayOutView->setGeometry(bounds);
+    if (m_topBarView)
+        WJView::setWidth(m_topBarView, bounds.width());
+    if (m_contentView) {
+        WJView::setWidth(m_contentView, bounds.width());
+        WJView::setHeight(m_contentView, bounds.height() - WJView::y(m_contentView));
+    }
+}
+
+QWidget *MYRMainViewController::frontMostContentSubview() const
+{
+    if (!m_contentView)
+        return nullptr;
+    const QObjectList &children = m_contentView->children();
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        if (auto *widget = qobject_cast<QWidget *>(*it); widget && !widget->isWindow())
+            return widget;
+    }
+    return nullptr;
+}
+
+void MYRMainViewController::refresh()
+{
+    if (m_navigationView)
+        m_navigationView->refresh();
+}
+
+// --- Grey-out ---
+
+void MYRMainViewController::showGrayout()
+{
+    if (!m_grayOutView)
+        return;
+    if (!m_grayOutView->isHidden() && WJView::alpha(m_grayOutView) >= 1.0)
+        return; // fully shown already
+    // In front of the top bar and the screens; the menu and the overlays sit above its container.
+    m_grayOutView->raise();
+    WJView::fadeIn(m_grayOutView);
+}
+
+void MYRMainViewController::showInactiveGrayout()
+{
+    showGrayout();
+    m_deactivateGrayoutAction = true;
+}
+
+void MYRMainViewController::hideGrayout()
+{
+    if (m_grayOutView)
+        WJView::fadeOut(m_grayOutView);
+    m_deactivateGrayoutAction = false;
+}
+
+// --- Side menu ---
+
+void MYRMainViewController::showNavigation()
+{
+    if (m_navigationView)
+        MYRViewAnimation::animateOrigin(m_navigationView, QPoint(0, WJView::y(m_navigationView)),
+                                        kMenuSlideSeconds, QEasingCurve::InOutQuad);
+    showGrayout();
+    refresh();
+}
+
+void MYRMainViewController::hideNavigation(bool alsoHideGrayout)
+{
+    if (m_deactivateGrayoutAction)
+        return; // an overlay owns the grey-out: nothing closes
+    if (m_navigationView) {
+        const QPointer<MYRMainViewController> self(this);
+        MYRViewAnimation::animateOrigin(
+            m_navigationView, QPoint(-WJView::width(m_navigationView), WJView::y(m_navigationView)),
+            kMenuSlideSeconds, QEasingCurve::InOutQuad, [self](bool) {
+                if (!self)
+                    return;
+                const QWidget *front = self->frontMostContentSubview();
+                if (!MYRAppController::browsingScreens().isSearchResultsView(front))
+                    self->closeSearchTapped();
+            });
+    }
+    if (alsoHideGrayout)
+        hideGrayout();
+}
+
+void MYRMainViewController::hideNavigationTapped()
+{
+    hideNavigation();
+}
+
+void MYRMainViewController::showNavigationTapped()
+{
+    showNavigation();
+}
+
+// --- Top bar ---
+
+void MYRMainViewController::setHearderTitle(const QString &title)
+{
+    if (!m_titleLabel || !m_logoImageView)
+        return;
+    const auto setVisible = [](QWidget *widget, bool visible) {
+        if (widget)
+            widget->setVisible(visible);
+    };
+    if (title == QLatin1String(kHeaderLogo)) {
+        setVisible(m_titleLabel, false);
+        setVisible(m_searchResultsTitleLabel, false);
+        setVisible(m_logoImageView, true);
+        // Kept so that closing the search can tell that the logo was shown.
+        m_titleLabel->setText(title);
+        return;
+    }
+    setVisible(m_logoImageView, false);
+    setVisible(m_titleLabel, true);
+    if (title == orvio::localizedString(QString::fromLatin1(kSearchResultsKey))) {
+        setVisible(m_searchResultsTopBarView, true);
+        setVisible(m_searchResultsTitleLabel, true);
+        setVisible(m_logoImageView, false);
+        setVisible(m_titleLabel, false);
+    } else {
+        setVisible(m_searchResultsTopBarView, false);
+        setVisible(m_searchResultsTitleLabel, false);
+        setVisible(m_titleLabel, true);
+        m_titleLabel->setText(title.toUpper());
+    }
+}
+
+void MYRMainViewController::setHeaderColor(const QColor &color)
+{
+    if (!m_titleLabel)
+        return;
+    QPalette palette = m_titleLabel->palette();
+    palette.setColor(QPalette::WindowText, color);
+    m_titleLabel->setPalette(palette);
+    // The form's style sheet colours the title; the given colour wins.
+    m_titleLabel->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
+}
+
+// --- The playlist's edit mode ---
+
+void MYRMainViewController::enteredEditMode()
+{
+    for (QWidget *widget : {static_cast<QWidget *>(m_searchTextField), static_cast<QWidget *>(m_searchButton),
+                            static_cast<QWidget *>(m_showNavigationButton), m_searchView.data()}) {
+        if (widget)
+            widget->hide();
+    }
+    if (m_doneButton)
+        m_doneButton->show();
+}
+
+void MYRMainViewController::exitedEditMode()
+{
+    for (QWidget *widget : {m_searchView.data(), static_cast<QWidget *>(m_searchTextField),
+                            static_cast<QWidget *>(m_searchButton), static_cast<QWidget *>(m_showNavigationButton)}) {
+        if (widget)
+            widget->show();
+    }
+    for (QWidget *widget : {static_cast<QWidget *>(m_removeButton), static_cast<QWidget *>(m_doneButton)}) {
+        if (widget)
+            widget->hide();
+    }
+}
+
+void MYRMainViewController::removeTapped()
+{
+    orvio::NotificationCenter::defaultCenter().postNotification(QString::fromLatin1(kRemoveFromPlaylistNotification));
+}
+
+void MYRMainViewController::doneTapped()
+{
+    orvio::NotificationCenter::defaultCenter().postNotification(QString::fromLatin1(kDoneEditingPlaylistNotification));
+}
