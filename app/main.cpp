@@ -1,12 +1,13 @@
+#include "app/AppScreens.h"
 #include "app/LaunchOptions.h"
 #include "platform/TlsTrust.h"
 #include "platform/services/LaunchOptionKeys.h"
 #include "platform/services/SingleInstanceChannel.h"
+#include "screens/MYRScreensViews.h"
 #include "service/MYRAPIAccessor.h"
 #include "service/MYRUserAccessor.h"
 #include "shell/MYRAppController.h"
 #include "shell/MYRAppDelegate.h"
-#include "shell/MYRShellViews.h"
 
 #include <QApplication>
 #include <QProcessEnvironment>
@@ -42,8 +43,12 @@ int main(int argc, char *argv[])
     }
 
     MYRAPIAccessor::setEndpointListURL(options.endpointsUrl);
-    registerShellViews();
+    registerScreensViews(); // the shell's views too
     MYRAppController::installHooks();
+    // The home screen comes from the screens library, whose calls reach the controller.
+    MYRAppController::setBrowsingScreens(std::make_shared<AppBrowsingScreens>());
+    AppScreenNavigator navigator;
+    MYRScreenNavigator::setShared(&navigator);
     // The session reads the secret store when it is made, and the store may
     // wait for the Secret Service in a nested event loop while the session's
     // lock is held. Made here, before any request or timer can deliver into
@@ -68,6 +73,7 @@ int main(int argc, char *argv[])
     const int status = application.exec();
     // The screens go before the window and the application object.
     MYRAppController::resetSharedInstance();
+    MYRScreenNavigator::setShared(nullptr);
     MYRUserAccessor::resetSharedInstance();
     return status;
 }
