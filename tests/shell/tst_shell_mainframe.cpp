@@ -1,0 +1,322 @@
+// The main frame: its layers, the grey-out and the menu slide, the top bar,
+// the search field, the playlist's edit mode and the entry points of links.
+#include "platform/DeviceProfile.h"
+#include "platform/LocalizedString.h"
+#include "platform/NotificationCenter.h"
+#include "service/model/MYRTerm.h"
+#include "shell/MYRAppController.h"
+#include "shell/MYRMainViewController.h"
+#include "shell/MYRNavigationView.h"
+#include "tests/shell/RecordingBrowsingScreens.h"
+#include "tests/shell/ShellTestBed.h"
+#include "toolkit/views/WJViewFade.h"
+
+#include <QtTest>
+
+// Stands for the search-results screen, which the shell knows by class name.
+class MYRSearchResultsView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using QWidget::QWidget;
+};
+
+class TestShellMainFrame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        bed.setUp();
+        QVERIFY(bed.startService());
+        QVERIFY(bed.loadEndpointList());
+        window = std::make_unique<MYRWindow>();
+        controller()->setWindow(window.get());
+        screens = RecordingBrowsingScreens::install();
+        bool menuLoaded = false;
+        orvio::NotificationCenter::defaultCenter().addObserver(
+            &observer, QString::fromLatin1(MYRAppController::kCategoryLoadedNotification), nullptr,
+            [&menuLoaded](const orvio::Notification &) { menuLoaded = true; });
+        controller()->displayMainHome();
+        main = controller()->mainViewController();
+        QVERIFY(main);
+        menu = main->navigationView();
+        QVERIFY(menu);
+        // The menu's requests are answered before the test starts (and so
+        // none is left when the stand-in stops).
+        QVERIFY(ShellTestBed::waitFor([&menuLoaded] { return menuLoaded; }));
+        orvio::NotificationCenter::defaultCenter().removeObserver(&observer);
+    }
+
+    void cleanup()
+    {
+        orvio::NotificationCenter::defaultCenter().removeObserver(&observer);
+        MYRAppController::setBrowsingScreens(nullptr);
+        bed.tearDown();
+        window.reset();
+    }
+
+    // The menu and the overlays go into the frame's own view, above the
+    // container of the top bar, the content and the grey-out.
+    void layers()
+    {
+        QWidget *view = main->view();
+        QWidget *container = main->grayOutView()->parentWidget();
+        QCOMPARE(menu->parentWidget(), view);
+        QCOMPARE(container->parentWidget(), view);
+        QVERIFY(view->children().indexOf(menu) > view->children().indexOf(container));
+        QCOMPARE(main->contentView()->parentWidget(), container);
+        QCOMPARE(menu->geometry(), QRect(-320, 0, 320, 768));
+        QVERIFY(main->grayOutView()->isHidden());
+        QVERIFY(main->removeButton()->isHidden());
+        QVERIFY(main->doneButton()->isHidden());
+        QCOMPARE(controller()->homeView()->parentWidget(), main->contentView());
+        QCOMPARE(main->supportedInterfaceOrientations(), MYRMainViewController::kOrientationMaskLandscape);
+        main->setAllowLandscapeOrientation(true);
+        QCOMPARE(main->supportedInterfaceOrientations(), MYRMainViewController::kOrientationMaskAll);
+    }
+
+    // Opening the menu brings the grey-out; a tap on it closes both.
+    void grayoutTapClosesTheMenu()
+    {
+        main->showNavigation();
+        QCOMPARE(menu->x(), 0);
+        QVERIFY(!main->grayOutView()->isHidden());
+        QCOMPARE(WJView::alpha(main->grayOutView()), 1.0);
+        QVERIFY(!main->isGrayoutInactive());
+
+        main->grayOutView()->click();
+        QCOMPARE(menu->x(), -320);
+        QVERIFY(main->grayOutView()->isHidden());
+    }
+
+    // Inactive, the grey-out ignores taps and menu closes until it is
+    // hidden; then it works again. The two notifications fade it in and out.
+    void inactiveGrayoutUntilHidden()
+    {
+        main->showNavigation();
+        main->showInactiveGrayout();
+        main->grayOutView()->click();
+        main->hideNavigation();
+        QCOMPARE(menu->x(), 0);
+        QVERIFY(!main->grayOutView()->isHidden());
+
+        orvio::NotificationCenter &center = orvio::NotificationCenter::defaultCenter();
+        center.postNotification(QString::fromLatin1(MYRMainViewController::kHideGrayoutNotification));
+        QVERIFY(main->grayOutView()->isHidden());
+        QVERIFY(!main->isGrayoutInactive());
+        center.postNotification(QString::fromLatin1(MYRMainViewController::kShowGrayoutNotification));
+        QVERIFY(!main->grayOutView()->isHidden());
+        main->grayOutView()->click();
+        QCOMPARE(menu->x(), -320);
+        QVERIFY(main->grayOutView()->isHidden());
+    }
+
+    // Closing the menu closes the search field, except over search results.
+    void closingTheMenuClosesTheSearch_data()
+    {
+        QTest::addColumn<bool>("searchResultsInFront");
+        QTest::newRow("over search results") << true;
+        QTest::newRow("over another screen") << false;
+    }
+
+    void closingTheMenuClosesTheSearch()
+    {
+        QFETCH(bool, searchResultsInFront);
+        if (searchResultsInFront)
+            (new MYRSearchResultsView(main->contentView()))->show();
+        main->searchTapped();
+        main->searchTextField()->setText(QStringLiteral("yoga"));
+        main->showNavigation();
+        main->hideNavigation();
+
+        QCOMPARE(!main->searchView()->isHidden(), searchResultsInFront);
+        QCOMPARE(main->searchButton()->isHidden(), searchResultsInFront);
+        QCOMPARE(main->searchTextField()->text(), searchResultsInFront ? QStringLiteral("yoga") : QString());
+        QVERIFY(screens->calls.isEmpty());
+    }
+
+    // The search field grows out of the button (centred 126 points from the
+    // right edge) and shrinks back into it (34 points); closing it over search
+    // results takes them out of the content view.
+    void searchFieldOpensAndCloses()
+    {
+        const int screenWidth = qRound(orvio::DeviceProfile::current().screenSize().width());
+        main->searchTapped();
+        QVERIFY(!main->searchView()->isHidden());
+        QCOMPARE(main->searchView()->geometry().center().x() + 1, screenWidth - 126);
+        QCOMPARE(WJView::alpha(main->searchView()), 1.0);
+        QVERIFY(main->searchButton()->isHidden());
+
+        (new MYRSearchResultsView(main->contentView()))->show();
+        main->closeSearchTapped();
+        QVERIFY(main->searchView()->isHidden());
+        QVERIFY(!main->searchButton()->isHidden());
+        QCOMPARE(WJView::alpha(main->searchButton()), 1.0);
+        QVERIFY(qAbs(main->searchView()->geometry().center().x() - (screenWidth - 34)) <= 1);
+        QCOMPARE(screens->calls, QStringList({"removeSearchResults"}));
+    }
+
+    // Return searches for a text that is not empty, and always answers true.
+    void returnInTheSearchField_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("empty") << QString() << QStringList();
+        QTest::newRow("blank counts as text") << " " << QStringList({"search  "});
+        QTest::newRow("text") << "Hatha" << QStringList({"search Hatha"});
+    }
+
+    void returnInTheSearchField()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, calls);
+        main->searchTapped();
+        main->searchTextField()->setText(text);
+        QVERIFY(main->textFieldShouldReturn());
+        QCOMPARE(screens->calls, calls);
+    }
+
+    // The top bar: the logo, a title in upper case, or the search-results
+    // bar; closing the search brings back what was shown before.
+    void headerTitles_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("logo");
+        QTest::addColumn<QString>("shownTitle");
+        QTest::addColumn<bool>("searchBar");
+        QTest::addColumn<bool>("logoAfterClosing");
+        QTest::newRow("logo") << "MYR_HEADER_LOGO" << true << QString() << false << true;
+        QTest::newRow("lower case") << "yoga classes" << false << "YOGA CLASSES" << false << false;
+        // Over the home screen's logo: closing the search brings the logo back.
+        QTest::newRow("search results") << orvio::localizedString("SEARCH RESULTS") << false << QString() << true
+                                        << true;
+    }
+
+    void headerTitles()
+    {
+        QFETCH(QString, title);
+        QFETCH(bool, logo);
+        QFETCH(QString, shownTitle);
+        QFETCH(bool, searchBar);
+        QFETCH(bool, logoAfterClosing);
+        main->setHearderTitle(title);
+        QCOMPARE(!main->logoImageView()->isHidden(), logo);
+        QCOMPARE(!main->titleLabel()->isHidden(), !shownTitle.isNull());
+        if (!shownTitle.isNull())
+            QCOMPARE(main->titleLabel()->text(), shownTitle);
+        QCOMPARE(!main->searchResultsTopBarView()->isHidden(), searchBar);
+        QCOMPARE(!main->searchResultsTitleLabel()->isHidden(), searchBar);
+
+        main->searchTapped();
+        main->closeSearchTapped();
+        QVERIFY(main->searchResultsTopBarView()->isHidden());
+        QCOMPARE(!main->logoImageView()->isHidden(), logoAfterClosing);
+        QCOMPARE(main->titleLabel()->isHidden(), logoAfterClosing);
+    }
+
+    // The playlist's edit mode: its notifications switch the top bar; REMOVE
+    // and DONE post theirs, DONE also ending the mode here.
+    void playlistEditMode()
+    {
+        QStringList posted;
+        orvio::NotificationCenter &center = orvio::NotificationCenter::defaultCenter();
+        for (const char *name : {MYRMainViewController::kRemoveFromPlaylistNotification,
+                                 MYRMainViewController::kDoneEditingPlaylistNotification}) {
+            center.addObserver(&observer, QString::fromLatin1(name), nullptr,
+                               [&posted](const orvio::Notification &note) { posted.append(note.name); });
+        }
+
+        center.postNotification(QString::fromLatin1(MYRMainViewController::kEditPlaylistNotification));
+        QVERIFY(!main->doneButton()->isHidden());
+        QVERIFY(main->searchButton()->isHidden());
+        QVERIFY(main->showNavigationButton()->isHidden());
+        QVERIFY(main->searchView()->isHidden());
+        main->removeButton()->show(); // the playlist shows it once titles are picked
+
+        main->removeButton()->click();
+        main->doneButton()->click();
+        QCOMPARE(posted, QStringList({"NOTIFICATION_REMOVE_FROM_PLAYLIST", "NOTIFICATION_DONE_EDITING_PLAYLIST"}));
+        QVERIFY(main->doneButton()->isHidden());
+        QVERIFY(main->removeButton()->isHidden());
+        QVERIFY(!main->searchButton()->isHidden());
+        QVERIFY(!main->showNavigationButton()->isHidden());
+        // The closed search field is back in the bar but lets taps through to the button.
+        QVERIFY(main->searchView()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
+
+    // Link entry points: the two guide sub-categories by id, a sub-category
+    // of the menu by tid (in the link colour), nothing for what is unknown.
+    void linkEntryPoints_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("shownName");
+        QTest::newRow("my yoga guides") << "guide" << "26706" << "MY YOGA GUIDES";
+        QTest::newRow("growth guides") << "guide" << "26806" << "SPIRITUAL GROWTH GUIDES";
+        QTest::newRow("other guide id") << "guide" << "26711" << QString();
+        QTest::newRow("guide id as sub-category") << "subCategory" << "26806" << "SPIRITUAL GROWTH GUIDES";
+        QTest::newRow("menu sub-category") << "subCategory" << "26712" << "Meditation";
+        QTest::newRow("unknown sub-category") << "subCategory" << "555" << QString();
+        QTest::newRow("link parameters") << "filter" << "26716" << "Workouts";
+        QTest::newRow("unknown link parameters") << "filter" << "555" << QString();
+    }
+
+    void linkEntryPoints()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, id);
+        QFETCH(QString, shownName);
+        int categoryLoadedSeen = 0;
+        orvio::NotificationCenter::defaultCenter().addObserver(
+            main, QString::fromLatin1(MYRAppController::kCategoryLoadedNotification), nullptr,
+            [&](const orvio::Notification &) { ++categoryLoadedSeen; });
+        const auto forget = qScopeGuard([this] {
+            orvio::NotificationCenter::defaultCenter().removeObserver(
+                main, QString::fromLatin1(MYRAppController::kCategoryLoadedNotification));
+        });
+
+        if (entry == QLatin1String("guide")) {
+            main->showDeepLinkGuideWithUID(id);
+        } else if (entry == QLatin1String("subCategory")) {
+            main->showDeepLinkSubCategoryWithTID(id);
+        } else {
+            controller()->setDeepLinkParams(QVariantMap{{"nid", id}, {"type", "category"}});
+            main->showDeepLinkSubCategoryWithFilter();
+            // The frame no longer waits for the menu.
+            orvio::NotificationCenter::defaultCenter().postNotification(
+                QString::fromLatin1(MYRAppController::kCategoryLoadedNotification));
+            QCOMPARE(categoryLoadedSeen, 0);
+        }
+        if (shownName.isNull()) {
+            QVERIFY(screens->calls.isEmpty());
+            return;
+        }
+        QCOMPARE(screens->calls, QStringList({"subCategory " + (entry == "guide" ? id : screens->lastTerm->tid())}));
+        QCOMPARE(screens->lastTerm->name(), shownName);
+        QCOMPARE(screens->lastTerm->categoryColor(), MYRMainViewController::linkColor());
+        QCOMPARE(MYRMainViewController::linkColor(), QColor(115, 66, 133));
+    }
+
+    // A pillar by uid goes through the menu.
+    void linkToAPillar()
+    {
+        main->showDeepLinkCategoryWithUID(QStringLiteral("26703"));
+        QCOMPARE(screens->calls, QStringList({"category 26703"}));
+    }
+
+private:
+    static MYRAppController *controller() { return MYRAppController::sharedInstance(); }
+
+    ShellTestBed bed;
+    std::unique_ptr<MYRWindow> window;
+    std::shared_ptr<RecordingBrowsingScreens> screens;
+    MYRMainViewController *main = nullptr;
+    MYRNavigationView *menu = nullptr;
+    QObject observer;
+};
+
+QTEST_MAIN(TestShellMainFrame)
+#include "tst_shell_mainframe.moc"
