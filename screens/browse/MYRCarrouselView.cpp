@@ -158,6 +158,9 @@ void MYRCarrouselView::settle(double targetOffsetX)
     animation->setEndValue(targetOffsetX);
     connect(animation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &value) { setContentOffsetX(value.toDouble()); });
+    // A zero-length animation sends no value: the end is set when it finishes.
+    connect(animation, &QVariantAnimation::finished, this,
+            [this, targetOffsetX] { setContentOffsetX(targetOffsetX); });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

@@ -8,7 +8,30 @@
 #include <QJsonObject>
 #include <QtDebug>
 
+#include <optional>
+
+namespace {
+
+std::optional<QList<MYRHomeLayoutEntry>> &overridden(bool signedIn)
+{
+    static std::optional<QList<MYRHomeLayoutEntry>> lists[2];
+    return lists[signedIn ? 1 : 0];
+}
+
+} // namespace
+
 namespace MYRHomeLayout {
+
+void overrideLayout(bool signedIn, const QList<MYRHomeLayoutEntry> &entries)
+{
+    overridden(signedIn) = entries;
+}
+
+void clearOverrides()
+{
+    overridden(false).reset();
+    overridden(true).reset();
+}
 
 QString resourceName(bool signedIn)
 {
@@ -39,6 +62,8 @@ QList<MYRHomeLayoutEntry> parse(const QByteArray &json)
 
 QList<MYRHomeLayoutEntry> read(bool signedIn)
 {
+    if (overridden(signedIn))
+        return *overridden(signedIn);
     const QString name = resourceName(signedIn);
     const std::optional<QByteArray> data = orvio::Bundle::dataForResource(name, QStringLiteral("json"));
     if (!data || !QJsonDocument::fromJson(*data).isArray()) {

@@ -34,6 +34,10 @@ QString resourceName(bool signedIn);
 // resource is missing or not a JSON array. Elements that are not objects, or
 // have no text "id", are left out.
 QList<MYRHomeLayoutEntry> read(bool signedIn);
+// Test bed: read() answers `entries` instead of the bundle's list for that
+// kind of viewer, until clearOverrides().
+void overrideLayout(bool signedIn, const QList<MYRHomeLayoutEntry> &entries);
+void clearOverrides();
 // The entries of a JSON array document (as read()).
 QList<MYRHomeLayoutEntry> parse(const QByteArray &json);
 

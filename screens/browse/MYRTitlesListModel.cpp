@@ -83,10 +83,16 @@ void MYRTitlesListModel::setItems(const Items &items)
 
 void MYRTitlesListModel::append(const Items &items)
 {
-    if (items.isEmpty())
+    insert(int(m_items.size()), items);
+}
+
+void MYRTitlesListModel::insert(int row, const Items &items)
+{
+    if (items.isEmpty() || row < 0 || row > m_items.size())
         return;
-    beginInsertRows(QModelIndex(), int(m_items.size()), int(m_items.size() + items.size()) - 1);
-    m_items += items;
+    beginInsertRows(QModelIndex(), row, row + int(items.size()) - 1);
+    for (int i = 0; i < items.size(); ++i)
+        m_items.insert(row + i, items.at(i));
     endInsertRows();
 }
 

@@ -51,6 +51,8 @@ public:
     // Replaces every item.
     void setItems(const Items &items);
     void append(const Items &items);
+    // Inserts `items` before row `row`.
+    void insert(int row, const Items &items);
     void removeLast();
     void clear();
 

@@ -248,12 +248,18 @@ void MYRTitlesListView::dataLoadedWithResult(const MYRTitlesListModel::Items &re
     } else {
         if (m_currentPage == 0)
             m_titles->clear();
-        if (m_titles->endsWithPlaceholder())
-            m_titles->removeLast();
-        m_titles->append(result);
-        // More remain while the row holds fewer than the total (compared unsigned).
-        if (quint32(m_titles->count()) < quint32(totalResults))
+        // The answer goes before the placeholder, which then stays only while
+        // more remain (the titles fewer than the total, compared unsigned).
+        // Growing first keeps the strip from shrinking under a viewer who is
+        // scrolled to its end.
+        const bool hadPlaceholder = m_titles->endsWithPlaceholder();
+        const int titleCount = m_titles->count() - (hadPlaceholder ? 1 : 0);
+        m_titles->insert(titleCount, result);
+        const bool more = quint32(titleCount + result.size()) < quint32(totalResults);
+        if (more && !hadPlaceholder)
             m_titles->append({MYRTitlesListModel::makePlaceholder()});
+        else if (!more && hadPlaceholder)
+            m_titles->removeLast();
     }
     if (completion)
         completion(true, this);

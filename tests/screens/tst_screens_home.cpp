@@ -1,0 +1,373 @@
+// The home screen and its carousel against the stand-in service over HTTPS:
+// the layout lists, the pillar expansion, rows removed and closed up, the
+// guide banner, the end of a rendering however the answers come, pull to
+// refresh and the purge of the cached home rows, the carousel's copies,
+// scaling, scrolling and taps.
+#include "ScreensTestBed.h"
+#include "TitleFixtures.h"
+
+#include "platform/NotificationCenter.h"
+#include "screens/MYRScreenNotifications.h"
+#include "screens/browse/MYRCarrouselView.h"
+#include "screens/browse/MYRHomeView.h"
+#include "screens/browse/MYRPageControl.h"
+#include "screens/browse/MYRRefreshControl.h"
+#include "screens/browse/MYRTitlesListView.h"
+#include "screens/guides/MYRGuideHeaderView.h"
+#include "screens/guides/MYRGuidesTitlesListView.h"
+#include "service/MYRUserAccessor.h"
+#include "service/model/MYRUserGuide.h"
+#include "shell/MYRButton.h"
+#include "shell/MYRLabel.h"
+#include "toolkit/WJFileDataCache.h"
+#include "toolkit/WJObjectCache.h"
+#include "toolkit/views/WJActivityIndicatorView.h"
+#include "toolkit/views/WJViewFactory.h"
+#include "toolkit/views/WJViewFrame.h"
+#include "toolkit/views/WJViewSubviews.h"
+#include "toolkit/views/WJWebImageView.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+QStringList rowIds(const MYRHomeView *home)
+{
+    QStringList ids;
+    for (const MYRTitlesListView *row : home->rows())
+        ids << row->categoryId();
+    return ids;
+}
+
+QList<int> rowTags(const MYRHomeView *home)
+{
+    QList<int> tags;
+    for (const MYRTitlesListView *row : home->rows())
+        tags << WJView::tag(row);
+    return tags;
+}
+
+// The views of the scroll area lie one under the other from the top, and the content ends with the last.
+bool stackedWithoutGaps(const MYRHomeView *home)
+{
+    int y = 0;
+    for (const QWidget *view : home->stackedViews()) {
+        if (WJView::y(view) != y)
+            return false;
+        y += WJView::height(view);
+    }
+    return WJView::height(home->contentView()) == y;
+}
+
+QByteArray carrouselReply(int count)
+{
+    QJsonArray titles;
+    for (int nid = 1; nid <= count; ++nid)
+        titles.append(TitleFixtures::titleJson(nid));
+    return QJsonDocument(QJsonObject{{"titles", titles}}).toJson(QJsonDocument::Compact);
+}
+
+std::shared_ptr<MYRUserGuide> startedGuide(const QString &nid, const QString &day)
+{
+    return WJObject::fromDictionary<MYRUserGuide>(
+        QJsonObject{{"nid", nid},
+                    {"title", "Calm Mind"},
+                    {"total_days", 21},
+                    {"current_day", QJsonObject{{"nid", nid + "03"}, {"order", day}}}});
+}
+
+} // namespace
+
+class TestScreensHome : public QObject
+{
+    Q_OBJECT
+
+private:
+    ScreensTestBed m_bed;
+
+    // A home screen made into the window, as the controller makes it; waits for its first rendering.
+    MYRHomeView *makeHome(bool waitForRows = true)
+    {
+        auto *home = WJView::viewFactory<MYRHomeView>(m_bed.window.get());
+        if (!home)
+            return nullptr;
+        home->resize(1024, 768);
+        home->show();
+        if (waitForRows && !ScreensTestBed::waitFor([home] { return home->isRendered(); }))
+            return nullptr;
+        return home;
+    }
+
+    QStringList probes()
+    {
+        QStringList paths;
+        for (const DevServiceRequest &request : m_bed.service.requests()) {
+            if (request.path.startsWith("/api/vocabulary/1/"))
+                paths << request.path.mid(int(strlen("/api/vocabulary/1/")));
+        }
+        return paths;
+    }
+
+private slots:
+    void init() { QVERIFY(m_bed.setUp()); }
+    void cleanup() { m_bed.tearDown(); }
+
+    void pillarsExpandAndFailedRowsGo()
+    {
+        QVERIFY(m_bed.serve("/api/vocabulary/1/26701", R"({"terms":[],"currentPage":0,"totalCount":0})"));
+        QVERIFY(m_bed.serve("/api/topics/term/26703", R"({"topics":[]})"));
+        QVERIFY(m_bed.serve("/api/videos/term/26871", R"({"titles":[],"currentPage":0,"totalCount":0})"));
+        MYRHomeView *home = makeHome();
+        QVERIFY(home);
+
+        // Yoga has no sub-categories: Fitness and Growth are both probed, one after the other.
+        QCOMPARE(probes(), (QStringList{"26701", "26702", "26703"}));
+        QCOMPARE(home->channels().size(), 2);
+        QStringList ids;
+        for (const MYRHomeLayoutEntry &entry : home->categories())
+            ids << entry.id;
+        QCOMPARE(ids, (QStringList{"_NEW_AND_NOTEWORTHY_", "_FEATURED_|26702", "_FEATURED_|26703", "26871",
+                                   "_MOST_POPULAR_", "_GUIDES_", "_RECENTLY_ADDED_"}));
+        QCOMPARE(home->categories().at(1).title, QStringLiteral("Featured in Fitness"));
+        QCOMPARE(home->categories().at(2).title, QStringLiteral("Featured in Growth"));
+
+        // The topic-less Growth row and the empty category are gone; the rest closed up.
+        QCOMPARE(rowIds(home), (QStringList{"_NEW_AND_NOTEWORTHY_", "_FEATURED_|26702", "_MOST_POPULAR_",
+                                            "_GUIDES_", "_RECENTLY_ADDED_"}));
+        QCOMPARE(rowTags(home), (QList<int>{5000000, 5000001, 5000004, 5000005, 5000006}));
+        QVERIFY(stackedWithoutGaps(home));
+        QCOMPARE(home->rows().at(1)->titleLabel()->text(), QStringLiteral("FEATURED IN FITNESS"));
+        QVERIFY(qobject_cast<MYRGuidesTitlesListView *>(home->rows().at(3)));
+        QVERIFY(home->rows().at(3)->showAll());
+        QVERIFY(!home->rows().at(0)->showAll());
+        QCOMPARE(home->rows().at(3)->categoryColor(), QColor(0x73, 0x42, 0x85)); // the entry's colour
+        QCOMPARE(home->rows().at(0)->categoryColor(), MYRTitlesListView::defaultCategoryColor());
+        QVERIFY(home->guideHeaderView()->isHidden()); // no guide in progress
+        QVERIFY(m_bed.navigator.calls.contains(QStringLiteral("trackAnalytics Home")));
+        QVERIFY(!home->refreshControl()->isRefreshing());
+        QCOMPARE(WJView::tag(home->refreshControl()), MYRHomeView::kRefreshControlTag);
+    }
+
+    void failedPillarListKeepsTheFeaturedEntry()
+    {
+        QVERIFY(m_bed.fail("/api/vocabulary/1"));
+        MYRHomeView *home = makeHome();
+        QVERIFY(home);
+        QVERIFY(probes().isEmpty());
+        // The entry stays as it is and its row (a category of that id) fails and goes.
+        QCOMPARE(home->categories().at(1).id, QString::fromLatin1(MYRHomeLayout::kFeaturedByChannel));
+        QVERIFY(!rowIds(home).contains(QString::fromLatin1(MYRHomeLayout::kFeaturedByChannel)));
+        QVERIFY(stackedWithoutGaps(home));
+    }
+
+    void signedInViewerGetsOwnListsAndTheBanner()
+    {
+        const std::shared_ptr<MYRUserAccessor> session = MYRUserAccessor::sharedInstance();
+        session->setLoggedIn(true);
+        session->setGuides({startedGuide("7001", "3")});
+        MYRHomeView *home = makeHome();
+        QVERIFY(home);
+        const QStringList ids = rowIds(home);
+        // An empty playlist makes no row; the followed guides do; recently watched needs a
+        // token the stand-in does not know, so that row failed and went.
+        QVERIFY(!ids.contains("_PLAYLIST_"));
+        QVERIFY(ids.contains("_MY_GUIDES_"));
+        QVERIFY(!ids.contains("_RECENTLY_WATCHED_"));
+        QVERIFY(ids.contains("_NEW_AND_NOTEWORTHY_"));
+
+        // The banner of the guide in progress is on top, the rows under it.
+        const QList<QWidget *> stacked = home->stackedViews();
+        QCOMPARE(stacked.first(), home->guideHeaderView());
+        QVERIFY(home->guideHeaderView()->isVisibleTo(home));
+        QVERIFY(stackedWithoutGaps(home));
+        QCOMPARE(home->guideHeaderView()->statusLabel()->text(),
+                 QStringLiteral("You are on Day 3 for this Guide"));
+        QCOMPARE(home->guideHeaderView()->actionButton()->text(), QStringLiteral("Go To Day 3"));
+        QVERIFY(
+            ScreensTestBed::waitFor([&] { return !m_bed.service.requestsTo("/api/node/7001").isEmpty(); }));
+        home->guideHeaderView()->actionTapped();
+        QVERIFY(m_bed.navigator.calls.contains(QStringLiteral("displayDetailsViewForGuideWithId 7001 1")));
+
+        // With a playlist, the next build has its row; without the guide, no banner.
+        session->setPlaylist({TitleFixtures::title(3)});
+        session->setGuides({});
+        home->refresh();
+        QVERIFY(ScreensTestBed::waitFor([home] { return home->isRendered(); }));
+        QVERIFY(rowIds(home).contains("_PLAYLIST_"));
+        QVERIFY(!rowIds(home).contains("_MY_GUIDES_"));
+        QVERIFY(!home->stackedViews().contains(home->guideHeaderView()));
+        QVERIFY(stackedWithoutGaps(home));
+        QCOMPARE(home->guideHeaderView()->parentWidget(), home); // kept for later builds
+    }
+
+    void renderingEndsHoweverTheAnswersCome()
+    {
+        // The last entry is skipped after every row has answered from the caches.
+        MYRHomeLayout::overrideLayout(false,
+                                      {{"26871", "Start Here", {}}, {"_PLAYLIST_", "My Playlist", {}}});
+        MYRHomeView *home = makeHome(); // cold caches: the rows answer later
+        QVERIFY(home);
+        QCOMPARE(rowIds(home), QStringList{"26871"});
+
+        QSignalSpy finished(home, &MYRHomeView::renderFinished);
+        WJView::removeAllSubviewsButViewsWithTag(home->contentView(), MYRHomeView::kRefreshControlTag);
+        m_bed.service.clearLog();
+        home->createView(); // warm caches: everything answers inside this call
+        QVERIFY(home->isRendered());
+        QCOMPARE(finished.count(), 1);
+        for (const DevServiceRequest &request : m_bed.service.requests()) // covers may still load
+            QVERIFY2(!request.path.startsWith("/api/"), qPrintable(request.target));
+        QCOMPARE(rowIds(home), QStringList{"26871"});
+
+        // Only skipped entries: done at once, with nothing to show.
+        MYRHomeLayout::overrideLayout(false,
+                                      {{"_PLAYLIST_", "My Playlist", {}}, {"_MY_GUIDES_", "Mine", {}}});
+        home->refresh();
+        QVERIFY(ScreensTestBed::waitFor([home] { return home->isRendered(); }));
+        QVERIFY(home->rows().isEmpty());
+    }
+
+    void refreshPurgesTheCachedHomeRows()
+    {
+        MYRHomeView *home = makeHome();
+        QVERIFY(home);
+        const QStringList keywords{"videos/featured", "videos/term/26871", "videos/most_popular",
+                                   "videos/recently_added"};
+        const auto cachedKeys = [] { return WJObjectCache::sharedInstance().cache().keys(); };
+        QStringList purged;
+        for (const QString &key : cachedKeys()) {
+            for (const QString &keyword : keywords) {
+                if (key.contains(keyword))
+                    purged << key;
+            }
+        }
+        QCOMPARE(purged.size(), keywords.size());
+        for (const QString &key : std::as_const(purged))
+            QVERIFY(WJFileDataCache::retrieveDataForKey(key));
+
+        home->refresh();
+        for (const QString &key : std::as_const(purged)) {
+            QVERIFY2(!cachedKeys().contains(key), qPrintable(key));
+            QVERIFY(!WJFileDataCache::retrieveDataForKey(key));
+        }
+        const QStringList kept = cachedKeys();
+        QVERIFY(std::any_of(kept.begin(), kept.end(), [](const QString &key) {
+            return key.contains("vocabulary/1");
+        })); // not a home row
+        QVERIFY(ScreensTestBed::waitFor([home] { return home->isRendered(); }));
+        QCOMPARE(m_bed.service.requestsTo("/api/videos/featured").size(), 2);
+
+        // A change of the playlist or of the joined guides rebuilds the same way.
+        orvio::NotificationCenter::defaultCenter().postNotification(
+            QString::fromLatin1(MYRScreenNotifications::kRefreshPlaylist));
+        orvio::NotificationCenter::defaultCenter().postNotification(
+            QString::fromLatin1(MYRScreenNotifications::kRefreshGuides));
+        QVERIFY(ScreensTestBed::waitFor([home] { return home->isRendered(); }));
+        QVERIFY(m_bed.service.requestsTo("/api/videos/featured").size() >= 3);
+        // Two quick rebuilds leave one set of rows, closed up.
+        const QStringList ids = rowIds(home);
+        QCOMPARE(ids.size(), int(QSet<QString>(ids.begin(), ids.end()).size()));
+        QVERIFY(stackedWithoutGaps(home));
+    }
+
+    void pullingPastTheTopRefreshes()
+    {
+        MYRHomeView *home = makeHome();
+        QVERIFY(home);
+        const int before = int(m_bed.service.requestsTo("/api/videos/featured").size());
+        QWidget *viewport = home->scrollView()->viewport();
+        for (int notch = 0; notch < 3; ++notch) {
+            QWheelEvent wheel(QPointF(100, 100), viewport->mapToGlobal(QPointF(100, 100)), QPoint(),
+                              QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(viewport, &wheel);
+        }
+        QVERIFY(ScreensTestBed::waitFor([home] { return home->isRendered(); }));
+        QCOMPARE(m_bed.service.requestsTo("/api/videos/featured").size(), before + 1);
+    }
+
+    void carrouselLaysOutTheTitles()
+    {
+        MYRHomeLayout::overrideLayout(false, {});
+        MYRHomeView *home = makeHome();
+        QVERIFY(home);
+        MYRCarrouselView *carrousel = home->carrouselView();
+        QVERIFY(ScreensTestBed::waitFor([&] { return carrousel->numberOfItems() > 0; }));
+        // The stand-in's five titles: ten views, centred on the sixth, one page each.
+        QCOMPARE(carrousel->items().size(), 10);
+        QCOMPARE(carrousel->positions().size(), 10);
+        QCOMPARE(carrousel->pageControll()->numberOfPages(), 5);
+        QVERIFY(carrousel->pageControll()->isVisibleTo(carrousel));
+        QVERIFY(!carrousel->activityIndicatorView()->isAnimating());
+        WJWebImageView *centred = carrousel->itemView(105);
+        QVERIFY(centred);
+        QCOMPARE(QRectF(centred->geometry()).center().x(), 512.0);
+        QVERIFY(centred->width() > 542);
+        QCOMPARE(carrousel->scrollView()->children().last(), centred); // in front
+        QCOMPARE(carrousel->items().at(5), carrousel->items().at(0));
+        // Its picture comes from the stand-in.
+        QVERIFY(ScreensTestBed::waitFor([&] { return centred->image().width() > 600; }));
+    }
+
+    void carrouselScrollsAndOpensTitles()
+    {
+        QVERIFY(m_bed.serve("/api/videos/carousel", carrouselReply(3)));
+        MYRHomeLayout::overrideLayout(false, {});
+        MYRHomeView *home = makeHome();
+        MYRCarrouselView *carrousel = home->carrouselView();
+        QVERIFY(ScreensTestBed::waitFor([&] { return carrousel->numberOfItems() == 3; }));
+        QCOMPARE(carrousel->positions(), (QList<int>{100, 101, 102, 103, 104, 105}));
+        QCOMPARE(QRectF(carrousel->itemView(103)->geometry()).center().x(), 512.0);
+
+        // A tap on the centred picture, a repeat of the first title, opens that title.
+        QTest::mouseClick(carrousel->scrollView(), Qt::LeftButton, {}, QPoint(512, 180));
+        QCOMPARE(m_bed.navigator.calls.last(), QStringLiteral("displayDetailsViewForTitle 1"));
+        QCOMPARE(m_bed.navigator.lastColor, QColor::fromRgbF(0.0f, 0.788f, 0.788f, 1.0f));
+
+        // Dragging one picture left settles on the next one.
+        QTest::mousePress(carrousel->scrollView(), Qt::LeftButton, {}, QPoint(800, 180));
+        QTest::mouseMove(carrousel->scrollView(), QPoint(500, 180));
+        QTest::mouseMove(carrousel->scrollView(), QPoint(278, 180));
+        QTest::mouseRelease(carrousel->scrollView(), Qt::LeftButton, {}, QPoint(278, 180));
+        QCOMPARE(carrousel->currentItem(), 1);
+        QCOMPARE(carrousel->pageControll()->currentPage(), 1);
+        QCOMPARE(carrousel->positions().last(), 100); // the leftmost went 20 points after the rightmost
+        QCOMPARE(QRectF(carrousel->itemView(104)->geometry()).center().x(), 512.0);
+        QCOMPARE(m_bed.navigator.calls.size(), 2); // a drag opens nothing
+        carrousel->scrollByPages(-1);
+        QCOMPARE(carrousel->currentItem(), 0);
+        QCOMPARE(carrousel->positions().first(), 100);
+    }
+
+    void carrouselWithoutTitles_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("no title") << false;
+        QTest::newRow("failed request") << true;
+    }
+
+    void carrouselWithoutTitles()
+    {
+        QFETCH(bool, fails);
+        QVERIFY(fails ? m_bed.fail("/api/videos/carousel")
+                      : m_bed.serve("/api/videos/carousel", carrouselReply(0)));
+        MYRHomeLayout::overrideLayout(false, {});
+        MYRHomeView *home = makeHome();
+        MYRCarrouselView *carrousel = home->carrouselView();
+        QVERIFY(ScreensTestBed::waitFor([&] { return !carrousel->activityIndicatorView()->isAnimating(); }));
+        QVERIFY(carrousel->items().isEmpty());
+        QVERIFY(carrousel->scrollView()->findChildren<WJWebImageView *>().isEmpty());
+        QVERIFY(carrousel->pageControll()->isHidden());
+        QCOMPARE(m_bed.navigator.calls.contains(QStringLiteral("showUnexpectedError")), fails);
+        carrousel->scrollByPages(1); // nothing to scroll
+        QTest::mouseClick(carrousel->scrollView(), Qt::LeftButton, {}, QPoint(512, 180));
+        QVERIFY(!m_bed.navigator.calls.last().startsWith(QStringLiteral("displayDetailsViewForTitle")));
+    }
+};
+
+QTEST_MAIN(TestScreensHome)
+#include "tst_screens_home.moc"
