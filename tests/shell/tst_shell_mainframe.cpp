@@ -7,6 +7,7 @@
 #include "shell/MYRAppController.h"
 #include "shell/MYRMainViewController.h"
 #include "shell/MYRNavigationView.h"
+#include "tests/shell/MainFrameTestSetup.h"
 #include "tests/shell/RecordingBrowsingScreens.h"
 #include "tests/shell/ShellTestBed.h"
 #include "toolkit/views/WJViewFade.h"
@@ -29,33 +30,18 @@ class TestShellMainFrame : public QObject
 private slots:
     void init()
     {
-        bed.setUp();
-        QVERIFY(bed.startService());
-        QVERIFY(bed.loadEndpointList());
-        window = std::make_unique<MYRWindow>();
-        controller()->setWindow(window.get());
-        screens = RecordingBrowsingScreens::install();
-        bool menuLoaded = false;
-        orvio::NotificationCenter::defaultCenter().addObserver(
-            &observer, QString::fromLatin1(MYRAppController::kCategoryLoadedNotification), nullptr,
-            [&menuLoaded](const orvio::Notification &) { menuLoaded = true; });
-        controller()->displayMainHome();
+        QVERIFY(setup.setUp());
+        QVERIFY(MainFrameTestSetup::showMainFrameAndWaitForMenu());
         main = controller()->mainViewController();
         QVERIFY(main);
         menu = main->navigationView();
         QVERIFY(menu);
-        // The menu's requests are answered before the test starts (and so
-        // none is left when the stand-in stops).
-        QVERIFY(ShellTestBed::waitFor([&menuLoaded] { return menuLoaded; }));
-        orvio::NotificationCenter::defaultCenter().removeObserver(&observer);
     }
 
     void cleanup()
     {
         orvio::NotificationCenter::defaultCenter().removeObserver(&observer);
-        MYRAppController::setBrowsingScreens(nullptr);
-        bed.tearDown();
-        window.reset();
+        setup.tearDown();
     }
 
     // The menu and the overlays go into the frame's own view, above the
@@ -310,9 +296,10 @@ private slots:
 private:
     static MYRAppController *controller() { return MYRAppController::sharedInstance(); }
 
-    ShellTestBed bed;
-    std::unique_ptr<MYRWindow> window;
-    std::shared_ptr<RecordingBrowsingScreens> screens;
+    MainFrameTestSetup setup;
+    ShellTestBed &bed = setup.bed;
+    std::unique_ptr<MYRWindow> &window = setup.window;
+    std::shared_ptr<RecordingBrowsingScreens> &screens = setup.screens;
     MYRMainViewController *main = nullptr;
     MYRNavigationView *menu = nullptr;
     QObject observer;

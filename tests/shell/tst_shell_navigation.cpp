@@ -8,6 +8,7 @@
 #include "service/model/MYRTerm.h"
 #include "shell/MYRAppController.h"
 #include "shell/MYRNavigationView.h"
+#include "tests/shell/MainFrameTestSetup.h"
 #include "tests/shell/RecordingBrowsingScreens.h"
 #include "tests/shell/ShellTestBed.h"
 #include "toolkit/views/WJViewFactory.h"
@@ -56,12 +57,7 @@ class TestShellNavigation : public QObject
 private slots:
     void init()
     {
-        bed.setUp();
-        QVERIFY(bed.startService());
-        QVERIFY(bed.loadEndpointList());
-        window = std::make_unique<MYRWindow>();
-        controller()->setWindow(window.get());
-        screens = RecordingBrowsingScreens::install();
+        QVERIFY(setup.setUp());
         categoryLoadedPosts.clear();
         orvio::NotificationCenter::defaultCenter().addObserver(
             &observer, QString::fromLatin1(MYRAppController::kCategoryLoadedNotification), nullptr,
@@ -75,9 +71,7 @@ private slots:
     void cleanup()
     {
         orvio::NotificationCenter::defaultCenter().removeObserver(&observer);
-        MYRAppController::setBrowsingScreens(nullptr);
-        bed.tearDown();
-        window.reset();
+        setup.tearDown();
     }
 
     // The demo catalogue: three pillars, each with its sub-categories in
@@ -407,9 +401,10 @@ private:
         QFAIL("no header button");
     }
 
-    ShellTestBed bed;
-    std::unique_ptr<MYRWindow> window;
-    std::shared_ptr<RecordingBrowsingScreens> screens;
+    MainFrameTestSetup setup;
+    ShellTestBed &bed = setup.bed;
+    std::unique_ptr<MYRWindow> &window = setup.window;
+    std::shared_ptr<RecordingBrowsingScreens> &screens = setup.screens;
     QObject observer;
     QList<int> categoryLoadedPosts;
 };
