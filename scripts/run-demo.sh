@@ -61,8 +61,12 @@ bash "$here/scripts/with-keyring.sh" bash -c '
     app_pid=\$!
     sleep \"\$ORVIO_DEMO_SECONDS\"
     import -window root \"\$ORVIO_DEMO_SHOT\"
+    # A second picture with the side menu open, after a click on the menu button.
+    xdotool mousemove 34 32 click 1 2>/dev/null && sleep 1.5 &&
+      import -window root \"\${ORVIO_DEMO_SHOT%.png}-menu.png\"
     kill \$app_pid 2>/dev/null || true
     wait \$app_pid 2>/dev/null || true
   "
 '
 echo "screenshot saved to $shot"
+if [ -f "${shot%.png}-menu.png" ]; then echo "with the side menu open: ${shot%.png}-menu.png"; fi
