@@ -1,5 +1,6 @@
 #include "screens/browse/MYRCarrouselView.h"
 
+#include "screens/MYRBundleImages.h"
 #include "screens/MYRScreenNavigator.h"
 #include "screens/browse/MYRPageControl.h"
 #include "screens/browse/MYRTitleCell.h"
@@ -91,7 +92,7 @@ void MYRCarrouselView::showTitles(const QList<std::shared_ptr<MYRNode>> &titles)
         const int tag = MYRCarrouselLayout::kFirstTag + i;
         auto *view = new WJWebImageView(m_scrollView);
         WJView::setTag(view, tag);
-        view->setDefaultImage(QImage(QString::fromLatin1(kDefaultImage)));
+        view->setDefaultImage(MYRBundleImages::named(QString::fromLatin1(kDefaultImage)));
         view->setImage(view->defaultImage());
         auto *shadow = new QGraphicsDropShadowEffect(view);
         shadow->setColor(QColor(0, 0, 0, int(0.67 * 255)));

@@ -31,7 +31,7 @@ class MYRCarrouselView : public QWidget, public WJAwakeFromNib
     Q_OBJECT
 
 public:
-    static constexpr const char *kDefaultImage = ":/images/defaultCarrousel.png";
+    static constexpr const char *kDefaultImage = "defaultCarrousel.png";
 
     explicit MYRCarrouselView(QWidget *parent = nullptr);
     ~MYRCarrouselView() override;

@@ -1,8 +1,10 @@
 #include "screens/browse/MYRTitleCell.h"
 
 #include "platform/NotificationCenter.h"
+#include "screens/MYRBundleImages.h"
 #include "screens/MYRScreenNotifications.h"
 #include "screens/browse/MYRLabelFitting.h"
+#include "screens/browse/MYRViewColors.h"
 #include "service/MYRAPIAccessor.h"
 #include "service/model/MYRNode.h"
 #include "toolkit/WJStringAdditions.h"
@@ -41,8 +43,11 @@ void MYRTitleCell::awakeFromNib()
     m_progressView = WJOutlet<QWidget>(this, QStringLiteral("progressView"));
     if (m_titleLabel)
         m_titleLabel->setTextFormat(Qt::PlainText);
+    MYRViewColors::setTextColor(m_titleLabel, QColor(51, 51, 51));
+    MYRViewColors::setBackgroundColor(m_progressBackgroundImageView, QColor(221, 221, 221));
+    MYRViewColors::setBackgroundColor(m_progressView, QColor(0, 201, 201));
     if (m_imageView)
-        m_imageView->setDefaultImage(QImage(QStringLiteral(":/images/defaultTitleCover.png")));
+        m_imageView->setDefaultImage(MYRBundleImages::named(QStringLiteral("defaultTitleCover.png")));
 
     orvio::NotificationCenter::defaultCenter().addObserver(
         this, QString::fromLatin1(MYRScreenNotifications::kVideoProgressUpdated), nullptr,
@@ -200,8 +205,18 @@ void MYRTitleCell::updateProgress(const MYRNode *title)
 void MYRTitleCell::setEditMode(bool editMode)
 {
     m_editMode = editMode;
+    if (editMode)
+        showBadge(isSelected());
     if (m_deleteStateImageView)
         m_deleteStateImageView->setVisible(editMode);
+}
+
+void MYRTitleCell::showBadge(bool selected)
+{
+    if (m_deleteStateImageView)
+        m_deleteStateImageView->setPixmap(QPixmap::fromImage(
+            MYRBundleImages::named(selected ? QStringLiteral("playlist_DeleteButton_selected.png")
+                                            : QStringLiteral("playlist_DeleteButton.png"))));
 }
 
 void MYRTitleCell::setSelected(bool selected)
@@ -209,7 +224,5 @@ void MYRTitleCell::setSelected(bool selected)
     MYRCollectionViewCell::setSelected(selected);
     if (!m_editMode || !m_deleteStateImageView)
         return;
-    m_deleteStateImageView->setPixmap(
-        QPixmap(selected ? QStringLiteral(":/images/playlist_DeleteButton_selected.png")
-                         : QStringLiteral(":/images/playlist_DeleteButton.png")));
+    showBadge(selected);
 }

@@ -69,6 +69,8 @@ private:
     void updateProgress(const MYRNode *title);
     void requestWatchedTime(const std::shared_ptr<MYRNode> &node);
     void placeTitleLabel(int y);
+    // The delete badge's picture for the selected state.
+    void showBadge(bool selected);
 
     WJWebImageView *m_imageView = nullptr;
     QLabel *m_titleLabel = nullptr;

@@ -71,6 +71,7 @@ void MYRTitlesListView::awakeFromNib()
     if (m_activityIndicatorView)
         m_activityIndicatorView->startAnimating(); // it turns until the first answer
     if (m_collectionView) {
+        m_collectionView->setContentInsets(QMargins(kContentInset, 0, kContentInset, 0)); // under the caption
         m_collectionView->setModel(m_titles);
         connect(m_collectionView, &MYRCollectionView::didSelectItem, this,
                 &MYRTitlesListView::didSelectItemAtIndex);

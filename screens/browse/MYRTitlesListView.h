@@ -42,6 +42,8 @@ public:
     static constexpr const char *kFormName = "MYRTitlesListView";
     // Scrolling within this many points of the end asks for the next page.
     static constexpr int kPagingDistance = 40;
+    // The covers start and end this far in from the row's edges.
+    static constexpr int kContentInset = 20;
     // Titles of the first page of recently watched titles that get a progress bar.
     static constexpr int kTitlesWithProgressBar = 20;
 

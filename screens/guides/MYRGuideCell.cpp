@@ -1,7 +1,9 @@
 #include "screens/guides/MYRGuideCell.h"
 
+#include "screens/MYRBundleImages.h"
 #include "screens/browse/MYRLabelFitting.h"
 #include "screens/browse/MYRTitleCell.h"
+#include "screens/browse/MYRViewColors.h"
 #include "service/model/MYRGuide.h"
 #include "service/model/MYRUserGuide.h"
 #include "toolkit/WJStringAdditions.h"
@@ -22,8 +24,13 @@ void MYRGuideCell::awakeFromNib()
         if (label)
             label->setTextFormat(Qt::PlainText);
     }
+    MYRViewColors::setTextColor(m_titleLabel, QColor(51, 51, 51));
+    MYRViewColors::setTextColor(m_durationLabel, Qt::white);
+    MYRViewColors::setBackgroundColor(m_durationLabel, QColor(0, 0, 0, 150));
+    if (m_durationLabel)
+        m_durationLabel->setContentsMargins(0, 0, 4, 0);
     if (m_imageView)
-        m_imageView->setDefaultImage(QImage(QStringLiteral(":/images/defaultTitleCover.png")));
+        m_imageView->setDefaultImage(MYRBundleImages::named(QStringLiteral("defaultTitleCover.png")));
 }
 
 void MYRGuideCell::prepareForReuse()

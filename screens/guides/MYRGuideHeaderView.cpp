@@ -3,6 +3,7 @@
 #include "platform/DeviceProfile.h"
 #include "platform/services/ProductAnalyticsClient.h"
 #include "platform/services/Services.h"
+#include "screens/MYRBundleImages.h"
 #include "screens/MYRScreenNavigator.h"
 #include "screens/browse/MYRTitleCell.h"
 #include "screens/guides/MYRGuideActions.h"
@@ -40,15 +41,15 @@ void MYRGuideHeaderView::awakeFromNib()
         connect(m_actionButton, &QPushButton::clicked, this, &MYRGuideHeaderView::actionTapped);
     }
 
-    QString picture = QStringLiteral(":/images/header_banner_iphone_6_generic.png");
+    QString picture = QStringLiteral("header_banner_iphone_6_generic.png");
     if (orvio::DeviceProfile::current().isTablet()) {
         const bool wide = width() > 1024;
-        picture = wide ? QStringLiteral(":/images/header_banner_ipad_pro_generic.png")
-                       : QStringLiteral(":/images/header_banner_ipad_generic.png");
+        picture = wide ? QStringLiteral("header_banner_ipad_pro_generic.png")
+                       : QStringLiteral("header_banner_ipad_generic.png");
         WJView::setHeight(this, wide ? 130 : 115);
     }
     if (m_imageView) {
-        const QImage generic(picture);
+        const QImage generic = MYRBundleImages::named(picture);
         m_imageView->setDefaultImage(generic);
         m_imageView->setImage(generic);
     }

@@ -1,0 +1,27 @@
+#include "screens/browse/MYRViewColors.h"
+
+#include <QPalette>
+#include <QWidget>
+
+namespace MYRViewColors {
+
+void setBackgroundColor(QWidget *view, const QColor &color)
+{
+    if (!view)
+        return;
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Window, color);
+    view->setPalette(palette);
+    view->setAutoFillBackground(true);
+}
+
+void setTextColor(QWidget *view, const QColor &color)
+{
+    if (!view)
+        return;
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::WindowText, color);
+    view->setPalette(palette);
+}
+
+} // namespace MYRViewColors
