@@ -2,6 +2,7 @@
 
 #include "screens/browse/MYRCarrouselView.h"
 #include "screens/browse/MYRCollectionView.h"
+#include "screens/browse/MYRColorView.h"
 #include "screens/browse/MYRHomeView.h"
 #include "screens/browse/MYRLoadingCell.h"
 #include "screens/browse/MYRPageControl.h"
@@ -18,6 +19,7 @@ void registerScreensViews()
     registerShellViews();
     WJFormLoader::registerViewClass<MYRCollectionView>();
     WJFormLoader::registerViewClass<MYRPageControl>();
+    WJFormLoader::registerViewClass<MYRColorView>();
     WJFormLoader::registerViewClass<MYRTitleCell>();
     WJFormLoader::registerViewClass<MYRLoadingCell>();
     WJFormLoader::registerViewClass<MYRTitlesListView>();

@@ -6,6 +6,7 @@
 #include "screens/browse/MYRCarrouselView.h"
 #include "screens/browse/MYRRefreshControl.h"
 #include "screens/browse/MYRTitlesListView.h"
+#include "screens/browse/MYRViewColors.h"
 #include "screens/guides/MYRGuideHeaderView.h"
 #include "screens/guides/MYRGuidesTitlesListView.h"
 #include "service/MYRAPIAccessor.h"
@@ -52,7 +53,10 @@ void MYRHomeView::awakeFromNib()
         if (!m_scrollView->widget())
             m_scrollView->setWidget(new QWidget);
         m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_scrollView->viewport()->installEventFilter(this);
     }
+    MYRViewColors::setBackgroundColor(this, QColor(245, 245, 245));
+    MYRViewColors::setBackgroundColor(contentView(), QColor(245, 245, 245));
     orvio::NotificationCenter &center = orvio::NotificationCenter::defaultCenter();
     center.addObserver(this, QString::fromLatin1(MYRScreenNotifications::kRefreshPlaylist), nullptr,
                        [this](const orvio::Notification &) { refresh(); }); // playlistWasEdited
@@ -328,16 +332,28 @@ void MYRHomeView::layoutChildren()
         WJView::setWidth(m_carrouselView, width());
         top = WJView::maxY(m_carrouselView);
     }
-    if (!m_scrollView)
-        return;
-    m_scrollView->setGeometry(0, top, width(), std::max(0, height() - top));
+    if (m_scrollView)
+        m_scrollView->setGeometry(0, top, width(), std::max(0, height() - top));
+    layoutContent();
+}
+
+void MYRHomeView::layoutContent()
+{
     QWidget *content = contentView();
     if (!content)
         return;
+    // The rows are as wide as the part shown, beside the scroll bar once there is one.
     const int contentWidth =
         m_scrollView->maximumViewportSize().width() -
         (m_scrollView->verticalScrollBar()->isVisible() ? m_scrollView->verticalScrollBar()->width() : 0);
     WJScrollView::setContentWidth(m_scrollView, contentWidth);
     for (QWidget *view : stackedViews())
         WJView::setWidth(view, contentWidth);
+}
+
+bool MYRHomeView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_scrollView && watched == m_scrollView->viewport() && event->type() == QEvent::Resize)
+        layoutContent(); // the scroll bar came or went
+    return QWidget::eventFilter(watched, event);
 }

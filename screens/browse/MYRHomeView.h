@@ -77,6 +77,7 @@ signals:
 protected:
     bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct RenderPass;
@@ -89,6 +90,8 @@ private:
     // Takes the banner out of the scroll area, keeping it.
     void detachBanner();
     void layoutChildren();
+    // The content and the rows take the width of the part shown.
+    void layoutContent();
 
     QScrollArea *m_scrollView = nullptr;
     MYRCarrouselView *m_carrouselView = nullptr;

@@ -44,8 +44,6 @@ void MYRTitleCell::awakeFromNib()
     if (m_titleLabel)
         m_titleLabel->setTextFormat(Qt::PlainText);
     MYRViewColors::setTextColor(m_titleLabel, QColor(51, 51, 51));
-    MYRViewColors::setBackgroundColor(m_progressBackgroundImageView, QColor(221, 221, 221));
-    MYRViewColors::setBackgroundColor(m_progressView, QColor(0, 201, 201));
     if (m_imageView)
         m_imageView->setDefaultImage(MYRBundleImages::named(QStringLiteral("defaultTitleCover.png")));
 

@@ -66,6 +66,14 @@ void MYRTitlesListView::awakeFromNib()
     m_seeAllButton = WJOutlet<QPushButton>(this, QStringLiteral("seeAllButton"));
     if (m_titleLabel)
         m_titleLabel->setTextFormat(Qt::PlainText);
+    // A sheet of the caption's and button's own, once per row: a style sheet of
+    // an enclosing frame may name "titleLabel" or every MYRButton, and a
+    // widget's own sheet wins over those.
+    if (m_titleLabel)
+        m_titleLabel->setStyleSheet(QStringLiteral("color: rgb(51, 51, 51);"));
+    if (m_seeAllButton)
+        m_seeAllButton->setStyleSheet(QStringLiteral("background: transparent; border: none; color: rgb(0, "
+                                                     "201, 201); text-align: right; padding: 0px;"));
     if (m_seeAllButton)
         connect(m_seeAllButton, &QPushButton::clicked, this, &MYRTitlesListView::seeAllTapped);
     if (m_activityIndicatorView)

@@ -21,6 +21,7 @@ void setTextColor(QWidget *view, const QColor &color)
         return;
     QPalette palette = view->palette();
     palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::ButtonText, color);
     view->setPalette(palette);
 }
 

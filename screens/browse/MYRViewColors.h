@@ -4,14 +4,14 @@
 
 class QWidget;
 
-// Colours of the cells, set through palettes rather than style sheets: cells
-// are made often while the viewer scrolls, and a style sheet doubles the cost
-// of making one.
+// Colours given through palettes. The screens' forms carry no style sheets:
+// a style sheet restyles every view below it, cells included, which doubles
+// the cost of making a cell and overrides the palettes and colours below it.
 namespace MYRViewColors {
 
-// The view paints its background in `color`.
+// The view fills its background with `color`.
 void setBackgroundColor(QWidget *view, const QColor &color);
-// The view's text (a label's) is drawn in `color`.
+// The view draws its text (a label's, a button's) in `color`.
 void setTextColor(QWidget *view, const QColor &color);
 
 } // namespace MYRViewColors

@@ -25,10 +25,7 @@ void MYRGuideCell::awakeFromNib()
             label->setTextFormat(Qt::PlainText);
     }
     MYRViewColors::setTextColor(m_titleLabel, QColor(51, 51, 51));
-    MYRViewColors::setTextColor(m_durationLabel, Qt::white);
-    MYRViewColors::setBackgroundColor(m_durationLabel, QColor(0, 0, 0, 150));
-    if (m_durationLabel)
-        m_durationLabel->setContentsMargins(0, 0, 4, 0);
+    MYRViewColors::setTextColor(m_durationLabel, QColor(0, 201, 201));
     if (m_imageView)
         m_imageView->setDefaultImage(MYRBundleImages::named(QStringLiteral("defaultTitleCover.png")));
 }
