@@ -1,8 +1,14 @@
-// Maps a 30-title page reply into model objects and compares the time with
+// Maps a 30-title page reply into title objects and compares the time with
 // parsing the same bytes with QJsonDocument alone. Prints both times per page
-// and their ratio. Usage: bench_wjobject_mapping [fixture.json] [rounds]
+// and their ratio. The page is made of the first 30 titles of the stand-in's
+// demo catalogue, in the reply shape of the title lists ("titles",
+// "currentPage", "totalCount").
+// Usage: bench_wjobject_mapping [catalogue-titles.json] [rounds]
 
-#include "BenchModels.h"
+#include "service/model/MYRNode.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -27,7 +33,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const QString path = args.value(1, QStringLiteral(ORVIO_SOURCE_DIR "/tests/data/toolkit/title-page.json"));
+    const QString path = args.value(1, QStringLiteral(ORVIO_SOURCE_DIR "/devservice/catalogue/titles.json"));
     const int rounds = args.value(2, QStringLiteral("300")).toInt();
 
     QFile file(path);
@@ -35,19 +41,29 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
         return 1;
     }
-    const QByteArray bytes = file.readAll();
+    const QJsonArray catalogue = QJsonDocument::fromJson(file.readAll()).array();
+    QJsonArray titles;
+    for (qsizetype i = 0; i < catalogue.size() && titles.size() < 30; ++i)
+        titles.append(catalogue.at(i));
+    const QByteArray bytes = QJsonDocument(QJsonObject{{QStringLiteral("titles"), titles},
+                                                       {QStringLiteral("currentPage"), 0},
+                                                       {QStringLiteral("totalCount"), catalogue.size()}})
+                                 .toJson(QJsonDocument::Compact);
 
     // Both sides parse the bytes; the mapped side also builds the objects.
     qsizetype parsedCount = 0;
     qsizetype mappedCount = 0;
     auto parseOnly = [&] {
         const QJsonDocument document = QJsonDocument::fromJson(bytes);
-        parsedCount += document.object().value(QLatin1String("items")).toArray().size();
+        parsedCount += document.object().value(QLatin1String("titles")).toArray().size();
     };
     auto parseAndMap = [&] {
         const QJsonDocument document = QJsonDocument::fromJson(bytes);
-        const auto page = WJObject::fromDictionary<BenchPage>(document.object());
-        mappedCount += page->items().size();
+        const QJsonArray page = document.object().value(QLatin1String("titles")).toArray();
+        for (const QJsonValue &title : page) {
+            if (WJObject::fromDictionary<MYRNode>(title.toObject()))
+                ++mappedCount;
+        }
     };
 
     // Warm-up: builds the property tables and the allocator's pools.
