@@ -6,11 +6,15 @@
 #include "service/MYRAPICallType.h"
 #include "service/MYRJSONClient.h"
 #include "tests/service/ServiceTestBed.h"
+#include "toolkit/WJFileDataCache.h"
+#include "toolkit/WJObjectCache.h"
+#include "toolkit/WJURLLoader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
+#include <QTest>
 
 namespace {
 
@@ -61,8 +65,8 @@ private:
     QString featuredUrl() const { return bed.contentRoot() + QStringLiteral("videos/featured?p=0&pp=30"); }
 
 private slots:
-    void init() { QVERIFY(bed.start()); }
-    void cleanup() { bed.stop(); }
+    void init() { QVERIFY(bed.setUp()); }
+    void cleanup() { bed.tearDown(); }
 
     void endpointListGivesBothRoots()
     {

@@ -13,9 +13,12 @@
 #include "service/model/MYRNode.h"
 #include "service/model/MYRTerm.h"
 #include "tests/service/ServiceTestBed.h"
+#include "toolkit/WJFileDataCache.h"
+#include "toolkit/WJObjectCache.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTest>
 
 namespace {
 
@@ -143,12 +146,8 @@ private:
     }
 
 private slots:
-    void init() { QVERIFY(bed.start()); }
-    void cleanup()
-    {
-        bed.stop();
-        orvio::Services::reset();
-    }
+    void init() { QVERIFY(bed.setUp()); }
+    void cleanup() { bed.tearDown(); }
 
     // The request each read sends: path and query as they reach the service,
     // and whether the session token goes with it while a viewer is signed in.
