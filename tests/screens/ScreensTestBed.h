@@ -2,24 +2,22 @@
 
 #include "RecordingNavigator.h"
 
-#include "platform/services/testing/RecordingServices.h"
-#include "tests/support/DevService.h"
+#include "tests/support/ClientTestBed.h"
 
-#include <QDateTime>
-#include <QTemporaryDir>
+#include <QByteArray>
+#include <QStringList>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
-// What the screens' tests against the stand-in share: a fresh stand-in with
-// the endpoint list loaded; user defaults, secrets and caches in a temporary
-// folder; a fixed clock; recording outside-service clients and navigator;
-// animations of length 0; and a shown 1024 x 768 window to put screens in.
-class ScreensTestBed
+// What the screens' tests against the stand-in share: the client's test bed
+// with a fresh stand-in and the endpoint list loaded, and on top a recording
+// navigator, animations of length 0 and a shown 1024 x 768 window to put
+// screens in.
+class ScreensTestBed : public ClientTestBed
 {
 public:
-    ScreensTestBed();
+    ScreensTestBed() = default;
     ~ScreensTestBed();
 
     // Call in init(): false (with a warning) when the service or the endpoint list did not come up.
@@ -27,23 +25,12 @@ public:
     // Call in cleanup().
     void tearDown();
 
-    DevService service;
     RecordingNavigator navigator;
-    orvio::RecordingServices services;
-    QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
     std::unique_ptr<QWidget> window;
 
-    // "https://127.0.0.1:PORT/api/"
-    QString contentRoot() const;
     // Answers GET `path` with `body` (status 200) for the next `times` requests (-1: all).
     bool serve(const QString &path, const QByteArray &body, int times = -1);
     bool fail(const QString &path, int status = 500);
     // The targets ("/api/videos/featured?p=0&pp=30") of the GETs sent to `path`, in order.
     QStringList targetsOf(const QString &path);
-
-    // Waits (serving the event loop) until `condition` holds; false after `timeoutMs`.
-    static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000);
-
-private:
-    std::unique_ptr<QTemporaryDir> m_dir;
 };
