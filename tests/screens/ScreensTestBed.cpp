@@ -34,21 +34,14 @@ void ScreensTestBed::tearDown()
 
 bool ScreensTestBed::serve(const QString &path, const QByteArray &body, int times)
 {
-    DevServiceOverride answer;
-    answer.path = path;
-    answer.status = 200;
-    answer.body = body;
+    DevServiceOverride answer = DevServiceOverride::answer(path, 200, body);
     answer.times = times;
     return service.overrideRoute(answer);
 }
 
 bool ScreensTestBed::fail(const QString &path, int status)
 {
-    DevServiceOverride failure;
-    failure.path = path;
-    failure.status = status;
-    failure.body = "{\"error\":1}";
-    return service.overrideRoute(failure);
+    return service.overrideRoute(path, status, "{\"error\":1}");
 }
 
 QStringList ScreensTestBed::targetsOf(const QString &path)

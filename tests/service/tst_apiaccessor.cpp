@@ -27,17 +27,6 @@ QVariantMap pageParams(const QString &page = QStringLiteral("0"))
     return {{QStringLiteral("page"), page}, {QStringLiteral("numberOfItems"), QStringLiteral("30")}};
 }
 
-DevServiceOverride answer(const QString &path, int status, const QByteArray &body,
-                          const QString &method = "GET")
-{
-    DevServiceOverride routeOverride;
-    routeOverride.method = method;
-    routeOverride.path = path;
-    routeOverride.status = status;
-    routeOverride.body = body;
-    return routeOverride;
-}
-
 MYRAPIAccessor &accessor()
 {
     return MYRAPIAccessor::sharedInstance();
@@ -114,7 +103,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         ServiceTestBed::forgetEndpointList();
-        QVERIFY(bed.service.overrideRoute(answer(QStringLiteral("/prod.json"), status, body)));
+        QVERIFY(bed.service.overrideRoute(QStringLiteral("/prod.json"), status, body));
 
         QVERIFY(!ServiceTestBed::loadEndpointList());
         QVERIFY(!accessor().hasDefinedURLS());
@@ -219,7 +208,7 @@ private slots:
     // segment or a query.
     void encodedIdReachesTheService()
     {
-        QVERIFY(bed.service.overrideRoute(answer(QStringLiteral("/api/node/12%2F34%3Fx%3D1"), 200, "{}")));
+        QVERIFY(bed.service.overrideRoute(QStringLiteral("/api/node/12%2F34%3Fx%3D1"), 200, "{}"));
         QVERIFY(bed.service.clearLog());
         auto outcome = get(MYRCallNode, {{QStringLiteral("nid"), QStringLiteral("12/34?x=1")}});
         QVERIFY(outcome->call->success());
@@ -232,14 +221,13 @@ private slots:
     void trailingSlash()
     {
         // A GET loses one trailing "/"...
-        QVERIFY(bed.service.overrideRoute(answer(QStringLiteral("/api/node"), 200, "{}")));
+        QVERIFY(bed.service.overrideRoute(QStringLiteral("/api/node"), 200, "{}"));
         auto outcome = get(MYRCallNode, {{QStringLiteral("nid"), QString()}});
         QCOMPARE(outcome->call->url(), bed.contentRoot() + QStringLiteral("node"));
         QCOMPARE(bed.service.requests().last().path, QStringLiteral("/api/node"));
 
         // ...a POST keeps it.
-        QVERIFY(
-            bed.service.overrideRoute(answer(QStringLiteral("/api/user/guide/7/optin/"), 200, "{}", "POST")));
+        QVERIFY(bed.service.overrideRoute(QStringLiteral("/api/user/guide/7/optin/"), 200, "{}", "POST"));
         auto posted = std::make_shared<CallOutcome>();
         accessor().postDataToAPIWithType(
             MYRCallGuideOptIn,
@@ -258,7 +246,7 @@ private slots:
     // Records are numbered in order and leave the store once completed.
     void callRecords()
     {
-        QVERIFY(bed.service.overrideRoute(answer(kFeaturedPath, 200, kFeaturedReply)));
+        QVERIFY(bed.service.overrideRoute(kFeaturedPath, 200, kFeaturedReply));
         const quint32 before = accessor().callCount();
         auto first = std::make_shared<CallOutcome>();
         auto second = std::make_shared<CallOutcome>();
@@ -280,7 +268,7 @@ private slots:
     // lifetime it reaches the service again.
     void repliesAnsweredFromTheCaches()
     {
-        QVERIFY(bed.service.overrideRoute(answer(kFeaturedPath, 200, kFeaturedReply)));
+        QVERIFY(bed.service.overrideRoute(kFeaturedPath, 200, kFeaturedReply));
         auto first = get(MYRCallFeatured, pageParams());
         QVERIFY(first->call->success());
         QVERIFY(!first->call->wasCached());
@@ -314,8 +302,7 @@ private slots:
     void lifetimesInWholeMinutes()
     {
         // Just inside the lifetime of the carousel (19,200 s = 320 minutes) the reply is still served.
-        QVERIFY(bed.service.overrideRoute(
-            answer(QStringLiteral("/api/videos/carousel"), 200, R"({"titles":[]})")));
+        QVERIFY(bed.service.overrideRoute(QStringLiteral("/api/videos/carousel"), 200, R"({"titles":[]})"));
         get(MYRCallCarousel, {});
         bed.now = bed.now.addSecs(19200 - 1);
         auto cached = std::make_shared<CallOutcome>();
@@ -339,10 +326,10 @@ private slots:
     {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        DevServiceOverride failure = answer(kFeaturedPath, status, body);
+        DevServiceOverride failure = DevServiceOverride::answer(kFeaturedPath, status, body);
         failure.times = 1;
         QVERIFY(bed.service.overrideRoute(failure));
-        QVERIFY(bed.service.overrideRoute(answer(kFeaturedPath, 200, kFeaturedReply)));
+        QVERIFY(bed.service.overrideRoute(kFeaturedPath, 200, kFeaturedReply));
 
         auto failed = get(MYRCallFeatured, pageParams());
         QCOMPARE(failed->completions, 1);
@@ -359,7 +346,7 @@ private slots:
 
     void connectionFailureIsNotStored()
     {
-        DevServiceOverride dropped = answer(kFeaturedPath, 0, QByteArray());
+        DevServiceOverride dropped = DevServiceOverride::answer(kFeaturedPath, 0, QByteArray());
         dropped.closeConnection = true;
         QVERIFY(bed.service.overrideRoute(dropped));
         auto failed = get(MYRCallFeatured, pageParams());
@@ -392,7 +379,7 @@ private slots:
         QFETCH(int, type);
         QFETCH(QVariantMap, params);
         QFETCH(QString, path);
-        QVERIFY(bed.service.overrideRoute(answer(path, 200, R"({"ok":1})")));
+        QVERIFY(bed.service.overrideRoute(path, 200, R"({"ok":1})"));
         for (int round = 1; round <= 2; ++round) {
             auto outcome = get(type, params);
             QVERIFY(outcome->call->success());
@@ -405,7 +392,7 @@ private slots:
     // A reply with HTTP status 101 completes once, as a failure.
     void switchingProtocolsCompletes()
     {
-        QVERIFY(bed.service.overrideRoute(answer(kFeaturedPath, 101, QByteArray())));
+        QVERIFY(bed.service.overrideRoute(kFeaturedPath, 101, QByteArray()));
         auto outcome = get(MYRCallFeatured, pageParams());
         QTest::qWait(50);
         QCOMPARE(outcome->completions, 1);
@@ -432,7 +419,7 @@ private slots:
         QFETCH(QByteArray, cookie);
         if (signedIn)
             ServiceTestBed::signIn();
-        QVERIFY(bed.service.overrideRoute(answer(QStringLiteral("/api/user"), 200, R"({"ok":1})")));
+        QVERIFY(bed.service.overrideRoute(QStringLiteral("/api/user"), 200, R"({"ok":1})"));
         get(MYRCallUser, {}, anonimous);
         const DevServiceRequest sent = bed.service.requests().last();
         QCOMPARE(sent.header("Cookie"), cookie);
@@ -442,9 +429,8 @@ private slots:
     // A keyword drops the matching replies from memory and disk, and only those.
     void clearCacheForKeyword()
     {
-        QVERIFY(bed.service.overrideRoute(answer(kFeaturedPath, 200, kFeaturedReply)));
-        QVERIFY(bed.service.overrideRoute(
-            answer(QStringLiteral("/api/videos/most_popular"), 200, kFeaturedReply)));
+        QVERIFY(bed.service.overrideRoute(kFeaturedPath, 200, kFeaturedReply));
+        QVERIFY(bed.service.overrideRoute(QStringLiteral("/api/videos/most_popular"), 200, kFeaturedReply));
         get(MYRCallFeatured, pageParams());
         get(MYRCallMostPopular, pageParams());
         const QString popularUrl = bed.contentRoot() + QStringLiteral("videos/most_popular?p=0&pp=30");
@@ -462,7 +448,7 @@ private slots:
 
     void freeUpMemoryClearsBothCaches()
     {
-        QVERIFY(bed.service.overrideRoute(answer(kFeaturedPath, 200, kFeaturedReply)));
+        QVERIFY(bed.service.overrideRoute(kFeaturedPath, 200, kFeaturedReply));
         get(MYRCallFeatured, pageParams());
         accessor().freeUpMemory();
         QVERIFY(!WJObjectCache::sharedInstance().retrieveObjectForKey(featuredUrl()));
@@ -487,8 +473,8 @@ private slots:
         QVERIFY(error.isNull());
         QVERIFY(json.dictionary().contains(QStringLiteral("apps")));
 
-        QVERIFY(bed.service.overrideRoute(
-            answer(QStringLiteral("/api/appinfo/appletv4"), 200, R"([{"media":"12"}])", "POST")));
+        QVERIFY(bed.service.overrideRoute(QStringLiteral("/api/appinfo/appletv4"), 200, R"([{"media":"12"}])",
+                                          "POST"));
         MYRAPIAccessor::callEndpoint(QStringLiteral("appinfo/appletv4"), record);
         QVERIFY(ServiceTestBed::waitFor([&]() { return answers == 2; }));
         QVERIFY(error.isNull());
@@ -504,7 +490,7 @@ private slots:
         QCOMPARE(error.code(), MYRJSONClient::kErrorRequestFailed);
         QVERIFY(json.isNull());
 
-        QVERIFY(bed.service.overrideRoute(answer(QStringLiteral("/text"), 200, "hello")));
+        QVERIFY(bed.service.overrideRoute(QStringLiteral("/text"), 200, "hello"));
         MYRAPIAccessor::getURL(bed.service.url(QStringLiteral("/text")).toString(), record);
         QVERIFY(ServiceTestBed::waitFor([&]() { return answers == 4; }));
         QCOMPARE(error.code(), MYRJSONClient::kErrorNotJSON);

@@ -87,15 +87,6 @@ QVariantMap filter(const QString &key, const QVariant &value)
     return {{QStringLiteral("key"), key}, {QStringLiteral("value"), value}};
 }
 
-DevServiceOverride answer(const QString &path, int status, const QByteArray &body)
-{
-    DevServiceOverride routeOverride;
-    routeOverride.path = path;
-    routeOverride.status = status;
-    routeOverride.body = body;
-    return routeOverride;
-}
-
 bool isAccessorError(const WJError &error)
 {
     return error.domain() == QLatin1String("WJAPIAccessor") && error.code() == 102 &&
@@ -392,8 +383,8 @@ private slots:
         QFETCH(int, total);
         QFETCH(int, searchPage);
         QFETCH(int, searchTotal);
-        QVERIFY(bed.service.overrideRoute(answer(QStringLiteral("/api/videos/most_popular"), 200, body)));
-        QVERIFY(bed.service.overrideRoute(answer(QStringLiteral("/api/videos/search/yin"), 200, body)));
+        QVERIFY(bed.service.overrideRoute(QStringLiteral("/api/videos/most_popular"), 200, body));
+        QVERIFY(bed.service.overrideRoute(QStringLiteral("/api/videos/search/yin"), 200, body));
 
         auto popular = runList([](auto c) { A::getMostPopularItemsAtPage("0", "30", c); });
         QVERIFY(popular->error.isNull());
@@ -430,8 +421,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(int, page);
         QFETCH(int, total);
-        QVERIFY(bed.service.overrideRoute(
-            answer(path, 500, R"({"titles":[{"nid":"1"}],"guides":[{"nid":"1"}]})")));
+        QVERIFY(bed.service.overrideRoute(path, 500, R"({"titles":[{"nid":"1"}],"guides":[{"nid":"1"}]})"));
         auto outcome = runList(call);
         QCOMPARE(outcome->completions, 1);
         QCOMPARE(outcome->error.domain(), QStringLiteral("WJURLLoader"));
@@ -463,7 +453,7 @@ private slots:
     {
         QFETCH(QByteArray, body);
         QFETCH(QString, nid);
-        QVERIFY(bed.service.overrideRoute(answer(QStringLiteral("/api/topics/term/26701"), 200, body)));
+        QVERIFY(bed.service.overrideRoute(QStringLiteral("/api/topics/term/26701"), 200, body));
         auto outcome = runObject([](auto c) { A::getTopicsWithTermId("26701", c); });
         QCOMPARE(outcome->completions, 1);
         if (nid.isNull()) {
@@ -479,7 +469,7 @@ private slots:
 
     void topicsRequestFailure()
     {
-        QVERIFY(bed.service.overrideRoute(answer(QStringLiteral("/api/topics/term/26701"), 503, "{}")));
+        QVERIFY(bed.service.overrideRoute(QStringLiteral("/api/topics/term/26701"), 503, "{}"));
         auto outcome = runObject([](auto c) { A::getTopicsWithTermId("26701", c); });
         QVERIFY(!outcome->object);
         QCOMPARE(outcome->error.domain(), QStringLiteral("WJURLLoader"));
@@ -500,7 +490,7 @@ private slots:
     {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        QVERIFY(bed.service.overrideRoute(answer(QStringLiteral("/api/nodes/topic/9002"), status, body)));
+        QVERIFY(bed.service.overrideRoute(QStringLiteral("/api/nodes/topic/9002"), status, body));
         auto outcome = runList([](auto c) { A::getItemsForTopicWitNid("9002", "3", "50", c); });
         QCOMPARE(outcome->completions, 1);
         QVERIFY(outcome->items.isNull());

@@ -149,12 +149,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(bool, replyObject);
         if (status) {
-            DevServiceOverride failure;
-            failure.method = QStringLiteral("POST");
-            failure.path = kLoginPath;
-            failure.status = status;
-            failure.body = body;
-            QVERIFY(bed.service.overrideRoute(failure));
+            QVERIFY(bed.service.overrideRoute(kLoginPath, status, body, QStringLiteral("POST")));
         }
         ObjectOutcome outcome;
         MYRAPIAccessor::loginWithUsername(QStringLiteral("demo"), QStringLiteral("wrong"),

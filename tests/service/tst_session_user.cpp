@@ -122,11 +122,7 @@ class TestSessionUser : public QObject
     void overrideRoute(const QString &method, const QString &path, int status, const QByteArray &body,
                        bool closeConnection = false, bool stall = false)
     {
-        DevServiceOverride routeOverride;
-        routeOverride.method = method;
-        routeOverride.path = path;
-        routeOverride.status = status;
-        routeOverride.body = body;
+        DevServiceOverride routeOverride = DevServiceOverride::answer(path, status, body, method);
         routeOverride.closeConnection = closeConnection;
         routeOverride.stall = stall;
         QVERIFY(bed.service.overrideRoute(routeOverride));

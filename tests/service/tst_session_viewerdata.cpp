@@ -75,11 +75,7 @@ class TestSessionViewerData : public QObject
 
     void overrideGet(const QString &path, int status, const QByteArray &body)
     {
-        DevServiceOverride reply;
-        reply.path = path;
-        reply.status = status;
-        reply.body = body;
-        QVERIFY(bed.service.overrideRoute(reply));
+        QVERIFY(bed.service.overrideRoute(path, status, body));
     }
 
     // The product-analytics events logged so far: name and properties.
@@ -409,11 +405,8 @@ private slots:
     void ratingRefusedOrFailed()
     {
         QVERIFY(signIn());
-        DevServiceOverride refused;
-        refused.method = QStringLiteral("POST");
-        refused.path = QStringLiteral("/api/user/node/77/vote");
-        refused.status = 200;
-        refused.body = R"({"success":false})";
+        DevServiceOverride refused = DevServiceOverride::answer(
+            QStringLiteral("/api/user/node/77/vote"), 200, R"({"success":false})", QStringLiteral("POST"));
         refused.times = 1;
         QVERIFY(bed.service.overrideRoute(refused));
         refused.status = 500;

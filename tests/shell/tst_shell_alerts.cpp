@@ -244,12 +244,8 @@ private slots:
         QVERIFY(bed.startService());
         QVERIFY(bed.loadEndpointList());
         controller()->setServerTimeDelta(99);
-        DevServiceOverride reply;
-        reply.method = QStringLiteral("POST");
-        reply.path = QStringLiteral("/api/daytime");
-        reply.status = status;
-        reply.body = body;
-        QVERIFY(bed.service.overrideRoute(reply));
+        QVERIFY(
+            bed.service.overrideRoute(QStringLiteral("/api/daytime"), status, body, QStringLiteral("POST")));
 
         QList<bool> answers;
         controller()->getServerTime([&](bool ok) { answers.append(ok); });

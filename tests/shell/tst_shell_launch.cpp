@@ -240,10 +240,7 @@ private slots:
     void endpointListFailingKeepsTheLoadingScreen()
     {
         QVERIFY(bed.startService());
-        DevServiceOverride failure;
-        failure.path = QStringLiteral("/prod.json");
-        failure.status = 500;
-        QVERIFY(bed.service.overrideRoute(failure));
+        QVERIFY(bed.service.overrideRoute(QStringLiteral("/prod.json"), 500));
         QVERIFY(delegate->applicationDidFinishLaunchingWithOptions({}));
         orvio::MainQueue::advanceTime(2.0);
         QVERIFY(ShellTestBed::waitFor(

@@ -39,15 +39,6 @@ QByteArray termsReply(const QList<QPair<QString, QString>> &terms)
         .toJson(QJsonDocument::Compact);
 }
 
-DevServiceOverride answer(const QString &path, int status, const QByteArray &body = QByteArray())
-{
-    DevServiceOverride routeOverride;
-    routeOverride.path = path;
-    routeOverride.status = status;
-    routeOverride.body = body;
-    return routeOverride;
-}
-
 } // namespace
 
 class TestShellNavigation : public QObject
@@ -137,7 +128,7 @@ private slots:
         QFETCH(QStringList, headers);
         QFETCH(QList<int>, headerLabelYs);
         QFETCH(int, trailingSpace);
-        QVERIFY(bed.service.overrideRoute(answer(subCategoriesPath(pillar), status, body)));
+        QVERIFY(bed.service.overrideRoute(subCategoriesPath(pillar), status, body));
 
         MYRNavigationView *menu = openMenu();
         QVERIFY(waitUntilLoaded());
@@ -181,7 +172,7 @@ private slots:
     {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        QVERIFY(bed.service.overrideRoute(answer(kPillarsPath, status, body)));
+        QVERIFY(bed.service.overrideRoute(kPillarsPath, status, body));
 
         MYRNavigationView *menu = openMenu();
         QVERIFY(ShellTestBed::waitFor([&] { return !ShellTestBed::errorViewsIn(window.get()).isEmpty(); }));
@@ -201,14 +192,15 @@ private slots:
     void selectionsAndLookups()
     {
         QVERIFY(bed.service.overrideRoute(
-            answer(kPillarsPath, 200,
-                   termsReply({{"26706", "Yoga Guides"}, {"26806", "Growth Guides"}, {"26703", "Growth"}}))));
-        QVERIFY(bed.service.overrideRoute(answer(subCategoriesPath("26706"), 200, termsReply({}))));
+            kPillarsPath, 200,
+            termsReply({{"26706", "Yoga Guides"}, {"26806", "Growth Guides"}, {"26703", "Growth"}})));
+        QVERIFY(bed.service.overrideRoute(subCategoriesPath("26706"), 200, termsReply({})));
+        QVERIFY(bed.service.overrideRoute(subCategoriesPath("26806"), 200,
+                                          termsReply({{"26811", "Daily Practice"}})));
         QVERIFY(bed.service.overrideRoute(
-            answer(subCategoriesPath("26806"), 200, termsReply({{"26811", "Daily Practice"}}))));
-        QVERIFY(bed.service.overrideRoute(answer(
             subCategoriesPath("26703"), 200,
-            termsReply({{"26721", "Talks"}, {"26722", "Series"}, {"26871", "Picks"}, {"26806", "Growth Later"}}))));
+            termsReply(
+                {{"26721", "Talks"}, {"26722", "Series"}, {"26871", "Picks"}, {"26806", "Growth Later"}})));
 
         MYRNavigationView *menu = openMenu();
         QCOMPARE(menu->getSubCateogryTitleWithTID("26721"), nullptr); // nothing before the pillars

@@ -27,6 +27,18 @@ struct DevServiceOverride
     bool stall = false;           // never answer; hold the connection until the client leaves
     bool closeConnection = false; // drop the connection without an HTTP reply
     int times = -1;               // how many matching requests it serves; -1 for all
+
+    // `status` with `body` for every `method` request to `path`.
+    static DevServiceOverride answer(const QString &path, int status, const QByteArray &body = QByteArray(),
+                                     const QString &method = QStringLiteral("GET"))
+    {
+        DevServiceOverride routeOverride;
+        routeOverride.method = method;
+        routeOverride.path = path;
+        routeOverride.status = status;
+        routeOverride.body = body;
+        return routeOverride;
+    }
 };
 
 // Runs the built orvio-devservice on a free loopback port for one test and
@@ -66,6 +78,12 @@ public:
     QList<DevServiceRequest> requestsTo(const QString &path);
     bool clearLog();
     bool overrideRoute(const DevServiceOverride &routeOverride);
+    // overrideRoute(DevServiceOverride::answer(...)): `status` with `body` for every such request.
+    bool overrideRoute(const QString &path, int status, const QByteArray &body = QByteArray(),
+                       const QString &method = QStringLiteral("GET"))
+    {
+        return overrideRoute(DevServiceOverride::answer(path, status, body, method));
+    }
     bool resetOverrides();
     // Clears the log and the overrides.
     bool reset();
