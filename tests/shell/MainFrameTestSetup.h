@@ -12,9 +12,12 @@
 
 // What the tests of the main frame, its menu and the overlays share: the
 // shell's test bed with the stand-in running and its endpoint list loaded, a
-// window for the controller, and browsing screens that record.
+// window for the controller, and browsing screens that record. A test class
+// derives from it (after QObject) and uses its members as its own.
 struct MainFrameTestSetup
 {
+    static MYRAppController *controller() { return MYRAppController::sharedInstance(); }
+
     // Call in init(); false when the stand-in did not come up.
     bool setUp()
     {

@@ -23,14 +23,14 @@ public:
     using QWidget::QWidget;
 };
 
-class TestShellMainFrame : public QObject
+class TestShellMainFrame : public QObject, private MainFrameTestSetup
 {
     Q_OBJECT
 
 private slots:
     void init()
     {
-        QVERIFY(setup.setUp());
+        QVERIFY(setUp());
         QVERIFY(MainFrameTestSetup::showMainFrameAndWaitForMenu());
         main = controller()->mainViewController();
         QVERIFY(main);
@@ -41,7 +41,7 @@ private slots:
     void cleanup()
     {
         orvio::NotificationCenter::defaultCenter().removeObserver(&observer);
-        setup.tearDown();
+        tearDown();
     }
 
     // The menu and the overlays go into the frame's own view, above the
@@ -294,12 +294,6 @@ private slots:
     }
 
 private:
-    static MYRAppController *controller() { return MYRAppController::sharedInstance(); }
-
-    MainFrameTestSetup setup;
-    ShellTestBed &bed = setup.bed;
-    std::unique_ptr<MYRWindow> &window = setup.window;
-    std::shared_ptr<RecordingBrowsingScreens> &screens = setup.screens;
     MYRMainViewController *main = nullptr;
     MYRNavigationView *menu = nullptr;
     QObject observer;

@@ -41,14 +41,14 @@ QByteArray termsReply(const QList<QPair<QString, QString>> &terms)
 
 } // namespace
 
-class TestShellNavigation : public QObject
+class TestShellNavigation : public QObject, private MainFrameTestSetup
 {
     Q_OBJECT
 
 private slots:
     void init()
     {
-        QVERIFY(setup.setUp());
+        QVERIFY(setUp());
         categoryLoadedPosts.clear();
         orvio::NotificationCenter::defaultCenter().addObserver(
             &observer, QString::fromLatin1(MYRAppController::kCategoryLoadedNotification), nullptr,
@@ -62,7 +62,7 @@ private slots:
     void cleanup()
     {
         orvio::NotificationCenter::defaultCenter().removeObserver(&observer);
-        setup.tearDown();
+        tearDown();
     }
 
     // The demo catalogue: three pillars, each with its sub-categories in
@@ -313,8 +313,6 @@ private slots:
     }
 
 private:
-    static MYRAppController *controller() { return MYRAppController::sharedInstance(); }
-
     MYRNavigationView *navigation() const
     {
         MYRMainViewController *main = MYRAppController::sharedInstance()->mainViewController();
@@ -393,10 +391,6 @@ private:
         QFAIL("no header button");
     }
 
-    MainFrameTestSetup setup;
-    ShellTestBed &bed = setup.bed;
-    std::unique_ptr<MYRWindow> &window = setup.window;
-    std::shared_ptr<RecordingBrowsingScreens> &screens = setup.screens;
     QObject observer;
     QList<int> categoryLoadedPosts;
 };

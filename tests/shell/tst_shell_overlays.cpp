@@ -95,14 +95,14 @@ void flushDeletions()
 
 } // namespace
 
-class TestShellOverlays : public QObject
+class TestShellOverlays : public QObject, private MainFrameTestSetup
 {
     Q_OBJECT
 
 private slots:
     void init()
     {
-        QVERIFY(setup.setUp());
+        QVERIFY(setUp());
         made.clear();
         MYRAppController::setOverlayFactory([this](const QString &className) -> QWidget * {
             made.append(className);
@@ -120,10 +120,8 @@ private slots:
     void cleanup()
     {
         MYRAppController::setOverlayFactory(nullptr);
-        MYRAppController::setBrowsingScreens(nullptr);
         orvio::DeviceProfile::resetCurrent();
-        bed.tearDown();
-        window.reset();
+        tearDown();
     }
 
     // Title details slide up over the whole frame (not into its content
@@ -416,12 +414,6 @@ private slots:
     }
 
 private:
-    static MYRAppController *controller() { return MYRAppController::sharedInstance(); }
-
-    MainFrameTestSetup setup;
-    ShellTestBed &bed = setup.bed;
-    std::unique_ptr<MYRWindow> &window = setup.window;
-    std::shared_ptr<RecordingBrowsingScreens> &screens = setup.screens;
     MYRMainViewController *main = nullptr;
     QWidget *frame = nullptr;
     QStringList made;
