@@ -15,6 +15,18 @@
 #include <QLabel>
 #include <QtTest>
 
+namespace {
+
+// Gives `control` the font and tag of its form, then wakes it as the form loader does.
+template <class Control> void awakeWithFormFont(Control &control, const QFont &font, int tag)
+{
+    control.setFont(font);
+    WJView::setTag(&control, tag);
+    control.awakeFromNib();
+}
+
+} // namespace
+
 class TestShellControls : public QObject
 {
     Q_OBJECT
@@ -56,9 +68,7 @@ private slots:
         MYRLabel label;
         QFont formFont(QStringLiteral("DejaVu Sans"));
         formFont.setPointSizeF(17.5);
-        label.setFont(formFont);
-        WJView::setTag(&label, tag);
-        label.awakeFromNib();
+        awakeWithFormFont(label, formFont, tag);
 
         const QFontInfo info(label.font());
         QCOMPARE(info.family(), QStringLiteral("Lato"));
@@ -69,9 +79,7 @@ private slots:
         MYRButton button;
         QFont pixelFont(QStringLiteral("DejaVu Sans"));
         pixelFont.setPixelSize(22);
-        button.setFont(pixelFont);
-        WJView::setTag(&button, tag);
-        button.awakeFromNib();
+        awakeWithFormFont(button, pixelFont, tag);
         QCOMPARE(QFontInfo(button.font()).styleName(), style);
         QCOMPARE(button.font().pixelSize(), 22);
     }
@@ -83,9 +91,7 @@ private slots:
         QFont formFont(QStringLiteral("DejaVu Serif"));
         formFont.setPointSize(13);
         formFont.setBold(true);
-        label.setFont(formFont);
-        WJView::setTag(&label, 7);
-        label.awakeFromNib();
+        awakeWithFormFont(label, formFont, 7);
         QCOMPARE(label.font(), formFont);
         QVERIFY(MYRFonts::faceNameForTag(-1).isNull());
     }
