@@ -129,6 +129,8 @@ bool DevServer::applyOverride(const RouteOverride &routeOverride, const httplib:
     // never reads a body there, so the connection ends with this reply.
     if (routeOverride.status == 101)
         response.set_header("Connection", "close");
+    for (const auto &[name, value] : routeOverride.headers)
+        response.set_header(name, value);
     if (!routeOverride.body.empty())
         response.set_content(routeOverride.body, routeOverride.contentType);
     return true;

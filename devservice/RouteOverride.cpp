@@ -28,6 +28,17 @@ std::optional<RouteOverride> RouteOverride::fromJson(const QByteArray &json, std
         result.body = body.toString().toStdString();
     }
     result.contentType = object.value("contentType").toString("application/json").toStdString();
+    const QJsonObject headers = object.value("headers").toObject();
+    for (auto it = headers.begin(); it != headers.end(); ++it) {
+        const std::string name = it.key().toStdString();
+        const std::string value = it.value().toString().toStdString();
+        // A header may not smuggle a second line into the reply.
+        if (name.find_first_of("\r\n:") != std::string::npos || value.find_first_of("\r\n") != std::string::npos) {
+            error = "a header name or value holds a line break";
+            return std::nullopt;
+        }
+        result.headers.emplace_back(name, value);
+    }
     result.delayMs = object.value("delayMs").toInt(0);
     result.stall = object.value("stall").toBool(false);
     result.closeConnection = object.value("closeConnection").toBool(false);

@@ -4,6 +4,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace orvio::devservice {
 
@@ -12,6 +14,7 @@ namespace orvio::devservice {
 //   method, path            required; path is matched without the query, raw or decoded
 //   status                  0 or absent: the route answers as usual (after the delay)
 //   body, contentType       the answer with `status`; an empty body sends no content type
+//   headers                 extra reply headers with `status` (an object of name: text)
 //   delayMs                 wait this long before answering (or dropping)
 //   stall                   hold the request and never answer, until the client goes away
 //   closeConnection         drop the connection without any HTTP reply
@@ -23,6 +26,7 @@ struct RouteOverride
     int status = 0;
     std::string body;
     std::string contentType = "application/json";
+    std::vector<std::pair<std::string, std::string>> headers;
     int delayMs = 0;
     bool stall = false;
     bool closeConnection = false;

@@ -155,12 +155,16 @@ bool DevService::clearLog()
 
 bool DevService::overrideRoute(const DevServiceOverride &routeOverride)
 {
+    QJsonObject headers;
+    for (auto it = routeOverride.headers.cbegin(); it != routeOverride.headers.cend(); ++it)
+        headers.insert(it.key(), it.value());
     const QJsonObject object{
         {"method", routeOverride.method},
         {"path", routeOverride.path},
         {"status", routeOverride.status},
         {"body", QString::fromUtf8(routeOverride.body)},
         {"contentType", routeOverride.contentType},
+        {"headers", headers},
         {"delayMs", routeOverride.delayMs},
         {"stall", routeOverride.stall},
         {"closeConnection", routeOverride.closeConnection},

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QProcess>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -23,6 +24,7 @@ struct DevServiceOverride
     int status = 0;  // 0: the route answers as usual (after the delay)
     QByteArray body; // sent with `status`; empty sends an empty body
     QString contentType = QStringLiteral("application/json");
+    QMap<QString, QString> headers; // extra reply headers sent with `status` ("Location"...)
     int delayMs = 0;              // wait before answering
     bool stall = false;           // never answer; hold the connection until the client leaves
     bool closeConnection = false; // drop the connection without an HTTP reply

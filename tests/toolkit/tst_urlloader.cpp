@@ -454,6 +454,37 @@ private slots:
         }
     }
 
+    void tokenRedirect_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("followed");
+
+        QTest::newRow("same origin") << QStringLiteral("127.0.0.1") << true;
+        QTest::newRow("other origin") << QStringLiteral("localhost") << false;
+    }
+
+    // A request carrying the sign-in token follows a redirect only on its own
+    // origin: Qt would copy the hand-set Cookie header to any other host.
+    void tokenRedirect()
+    {
+        QFETCH(QString, host);
+        QFETCH(bool, followed);
+        WJURLLoader::setSessionHook([]() { return true; }, []() { return QStringLiteral("secret"); });
+        DevServiceOverride redirect = DevServiceOverride::answer(kPath, 302);
+        redirect.headers.insert(QStringLiteral("Location"),
+                                QStringLiteral("https://%1:%2/elsewhere").arg(host).arg(service.port()));
+        QVERIFY(service.overrideRoute(redirect));
+        QVERIFY(service.overrideRoute(DevServiceOverride::answer(QStringLiteral("/elsewhere"), 200, "{}")));
+
+        const auto outcome = get(url());
+        QVERIFY(outcome->done);
+        QCOMPARE(outcome->error.isNull(), followed);
+        const QList<DevServiceRequest> moved = service.requestsTo(QStringLiteral("/elsewhere"));
+        QCOMPARE(moved.size(), followed ? 1 : 0);
+        if (followed)
+            QCOMPARE(moved.first().header("Cookie"), QByteArray("idToken=secret"));
+    }
+
     // Every service request says it wants JSON, who sends it, and that it takes
     // the body unencoded (so the inactivity timer sees chunked data as it comes).
     void serviceHeaders()
