@@ -23,5 +23,14 @@ exec dbus-run-session -- bash -c '
     echo "gnome-keyring-daemon failed to start" >&2
     exit 1
   fi
+  # The daemon answers before it has made the login collection: wait for it.
+  for _ in $(seq 1 100); do
+    if dbus-send --session --print-reply --dest=org.freedesktop.secrets \
+        /org/freedesktop/secrets/collection/login org.freedesktop.DBus.Properties.Get \
+        string:org.freedesktop.Secret.Collection string:Locked >/dev/null 2>&1; then
+      break
+    fi
+    sleep 0.05
+  done
   "$@"
 ' bash "$@"
