@@ -2,8 +2,9 @@
 
 #include "platform/MainQueue.h"
 #include "toolkit/WJFormFields.h"
+#include "toolkit/WJReplyReading.h"
+#include "toolkit/WJURLAdditions.h"
 
-#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -29,12 +30,6 @@ QNetworkRequest jsonRequest(const QUrl &url)
     return request;
 }
 
-bool isWebUrl(const QUrl &url)
-{
-    return url.isValid() && !url.host().isEmpty() &&
-           (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
-}
-
 void finish(QNetworkReply *reply, const QString &operation, const QVariantMap &parameters,
             const MYRAPIJSONCompletion &completion)
 {
@@ -42,19 +37,14 @@ void finish(QNetworkReply *reply, const QString &operation, const QVariantMap &p
     const QByteArray body = reply->readAll();
     WJResult json;
     WJError error;
-    if (reply->error() != QNetworkReply::NoError && status == 0) {
+    if (reply->error() != QNetworkReply::NoError && status == 0)
         error = failure(kErrorRequestFailed, reply->errorString());
-    } else if (status < 200 || status > 299) {
+    else if (status < 200 || status > 299)
         error = failure(kErrorRequestFailed, QStringLiteral("HTTP status %1").arg(status));
-    } else {
-        const QJsonDocument document = QJsonDocument::fromJson(body);
-        if (document.isObject())
-            json = WJResult(document.object());
-        else if (document.isArray())
-            json = WJResult(document.array());
-        else
-            error = failure(kErrorNotJSON, QStringLiteral("The reply is not JSON"));
-    }
+    else if (std::optional<WJResult> decoded = WJReplyReading::successfulResult(status, body, nullptr))
+        json = std::move(*decoded);
+    else
+        error = failure(kErrorNotJSON, QStringLiteral("The reply is not JSON"));
     if (!error.isNull() && reply->operation() == QNetworkAccessManager::PostOperation) {
         // The parameter names only: their values may be private.
         qWarning().noquote() << QStringLiteral("params:\n%1\noperation:\n%2\nerror:\n%3")
@@ -68,7 +58,7 @@ void finish(QNetworkReply *reply, const QString &operation, const QVariantMap &p
 void send(const QString &url, bool post, const QVariantMap &parameters, MYRAPIJSONCompletion completion)
 {
     QUrl address(url);
-    if (!isWebUrl(address)) {
+    if (!WJURLAdditions::isWebURL(address)) {
         orvio::MainQueue::async([completion]() {
             if (completion)
                 completion(

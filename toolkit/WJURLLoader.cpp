@@ -6,6 +6,7 @@
 #include "toolkit/WJFormFields.h"
 #include "toolkit/WJInactivityTimer.h"
 #include "toolkit/WJReplyReading.h"
+#include "toolkit/WJURLAdditions.h"
 #include "toolkit/WJURLLoaderRequest.h"
 
 #include <QCoreApplication>
@@ -41,12 +42,6 @@ QByteArray userAgent()
             QStringLiteral(" orvio-ipad-build: ") + device.shortVersion() + QLatin1Char('.') +
             device.buildNumber())
         .toUtf8();
-}
-
-bool isWebUrl(const QUrl &url)
-{
-    return url.isValid() && !url.host().isEmpty() &&
-           (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
 }
 
 // Qt's cookie store and response cache are not used: the Cookie header is the
@@ -261,7 +256,7 @@ void WJURLLoader::send(const Send &arguments)
     }
     const auto &pending = arguments.pending;
     const QUrl url(arguments.url);
-    if (!isWebUrl(url)) {
+    if (!WJURLAdditions::isWebURL(url)) {
         failLater(pending, QStringLiteral("The address is not an http or https URL"));
         return;
     }

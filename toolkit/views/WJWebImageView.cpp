@@ -2,6 +2,7 @@
 
 #include "toolkit/WJFileDataCache.h"
 #include "toolkit/WJObjectCache.h"
+#include "toolkit/WJURLAdditions.h"
 #include "toolkit/views/WJActivityIndicatorView.h"
 #include "toolkit/views/WJImageDownload.h"
 
@@ -10,17 +11,6 @@
 #include <QtConcurrent>
 
 #include <chrono>
-
-namespace {
-
-bool isWebAddress(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-           !url.host().isEmpty();
-}
-
-} // namespace
 
 WJWebImageView::WJWebImageView(QWidget *parent) : QLabel(parent)
 {
@@ -65,7 +55,7 @@ void WJWebImageView::loadFromURL(const QString &urlString, bool tryCache, double
     QString wanted = urlString;
     wanted.replace(QLatin1Char(' '), QLatin1String("%20"));
     const QUrl url(wanted);
-    if (urlString.isNull() || !isWebAddress(url)) {
+    if (urlString.isNull() || !WJURLAdditions::isWebURL(url)) {
         if (completion)
             completion(invalidURLError());
         return;
