@@ -3,7 +3,6 @@
 #include "service/MYRAPIAccessor.h"
 #include "service/model/MYRValueReading.h"
 #include "toolkit/WJClass.h"
-#include "toolkit/WJJsonText.h"
 #include "toolkit/WJObject.h"
 
 #include <QJsonArray>
@@ -33,7 +32,7 @@ std::optional<int> optionalInteger(const QJsonValue &value)
 {
     if (value.isUndefined() || value.isNull())
         return std::nullopt;
-    return MYRValueReading::intValue(WJJsonText::text(value));
+    return MYRValueReading::intValue(value);
 }
 
 int integerValue(const QJsonValue &value)

@@ -2,18 +2,10 @@
 
 #include "service/model/MYRFeatureGeorestrictions.h"
 #include "service/model/MYRValueReading.h"
-#include "toolkit/WJJsonText.h"
 
 #include <algorithm>
 
 namespace {
-
-// The integer value of an id: a number's value, or the leading number of a
-// text ("12.0" reads 12, "abc" reads 0).
-int integerValue(const QJsonValue &value)
-{
-    return MYRValueReading::intValue(WJJsonText::text(value));
-}
 
 bool sameCountry(const QString &code, const QString &country)
 {
@@ -27,9 +19,9 @@ bool MYRUser::isAuthorizedToPlayVideo(const QJsonArray &offerings) const
     if (offerings.isEmpty() || !subscriptions() || subscriptions()->isEmpty())
         return false;
     for (const QJsonValue &subscription : *subscriptions()) {
-        const int held = integerValue(subscription);
+        const int held = MYRValueReading::intValue(subscription);
         for (const QJsonValue &offering : offerings) {
-            if (integerValue(offering) == held)
+            if (MYRValueReading::intValue(offering) == held)
                 return true;
         }
     }

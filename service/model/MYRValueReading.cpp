@@ -19,6 +19,11 @@ int intValue(const QString &text)
     return static_cast<int>(number);
 }
 
+int intValue(const QJsonValue &value)
+{
+    return intValue(WJJsonText::text(value));
+}
+
 float floatValue(const QString &text)
 {
     const float number = static_cast<float>(WJJsonText::leadingNumber(text));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonValue>
 #include <QString>
 
 // How the model classes read a number out of a text property. The service
@@ -11,6 +12,9 @@ namespace MYRValueReading {
 
 // The leading number truncated towards zero and clamped to the int range.
 int intValue(const QString &text);
+// The same for a JSON value: a number through its decimal text, a text by its
+// leading number, a flag as 1 or 0; anything else gives 0.
+int intValue(const QJsonValue &value);
 
 // The leading number in single precision; 0 when it is not finite there (a
 // value beyond the float range), so the texts built from it stay numbers.
