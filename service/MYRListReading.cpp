@@ -11,16 +11,7 @@ namespace MYRListReading {
 
 WJResult builtList(const QJsonObject &reply, const QString &key, const WJClass &elementClass)
 {
-    QList<std::shared_ptr<WJObject>> items;
-    for (const QJsonValue &element : reply.value(key).toArray()) {
-        if (!element.isObject())
-            continue;
-        if (std::shared_ptr<WJObject> item = elementClass.create()) {
-            item->initWithDictionary(element.toObject());
-            items.append(std::move(item));
-        }
-    }
-    return WJResult(items);
+    return WJResult(elementClass.createList(reply.value(key).toArray()));
 }
 
 WJResult plainList(const QJsonObject &reply, const QString &key)

@@ -1,5 +1,7 @@
 #include "WJClass.h"
 
+#include "toolkit/WJObject.h"
+
 WJClass::WJClass(const char *name, const WJClass *superclass, Factory factory, Describer describer)
     : m_name(QString::fromLatin1(name)), m_superclass(superclass), m_factory(factory), m_describer(describer)
 {
@@ -8,6 +10,27 @@ WJClass::WJClass(const char *name, const WJClass *superclass, Factory factory, D
 std::shared_ptr<WJObject> WJClass::create() const
 {
     return m_factory ? m_factory() : nullptr;
+}
+
+std::shared_ptr<WJObject> WJClass::createWithDictionary(const QJsonObject &dictionary) const
+{
+    std::shared_ptr<WJObject> object = create();
+    if (object)
+        object->initWithDictionary(dictionary);
+    return object;
+}
+
+QList<std::shared_ptr<WJObject>> WJClass::createList(const QJsonArray &array) const
+{
+    QList<std::shared_ptr<WJObject>> objects;
+    objects.reserve(array.size());
+    for (const QJsonValue &element : array) {
+        if (!element.isObject())
+            continue;
+        if (std::shared_ptr<WJObject> object = createWithDictionary(element.toObject()))
+            objects.append(std::move(object));
+    }
+    return objects;
 }
 
 bool WJClass::inherits(const WJClass &other) const

@@ -97,6 +97,11 @@ public:
     const WJClass *superclass() const { return m_superclass; }
     // A new default-constructed object of this class (nullptr for an abstract class).
     std::shared_ptr<WJObject> create() const;
+    // A new object of this class filled from `dictionary` (nullptr for an abstract class).
+    std::shared_ptr<WJObject> createWithDictionary(const QJsonObject &dictionary) const;
+    // One new filled object for each dictionary of `array`, in order; elements
+    // that are not dictionaries are left out.
+    QList<std::shared_ptr<WJObject>> createList(const QJsonArray &array) const;
     // Whether this class is `other` or derives from it.
     bool inherits(const WJClass &other) const;
 

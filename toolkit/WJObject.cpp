@@ -65,25 +65,11 @@ void WJObject::setNestedValue(const QString &key, const QJsonValue &value)
         if (!cls) {
             set = property->setJson(*this, value);
         } else if (value.isObject()) {
-            if (auto object = cls->create()) {
-                object->initWithDictionary(value.toObject());
+            if (auto object = cls->createWithDictionary(value.toObject()))
                 set = property->setObject(*this, object);
-            }
         } else {
-            // Each element is built in a scope of its own; elements that are
-            // not dictionaries are left out.
-            const QJsonArray array = value.toArray();
-            QList<std::shared_ptr<WJObject>> objects;
-            objects.reserve(array.size());
-            for (const QJsonValue &element : array) {
-                if (!element.isObject())
-                    continue;
-                if (auto object = cls->create()) {
-                    object->initWithDictionary(element.toObject());
-                    objects.append(std::move(object));
-                }
-            }
-            set = property->setObjectList(*this, objects);
+            // Elements that are not dictionaries are left out.
+            set = property->setObjectList(*this, cls->createList(value.toArray()));
         }
     }
     if (!set) {

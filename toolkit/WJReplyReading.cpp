@@ -7,20 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-namespace {
-
-// One new object of `responseClass` filled from `dictionary`; nothing when the
-// class cannot be made (an abstract class).
-std::shared_ptr<WJObject> build(WJResponseClass responseClass, const QJsonObject &dictionary)
-{
-    auto object = responseClass->create();
-    if (object)
-        object->initWithDictionary(dictionary);
-    return object;
-}
-
-} // namespace
-
 bool WJReplyReading::isAnswered(QNetworkReply::NetworkError error, int statusCode)
 {
     if (statusCode <= 0)
@@ -62,7 +48,7 @@ std::optional<WJResult> WJReplyReading::successfulResult(int statusCode, const Q
     if (document.isObject()) {
         if (!responseClass)
             return WJResult(document.object());
-        if (auto object = build(responseClass, document.object()))
+        if (auto object = responseClass->createWithDictionary(document.object()))
             return WJResult(std::move(object));
         return WJResult(document.object());
     }
@@ -70,15 +56,7 @@ std::optional<WJResult> WJReplyReading::successfulResult(int statusCode, const Q
         const QJsonArray array = document.array();
         if (!responseClass)
             return WJResult(array);
-        QList<std::shared_ptr<WJObject>> objects;
-        objects.reserve(array.size());
-        for (const QJsonValue &element : array) {
-            if (!element.isObject())
-                continue;
-            if (auto object = build(responseClass, element.toObject()))
-                objects.append(std::move(object));
-        }
-        return WJResult(std::move(objects));
+        return WJResult(responseClass->createList(array));
     }
     return std::nullopt;
 }
