@@ -2,9 +2,8 @@
 
 #include "service/model/MYRCategory.h"
 #include "service/model/MYRTerm.h"
+#include "shell/MYRPlaceholderViewController.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
 #include <QWidget>
 #include <QtDebug>
 
@@ -19,15 +18,7 @@ void logNotBuilt(const char *screen)
 
 QWidget *MYRBrowsingScreens::makeHomeView()
 {
-    const QString name = QStringLiteral("MYRHomeView");
-    auto *view = new QWidget;
-    view->setObjectName(name);
-    auto *label = new QLabel(name, view);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("color: rgb(160, 160, 160); font-size: 11pt;"));
-    (new QVBoxLayout(view))->addWidget(label);
-    return view;
+    return MYRPlaceholderViewController::makePlaceholderView(QStringLiteral("MYRHomeView"));
 }
 
 void MYRBrowsingScreens::homeWillShow() {}

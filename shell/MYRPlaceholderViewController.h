@@ -15,9 +15,9 @@ public:
 
     QString screenName() const { return m_screenName; }
 
-    // SLOT: a child view filling the placeholder, named after `screenName`
-    // (the home screen inside the main frame). Made once; later calls return it.
-    QWidget *contentPlaceholder(const QString &screenName);
+    // A new view without a parent, named `screenName`, showing the name in
+    // small grey letters: the look of every screen still to be built.
+    static QWidget *makePlaceholderView(const QString &screenName);
 
 protected:
     QWidget *loadView() override;
