@@ -87,6 +87,19 @@ void stopObserving(QWidget *overlay)
         orvio::NotificationCenter::defaultCenter().removeObserver(overlay);
 }
 
+// A panel (settings, the log-in slot) slides below the frame; then
+// "NOTIFICATION_HIDE_GRAYOUT", also when there is no panel to move.
+void slideDownThenHideGrayout(QWidget *frameView, QWidget *panel)
+{
+    const int landscapeHeight = frameView ? overlayFrame(frameView).landscapeHeight : 0;
+    const QPoint target = panel ? QPoint(panel->x(), landscapeHeight) : QPoint();
+    MYRViewAnimation::animateOrigin(panel, target, MYRAppController::kOverlayHideSeconds, QEasingCurve::Linear,
+                                    [](bool) {
+                                        orvio::NotificationCenter::defaultCenter().postNotification(
+                                            QString::fromLatin1(MYRMainViewController::kHideGrayoutNotification));
+                                    });
+}
+
 MYRDetailsOverlay *detailsOf(QWidget *view)
 {
     return dynamic_cast<MYRDetailsOverlay *>(view);
@@ -143,14 +156,7 @@ void MYRAppController::displaySettings()
 
 void MYRAppController::hideSettings()
 {
-    QWidget *frameView = m_mainViewController ? m_mainViewController->view() : nullptr;
-    const int landscapeHeight = frameView ? overlayFrame(frameView).landscapeHeight : 0;
-    const QPointer<QWidget> panel = m_settingsView;
-    const QPoint target = panel ? QPoint(panel->x(), landscapeHeight) : QPoint();
-    MYRViewAnimation::animateOrigin(panel, target, kOverlayHideSeconds, QEasingCurve::Linear, [](bool) {
-        orvio::NotificationCenter::defaultCenter().postNotification(
-            QString::fromLatin1(MYRMainViewController::kHideGrayoutNotification));
-    });
+    slideDownThenHideGrayout(m_mainViewController ? m_mainViewController->view() : nullptr, m_settingsView);
 }
 
 // --- Title details ---
@@ -371,14 +377,7 @@ void MYRAppController::hideGuideDetailsViewAndShowLogin()
 
 void MYRAppController::hideLogin()
 {
-    QWidget *frameView = m_mainViewController ? m_mainViewController->view() : nullptr;
-    const int landscapeHeight = frameView ? overlayFrame(frameView).landscapeHeight : 0;
-    const QPointer<QWidget> login = m_loginView;
-    const QPoint target = login ? QPoint(login->x(), landscapeHeight) : QPoint();
-    MYRViewAnimation::animateOrigin(login, target, kOverlayHideSeconds, QEasingCurve::Linear, [](bool) {
-        orvio::NotificationCenter::defaultCenter().postNotification(
-            QString::fromLatin1(MYRMainViewController::kHideGrayoutNotification));
-    });
+    slideDownThenHideGrayout(m_mainViewController ? m_mainViewController->view() : nullptr, m_loginView);
 }
 
 void MYRAppController::displayHomeAndLogin()
