@@ -8,7 +8,8 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-tools-dev qt6-tools-dev-tools qt6-pdf-dev
   qtkeychain-qt6-dev libmpv-dev
-  libcpp-httplib-dev libssl-dev openssl ffmpeg
+  libcpp-httplib-dev libssl-dev openssl ffmpeg libcurl4-openssl-dev
+  protobuf-compiler libprotobuf-dev
   xvfb xauth x11-utils xdotool imagemagick
   gnome-keyring dbus dbus-x11 libsecret-tools
   fonts-dejavu-core fonts-lato
