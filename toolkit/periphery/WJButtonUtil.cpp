@@ -1,11 +1,14 @@
 #include "toolkit/periphery/WJButtonUtil.h"
 
 #include "platform/Bundle.h"
+#include "toolkit/periphery/WJStretchableImage.h"
 #include "toolkit/views/WJViewFade.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QIcon>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 
 namespace WJButtonUtil {
@@ -21,23 +24,45 @@ QString imagePath(const QString &name)
     return orvio::Bundle::pathForResource(name, QString());
 }
 
-// A style-sheet border image that stretches the image's middle row and
-// column: the caps stay as drawn, the rest of the image is the other caps.
-QString stretchedBackground(const QString &name, int leftCap, int topCap)
+// The background of a skinned button: drawn under the button's own painting
+// (which then draws only its text and image), the pressed image while the
+// button is down when there is one.
+class ButtonSkin : public QObject
 {
-    const QString path = imagePath(name);
-    const QImage image(path);
-    if (image.isNull())
-        return QString();
-    const int right = std::max(0, image.width() - leftCap - 1);
-    const int bottom = std::max(0, image.height() - topCap - 1);
-    return QStringLiteral("border-image: url(%1) %2 %3 %4 %5 stretch stretch; "
-                          "border-width: %2px %3px %4px %5px; padding: 0px;")
-        .arg(path)
-        .arg(topCap)
-        .arg(right)
-        .arg(bottom)
-        .arg(leftCap);
+public:
+    ButtonSkin(QAbstractButton *button, const QString &normal, const QString &pressed, int leftCap, int topCap)
+        : QObject(button), m_normal(imagePath(normal)), m_pressed(pressed.isNull() ? QPixmap() : QPixmap(imagePath(pressed))),
+          m_leftCap(leftCap), m_topCap(topCap)
+    {
+        setObjectName(QString::fromLatin1(kSkinName));
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto *button = static_cast<QAbstractButton *>(watched);
+            const QPixmap &image = button->isDown() && !m_pressed.isNull() ? m_pressed : m_normal;
+            QPainter painter(button);
+            WJStretchableImage::draw(&painter, button->rect(), image, m_leftCap, m_topCap);
+        }
+        return false;
+    }
+
+    static constexpr const char *kSkinName = "wjButtonSkin";
+
+private:
+    QPixmap m_normal;
+    QPixmap m_pressed;
+    int m_leftCap;
+    int m_topCap;
+};
+
+void applySkin(QAbstractButton *button, const QString &normal, const QString &pressed, int leftCap, int topCap)
+{
+    delete button->findChild<QObject *>(QString::fromLatin1(ButtonSkin::kSkinName), Qt::FindDirectChildrenOnly);
+    button->installEventFilter(new ButtonSkin(button, normal, pressed, leftCap, topCap));
+    button->setStyleSheet(QStringLiteral("QAbstractButton { background: transparent; border: none; }"));
+    button->update();
 }
 
 QIcon iconFor(const QString &name)
@@ -68,17 +93,14 @@ void skinButton(QAbstractButton *button)
 {
     if (!button)
         return;
-    button->setStyleSheet(QStringLiteral("QAbstractButton { %1 } QAbstractButton:pressed { %2 }")
-                              .arg(stretchedBackground(QStringLiteral("normalBttn.png"), 7, 22),
-                                   stretchedBackground(QStringLiteral("highlightBttn.png"), 7, 22)));
+    applySkin(button, QStringLiteral("normalBttn.png"), QStringLiteral("highlightBttn.png"), 7, 22);
 }
 
 void skinGreenButton(QAbstractButton *button)
 {
     if (!button)
         return;
-    button->setStyleSheet(QStringLiteral("QAbstractButton { %1 }")
-                              .arg(stretchedBackground(QStringLiteral("greenBttn.png"), 6, 18)));
+    applySkin(button, QStringLiteral("greenBttn.png"), QString(), 6, 18);
 }
 
 void labelButton(QAbstractButton *button, const QString &normalImage, const QString &highlightImage)

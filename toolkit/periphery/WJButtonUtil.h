@@ -6,8 +6,9 @@ class QAbstractButton;
 
 // Button looks. Images are application-bundle images (orvio::Bundle, ":/bundle/<name>").
 //
-// The skins are the button's style sheet: a skinned button's style sheet is
-// the kit's, and labelling the button keeps it.
+// A skin draws its stretched image under the button's own painting and sets
+// the button's style sheet to draw no background or frame of its own; a new
+// skin replaces the previous one.
 namespace WJButtonUtil {
 
 // Alpha 0.2, and taps pass through the button to what lies below.

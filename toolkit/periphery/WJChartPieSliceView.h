@@ -3,10 +3,13 @@
 #include "toolkit/periphery/WJChartItemView.h"
 
 #include <QColor>
+#include <QPainterPath>
 
 // One slice of a pie: the sector from its start to its end angle (degrees,
 // growing clockwise on screen from the 3 o'clock direction), centred in the
-// view, in its colour. Draws nothing until it has a colour.
+// view, in its colour. Draws nothing until it has a colour. Presses outside
+// its sector pass to the slice below, so a touch shows the value of the slice
+// under the finger.
 class WJChartPieSliceView : public WJChartItemView
 {
     Q_OBJECT
@@ -23,8 +26,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QPainterPath sector() const;
+    void updateMask();
+
     float m_start = 0;
     float m_end = 0;
     QColor m_color;

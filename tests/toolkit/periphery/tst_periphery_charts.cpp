@@ -314,6 +314,15 @@ private slots:
         const QImage image = render(&pie);
         QCOMPARE(qAlpha(image.pixel(70, 30)), 0); // the last quarter is left empty
 
+        // A press goes to the slice under it, not to the topmost slice.
+        pie.show();
+        QCOMPARE(pie.childAt(70, 70), slices.at(0));
+        QCOMPARE(pie.childAt(30, 50), slices.at(1));
+        QCOMPARE(pie.childAt(70, 30), nullptr);
+        QTest::mousePress(slices.at(0), Qt::LeftButton, {}, QPoint(70, 70));
+        QCOMPARE(pie.overlay()->label()->text(), QStringLiteral("25.0%"));
+        QTest::mouseRelease(slices.at(0), Qt::LeftButton, {}, QPoint(70, 70));
+
         WJChartPieSliceView blank(QRect(0, 0, 50, 50));
         QCOMPARE(qAlpha(render(&blank).pixel(25, 25)), 0); // no colour: nothing drawn
     }

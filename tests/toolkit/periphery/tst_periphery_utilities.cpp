@@ -12,6 +12,7 @@
 #include "toolkit/views/WJAnimationTiming.h"
 #include "toolkit/views/WJViewFade.h"
 
+#include <QDir>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
@@ -432,10 +433,26 @@ private slots:
         image = render(&button);
         QVERIFY(sameColor(pixelAt(image, 60, 8), pressedFill));
 
-        QPushButton green;
+        QPushButton green(QStringLiteral("Join"));
         green.resize(80, 40);
         WJButtonUtil::skinGreenButton(&green);
-        QVERIFY(sameColor(pixelAt(render(&green), 40, 20), QColor(0x4c, 0xaf, 0x50)));
+        const QImage greenImage = render(&green);
+        QVERIFY(sameColor(pixelAt(greenImage, 40, 4), QColor(0x4c, 0xaf, 0x50)));
+
+        // For review: the three looks side by side, under the build folder.
+        QImage sheet(340, 80, QImage::Format_ARGB32_Premultiplied);
+        sheet.fill(Qt::white);
+        QPainter painter(&sheet);
+        painter.drawImage(10, 10, render(&green));
+        button.setDown(false);
+        painter.drawImage(100, 10, render(&button));
+        button.setDown(true);
+        painter.drawImage(220, 10, render(&button));
+        painter.end();
+        const QString dir = qEnvironmentVariable("ORVIO_TEST_BINARY_DIR", QDir::currentPath())
+                            + QStringLiteral("/screenshots/periphery");
+        QDir().mkpath(dir);
+        QVERIFY(sheet.save(dir + QStringLiteral("/button-skins.png")));
     }
 
     void labelImagesSwapWhilePressed()
