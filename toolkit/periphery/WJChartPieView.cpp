@@ -15,9 +15,13 @@ void WJChartPieView::drawNumberOfItemsWithValues(unsigned count, const float *va
 {
     if (!values)
         return;
+    // Only the values that get a slice count: with a negative value in the
+    // total the slices would run past a full turn (or to no angle at all).
     float total = 0;
-    for (unsigned i = 0; i < count; ++i)
-        total += values[i];
+    for (unsigned i = 0; i < count; ++i) {
+        if (values[i] > 0)
+            total += values[i];
+    }
     float start = 0;
     for (unsigned i = 0; i < count; ++i) {
         if (values[i] <= 0)

@@ -10,7 +10,8 @@ class WJChartPieView : public WJChartAbstractView
 public:
     using WJChartAbstractView::WJChartAbstractView;
 
-    // Slices in proportion to the values; a value of 0 or less adds no slice.
+    // Slices in proportion to the values, together one full turn; a value of
+    // 0 or less adds no slice and does not count.
     void drawNumberOfItemsWithValues(unsigned count, const float *values);
     // Slices of fraction x 360 degrees each (fractions from 0 to 1), valued "12.5%".
     void drawNumberOfItemsWithPercentages(unsigned count, const float *percentages);

@@ -276,11 +276,17 @@ private slots:
         QVERIFY(items(&graph).isEmpty());
     }
 
+    void pieSlicesByValue_data()
+    {
+        QTest::addColumn<std::vector<float>>("values");
+        QTest::newRow("1, 0, 3") << std::vector<float>{1, 0, 3};
+        QTest::newRow("a negative value does not count") << std::vector<float>{1, -4, 3};
+    }
     void pieSlicesByValue()
     {
+        QFETCH(std::vector<float>, values);
         WJChartPieView pie(QRect(0, 0, 200, 200));
-        const std::vector<float> values{1, 0, 3};
-        pie.drawNumberOfItemsWithValues(3, values.data());
+        pie.drawNumberOfItemsWithValues(unsigned(values.size()), values.data());
         const auto slices = pie.findChildren<WJChartPieSliceView *>();
         QCOMPARE(slices.size(), 2);
         QCOMPARE(slices.at(0)->startDegrees(), 0.0f);
