@@ -254,9 +254,8 @@ private slots:
         QVERIFY(session()->playlist().isEmpty() && session()->guides().isEmpty());
         QCOMPARE(bed.homeReturns, 1);
         QCOMPARE(settingsKeys(bed.settingsFile()), (QStringList{"PassedFirstTime", "kUserRates"}));
-        QVERIFY(
-            !bed.secrets->read(QStringLiteral("KeychainUserCredentials"), orvio::KeychainItem::kItemAccount));
-        QVERIFY(!bed.secrets->read(QStringLiteral("KeychainUserToken"), orvio::KeychainItem::kItemAccount));
+        QCOMPARE(bed.secrets->read(QStringLiteral("KeychainUserCredentials"), orvio::KeychainItem::kItemAccount).status, orvio::SecretRead::Missing);
+        QCOMPARE(bed.secrets->read(QStringLiteral("KeychainUserToken"), orvio::KeychainItem::kItemAccount).status, orvio::SecretRead::Missing);
         QVERIFY(!WJFileDataCache::keyExists(QStringLiteral("https://example/node/77")));
         QVERIFY(!MYRSessionHooks::loggedIn());
         QCOMPARE(session()->UDID(), udid); // kept in memory, stored again with the next save
@@ -588,7 +587,7 @@ private slots:
         QVERIFY(SessionTestBed::waitFor([&] { return !session()->loggedIn(); }));
         QVERIFY(!session()->user());
         QCOMPARE(bed.homeReturns, 1);
-        QVERIFY(!bed.secrets->read(QStringLiteral("KeychainUserToken"), orvio::KeychainItem::kItemAccount));
+        QCOMPARE(bed.secrets->read(QStringLiteral("KeychainUserToken"), orvio::KeychainItem::kItemAccount).status, orvio::SecretRead::Missing);
         QVERIFY(bed.alerts.isEmpty());
         orvio::MainQueue::advanceTime(0.29);
         QVERIFY(bed.alerts.isEmpty());
