@@ -49,10 +49,10 @@ int main(int argc, char *argv[])
     MYRAppController::setBrowsingScreens(std::make_shared<AppBrowsingScreens>());
     AppScreenNavigator navigator;
     MYRScreenNavigator::setShared(&navigator);
-    // The session reads the secret store when it is made, and the store may
-    // wait for the Secret Service in a nested event loop while the session's
-    // lock is held. Made here, before any request or timer can deliver into
-    // that loop, it never meets a second caller.
+    // The session reads its secret-store items once, when it is made: here,
+    // before the event loop runs, so the automatic sign-in of the start-up
+    // finds them. The read blocks on the store's own threads (no event loop
+    // runs meanwhile); afterwards the session only writes, asynchronously.
     MYRUserAccessor::sharedInstance();
 
     // The first link is the one the application is launched with; any others

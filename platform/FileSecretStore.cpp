@@ -25,6 +25,11 @@ FileSecretStore::FileSecretStore(const QString &folder)
 {
 }
 
+FileSecretStore::~FileSecretStore()
+{
+    waitForPendingJobs();
+}
+
 QString FileSecretStore::defaultFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -90,19 +95,19 @@ bool FileSecretStore::save(const QJsonObject &items) const
     return file.commit();
 }
 
-std::optional<QByteArray> FileSecretStore::read(const QString &service, const QString &account)
+SecretRead FileSecretStore::readItem(const QString &service, const QString &account)
 {
     QMutexLocker locker(&m_mutex);
     const std::optional<QJsonObject> items = load();
     if (!items)
-        return std::nullopt;
+        return SecretRead::failed();
     const QJsonValue value = items->value(service).toObject().value(account);
     if (!value.isString())
-        return std::nullopt;
-    return QByteArray::fromBase64(value.toString().toLatin1());
+        return SecretRead::missing();
+    return SecretRead::found(QByteArray::fromBase64(value.toString().toLatin1()));
 }
 
-bool FileSecretStore::write(const QString &service, const QString &account,
+bool FileSecretStore::writeItem(const QString &service, const QString &account,
                             const QByteArray &data)
 {
     QMutexLocker locker(&m_mutex);
@@ -115,7 +120,7 @@ bool FileSecretStore::write(const QString &service, const QString &account,
     return save(*items);
 }
 
-bool FileSecretStore::remove(const QString &service, const QString &account)
+bool FileSecretStore::removeItem(const QString &service, const QString &account)
 {
     QMutexLocker locker(&m_mutex);
     std::optional<QJsonObject> items = load();

@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QMutex>
 
+#include <optional>
+
 namespace orvio {
 
 // The fallback where no Secret Service answers: one JSON file, "secrets.json",
@@ -18,15 +20,18 @@ class FileSecretStore : public SecretStore
 public:
     // `folder` empty: the application's data folder (AppDataLocation).
     explicit FileSecretStore(const QString &folder = QString());
-
-    std::optional<QByteArray> read(const QString &service, const QString &account) override;
-    bool write(const QString &service, const QString &account, const QByteArray &data) override;
-    bool remove(const QString &service, const QString &account) override;
+    ~FileSecretStore() override;
 
     QString folder() const { return m_folder; }
     QString filePath() const;
 
     static QString defaultFolder();
+
+protected:
+    // An unreadable or damaged file reads as a failure, not as a missing item.
+    SecretRead readItem(const QString &service, const QString &account) override;
+    bool writeItem(const QString &service, const QString &account, const QByteArray &data) override;
+    bool removeItem(const QString &service, const QString &account) override;
 
 private:
     bool ensureFolder() const;

@@ -5,49 +5,81 @@
 
 namespace orvio {
 
+namespace {
+
+const QString kAccount = QString::fromLatin1(KeychainItem::kItemAccount);
+
+} // namespace
+
 KeychainItem::KeychainItem(const QString &identifier, std::shared_ptr<SecretStore> store)
     : m_identifier(identifier), m_store(std::move(store))
 {
 }
 
-KeychainItem::Record KeychainItem::load() const
+KeychainItem::Contents KeychainItem::read() const
 {
-    Record record{QLatin1String(""), QByteArray()};
+    Contents contents{SecretRead::Failed, QLatin1String(""), QByteArray()};
     if (!m_store)
-        return record;
-    const std::optional<QByteArray> stored =
-        m_store->read(m_identifier, QString::fromLatin1(kItemAccount));
-    if (!stored)
-        return record;
-    const QJsonObject object = QJsonDocument::fromJson(*stored).object();
-    record.account = object.value(QLatin1String("account")).toString(QLatin1String(""));
-    record.data = QByteArray::fromBase64(object.value(QLatin1String("data")).toString().toLatin1());
-    return record;
+        return contents;
+    const SecretRead stored = m_store->read(m_identifier, kAccount);
+    contents.status = stored.status;
+    if (!stored.isFound())
+        return contents;
+    const QJsonObject object = QJsonDocument::fromJson(stored.data).object();
+    contents.account = object.value(QLatin1String("account")).toString(QLatin1String(""));
+    contents.data = QByteArray::fromBase64(object.value(QLatin1String("data")).toString().toLatin1());
+    return contents;
 }
 
 QString KeychainItem::account() const
 {
-    return load().account;
+    return read().account;
 }
 
 QByteArray KeychainItem::data() const
 {
-    return load().data;
+    return read().data;
+}
+
+QByteArray KeychainItem::record(const QString &account, const QByteArray &data) const
+{
+    const QJsonObject object{{QLatin1String("account"), account},
+                             {QLatin1String("data"), QString::fromLatin1(data.toBase64())}};
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
 bool KeychainItem::write(const QString &account, const QByteArray &data)
 {
-    if (!m_store)
-        return false;
-    const QJsonObject object{{QLatin1String("account"), account},
-                             {QLatin1String("data"), QString::fromLatin1(data.toBase64())}};
-    return m_store->write(m_identifier, QString::fromLatin1(kItemAccount),
-                          QJsonDocument(object).toJson(QJsonDocument::Compact));
+    return m_store && m_store->write(m_identifier, kAccount, record(account, data));
 }
 
 bool KeychainItem::reset()
 {
-    return m_store && m_store->remove(m_identifier, QString::fromLatin1(kItemAccount));
+    return m_store && m_store->remove(m_identifier, kAccount);
+}
+
+SecretStore::WriteCompletion KeychainItem::logFailure(const char *what) const
+{
+    return [identifier = m_identifier, what](bool done) {
+        if (!done)
+            qWarning("KeychainItem: %s %s failed", what, qPrintable(identifier));
+    };
+}
+
+void KeychainItem::writeAsync(const QString &account, const QByteArray &data)
+{
+    if (m_store)
+        m_store->writeAsync(m_identifier, kAccount, record(account, data), logFailure("storing"));
+    else
+        logFailure("storing")(false);
+}
+
+void KeychainItem::resetAsync()
+{
+    if (m_store)
+        m_store->removeAsync(m_identifier, kAccount, logFailure("resetting"));
+    else
+        logFailure("resetting")(false);
 }
 
 } // namespace orvio

@@ -12,22 +12,37 @@ namespace orvio {
 // One generic-password item opened by its identifier (e.g.
 // "KeychainUserCredentials"): an account attribute and the value data.
 // Reading an item that does not exist, or was reset, gives empty values;
-// resetting deletes the item.
+// resetting deletes the item. A store that cannot be read is told apart from
+// a missing item (read()).
 //
 // The item is one secret of the store, filed under service = the identifier
 // and account = kItemAccount; the secret is a small JSON record holding the
 // account attribute and the base64 value data, so both can be read back
 // without knowing the account beforehand.
+//
+// Reads and the plain write() and reset() block until the store has answered
+// (the session reads its items once, at launch); writeAsync() and
+// resetAsync() return at once and run in order with the store's other jobs,
+// logging a failure (never the secret).
 class KeychainItem
 {
 public:
     static constexpr const char *kItemAccount = "item";
+
+    struct Contents
+    {
+        SecretRead::Status status = SecretRead::Missing;
+        // "" and empty when the item is missing or could not be read.
+        QString account;
+        QByteArray data;
+    };
 
     explicit KeychainItem(const QString &identifier,
                           std::shared_ptr<SecretStore> store = SecretStore::shared());
 
     QString identifier() const { return m_identifier; }
 
+    Contents read() const;
     // The account attribute; "" when there is no item.
     QString account() const;
     // The value data; empty when there is no item.
@@ -37,13 +52,12 @@ public:
     // Deletes the item. False when the store refused.
     bool reset();
 
+    void writeAsync(const QString &account, const QByteArray &data);
+    void resetAsync();
+
 private:
-    struct Record
-    {
-        QString account;
-        QByteArray data;
-    };
-    Record load() const;
+    QByteArray record(const QString &account, const QByteArray &data) const;
+    SecretStore::WriteCompletion logFailure(const char *what) const;
 
     QString m_identifier;
     std::shared_ptr<SecretStore> m_store;

@@ -4,24 +4,29 @@
 
 namespace orvio {
 
-std::optional<QByteArray> MemorySecretStore::read(const QString &service, const QString &account)
+MemorySecretStore::~MemorySecretStore()
+{
+    waitForPendingJobs();
+}
+
+SecretRead MemorySecretStore::readItem(const QString &service, const QString &account)
 {
     QMutexLocker locker(&m_mutex);
     const auto it = m_items.constFind({service, account});
     if (it == m_items.constEnd())
-        return std::nullopt;
-    return it.value();
+        return SecretRead::missing();
+    return SecretRead::found(it.value());
 }
 
-bool MemorySecretStore::write(const QString &service, const QString &account,
-                              const QByteArray &data)
+bool MemorySecretStore::writeItem(const QString &service, const QString &account,
+                                  const QByteArray &data)
 {
     QMutexLocker locker(&m_mutex);
     m_items.insert({service, account}, data);
     return true;
 }
 
-bool MemorySecretStore::remove(const QString &service, const QString &account)
+bool MemorySecretStore::removeItem(const QString &service, const QString &account)
 {
     QMutexLocker locker(&m_mutex);
     m_items.remove({service, account});

@@ -12,11 +12,14 @@ namespace orvio {
 class MemorySecretStore : public SecretStore
 {
 public:
-    std::optional<QByteArray> read(const QString &service, const QString &account) override;
-    bool write(const QString &service, const QString &account, const QByteArray &data) override;
-    bool remove(const QString &service, const QString &account) override;
+    ~MemorySecretStore() override;
 
     int size() const;
+
+protected:
+    SecretRead readItem(const QString &service, const QString &account) override;
+    bool writeItem(const QString &service, const QString &account, const QByteArray &data) override;
+    bool removeItem(const QString &service, const QString &account) override;
 
 private:
     mutable QMutex m_mutex;

@@ -3,26 +3,68 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
-#include <optional>
+
+class QThreadPool;
 
 namespace orvio {
+
+// What a read of one secret found: the secret, no such item, or no answer at
+// all (the store failed, timed out or holds a damaged file). A failed read
+// says nothing about the item: callers must not treat it as missing.
+struct SecretRead
+{
+    enum Status { Found, Missing, Failed };
+
+    Status status = Missing;
+    QByteArray data;
+
+    static SecretRead found(const QByteArray &data) { return {Found, data}; }
+    static SecretRead missing() { return {Missing, {}}; }
+    static SecretRead failed() { return {Failed, {}}; }
+    bool isFound() const { return status == Found; }
+    bool operator==(const SecretRead &other) const = default;
+};
 
 // Generic-password items: a secret (bytes) filed under a service name and an
 // account. The one place where the client keeps secrets (sign-in token,
 // password hash): never in the user defaults, caches or logs. Implementations
 // never log secret data.
+//
+// Every operation runs on the store's own worker thread, one at a time, in
+// the order asked, so a write asked before a read is seen by it. The blocking
+// forms wait for their turn without running an event loop on the calling
+// thread (the application reads its secrets with them once, at launch, and
+// tests use them); the asynchronous forms return at once and report on the
+// main thread later. A slow Secret Service therefore never runs timers,
+// replies or input inside a caller's step.
 class SecretStore
 {
 public:
-    virtual ~SecretStore() = default;
+    using WriteCompletion = std::function<void(bool done)>;
 
-    // The secret, or nothing when there is no such item (or it cannot be read).
-    virtual std::optional<QByteArray> read(const QString &service, const QString &account) = 0;
+    SecretStore();
+    virtual ~SecretStore();
+    SecretStore(const SecretStore &) = delete;
+    SecretStore &operator=(const SecretStore &) = delete;
+
+    // Blocking: waits for the jobs asked before, then does this one.
+    SecretRead read(const QString &service, const QString &account);
     // Creates or replaces the item. False when it could not be stored.
-    virtual bool write(const QString &service, const QString &account, const QByteArray &data) = 0;
+    bool write(const QString &service, const QString &account, const QByteArray &data);
     // Deletes the item. True when it is gone afterwards (also when it never was).
-    virtual bool remove(const QString &service, const QString &account) = 0;
+    bool remove(const QString &service, const QString &account);
+
+    // Asynchronous, in order with every other operation of this store.
+    // `done` (may be empty) runs on the main thread, on a later turn of its
+    // event loop.
+    void writeAsync(const QString &service, const QString &account, const QByteArray &data,
+                    WriteCompletion done = {});
+    void removeAsync(const QString &service, const QString &account, WriteCompletion done = {});
+
+    // Blocks until every operation asked so far has run (tests, shutdown).
+    void waitForPendingJobs();
 
     // The store of the process: the one installed by setShared(), else the
     // desktop's Secret Service when it answers (asked once), else a file
@@ -30,6 +72,21 @@ public:
     static std::shared_ptr<SecretStore> shared();
     // Installs a store (tests); nullptr makes shared() choose again.
     static void setShared(std::shared_ptr<SecretStore> store);
+
+protected:
+    // The operations themselves, run on the worker thread one at a time.
+    // Derived destructors call waitForPendingJobs() first, so no job meets a
+    // half-destroyed store.
+    virtual SecretRead readItem(const QString &service, const QString &account) = 0;
+    virtual bool writeItem(const QString &service, const QString &account, const QByteArray &data) = 0;
+    virtual bool removeItem(const QString &service, const QString &account) = 0;
+
+private:
+    // Runs `job` on the worker thread after the jobs asked before it.
+    void enqueue(std::function<void()> job);
+    void runAndWait(const std::function<void()> &job);
+
+    std::unique_ptr<QThreadPool> m_worker;
 };
 
 } // namespace orvio

@@ -17,6 +17,7 @@
 #include "service/model/MYRUserGuideDay.h"
 #include "service/model/MYRValueReading.h"
 #include "toolkit/WJJsonText.h"
+#include "toolkit/WJStringAdditions.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -39,18 +40,15 @@ WJError mediaURLError(int code)
 }
 
 // Completes a list read: the built list, the page (from "currentPage" when
-// the call pages) and "totalCount"; nothing but the error on failure.
+// the call pages) and "totalCount". A failed request has no reply: an empty
+// list, 0 and 0 with the request's error.
 MYRAPICallCompletion listCompletion(const QString &key, const WJClass &elementClass, bool paged,
                                     MYRAPIListCompletion completion)
 {
     return [key, &elementClass, paged, completion](const std::shared_ptr<WJAPICall> &call) {
         if (!completion)
             return;
-        if (!call->success()) {
-            completion(WJResult(), 0, 0, call->error());
-            return;
-        }
-        const QJsonObject reply = call->data().dictionary();
+        const QJsonObject reply = call->success() ? call->data().dictionary() : QJsonObject();
         completion(MYRListReading::builtList(reply, key, elementClass),
                    paged ? MYRListReading::integerValue(reply.value(QStringLiteral("currentPage"))) : 0,
                    MYRListReading::integerValue(reply.value(QStringLiteral("totalCount"))), call->error());
@@ -116,7 +114,9 @@ void MYRAPIAccessor::getUserGuidesWithCompletion(MYRAPIListCompletion completion
 void MYRAPIAccessor::getUserGuideDaysForGuideWithNodeId(const QString &nodeId,
                                                         MYRUserGuideDaysCompletion completion)
 {
-    if (nodeId.isNull()) {
+    // Without trailing white space (newlines too); an id with nothing else is no id.
+    const QString trimmed = WJStringAdditions::stringByTrimmingTrailingWhitespaceAndNewline(nodeId);
+    if (trimmed.isEmpty()) {
         if (completion)
             completion({}, false, MYRListReading::accessorError());
         return;
@@ -127,9 +127,6 @@ void MYRAPIAccessor::getUserGuideDaysForGuideWithNodeId(const QString &nodeId,
             completion({}, false, WJError());
         return;
     }
-    QString trimmed = nodeId;
-    while (!trimmed.isEmpty() && trimmed.back().isSpace())
-        trimmed.chop(1);
     sharedInstance().postDataToAPIWithType(
         MYRCallUserGuide, {{kNid, trimmed}}, {{kIdToken, token}}, nullptr, /*tryCache*/ false,
         /*anonimous*/ false, [completion](const std::shared_ptr<WJAPICall> &call) {

@@ -103,23 +103,18 @@ MYRUserAccessor::~MYRUserAccessor()
 
 std::shared_ptr<MYRUserAccessor> MYRUserAccessor::sharedInstance()
 {
-    if (auto existing = existingSharedSession())
-        return existing;
-    // Made outside the lock: reading the secret store may run a nested event
-    // loop, in which the HTTP loader asks this session for its token.
-    auto made = std::make_shared<MYRUserAccessor>();
-    bool installed = false;
     std::shared_ptr<MYRUserAccessor> session;
     {
+        // Made under the lock: reading the secret store blocks on the store's
+        // own thread and runs no event loop here, so nothing can ask for the
+        // session meanwhile.
         QMutexLocker locker(&shared().lock);
-        if (!shared().session) {
-            shared().session = made;
-            installed = true;
-        }
+        if (shared().session)
+            return shared().session;
+        shared().session = std::make_shared<MYRUserAccessor>();
         session = shared().session;
     }
-    if (installed)
-        installServiceHooks();
+    installServiceHooks();
     return session;
 }
 
@@ -183,12 +178,15 @@ void MYRUserAccessor::saveToUserDefaults()
         defaults.setValue(kUserRatesKey, m_rates);
     defaults.synchronize();
 
-    if (!m_user || !isPresent(m_user->uid()))
+    // The writes are queued in order behind any earlier ones (a sign-out's
+    // resets included) and return at once.
+    const std::shared_ptr<MYRUser> user = m_user;
+    if (!user || !isPresent(user->uid()))
         return;
-    if (isPresent(m_user->passwordHash()))
-        orvio::KeychainItem(kCredentialsItem).write(m_user->uid(), m_user->passwordHash().toUtf8());
-    if (isPresent(m_user->idToken()))
-        orvio::KeychainItem(kTokenItem).write(m_user->uid(), m_user->idToken().toUtf8());
+    if (isPresent(user->passwordHash()))
+        orvio::KeychainItem(kCredentialsItem).writeAsync(user->uid(), user->passwordHash().toUtf8());
+    if (isPresent(user->idToken()))
+        orvio::KeychainItem(kTokenItem).writeAsync(user->uid(), user->idToken().toUtf8());
 }
 
 void MYRUserAccessor::readFromUserDefaults()
@@ -200,10 +198,16 @@ void MYRUserAccessor::readFromUserDefaults()
     if (!m_user)
         m_user = std::make_shared<MYRUser>();
 
-    const orvio::KeychainItem credentials(kCredentialsItem);
-    m_user->setUid(credentials.account());
-    m_user->setPasswordHash(itemText(credentials.data()));
-    m_user->setIdToken(itemText(orvio::KeychainItem(kTokenItem).data()));
+    // Read once, when the session is made (at launch, before the event loop
+    // runs); from then on the session holds them and only writes. An item
+    // the store could not read is left as nothing, unlike a missing one.
+    const orvio::KeychainItem::Contents credentials = orvio::KeychainItem(kCredentialsItem).read();
+    const bool credentialsRead = credentials.status != orvio::SecretRead::Failed;
+    m_user->setUid(credentialsRead ? credentials.account : QString());
+    m_user->setPasswordHash(credentialsRead ? itemText(credentials.data) : QString());
+    const orvio::KeychainItem::Contents token = orvio::KeychainItem(kTokenItem).read();
+    const bool tokenRead = token.status != orvio::SecretRead::Failed;
+    m_user->setIdToken(tokenRead ? itemText(token.data) : QString());
 
     m_user->setRoleIds(storedArray(defaults.value(kUserRoleIDSKey)));
     m_user->setSubscriptions(storedArray(defaults.value(kUserSubscriptionsKey)));
@@ -223,7 +227,10 @@ void MYRUserAccessor::readFromUserDefaults()
             m_rates.insert(it.key(), it.value().toMap());
     }
 
-    if (m_loggedIn && m_user->idToken().isNull())
+    // A token the store could not read keeps the stored sign-in: without a
+    // token nothing renews it (and nothing signs out), and the next launch
+    // reads it again.
+    if (m_loggedIn && tokenRead && m_user->idToken().isNull())
         m_loggedIn = false;
     if (!m_loggedIn)
         m_user->setIdToken(QString());
@@ -231,6 +238,9 @@ void MYRUserAccessor::readFromUserDefaults()
 
 void MYRUserAccessor::clearUserData()
 {
+    // Whatever is still in flight belongs to the session that ends here.
+    ++m_sessionGeneration;
+    m_renewal.reset();
     m_loggedIn = false;
     m_user.reset();
 
@@ -240,8 +250,8 @@ void MYRUserAccessor::clearUserData()
         defaults.remove(key);
     defaults.synchronize();
 
-    orvio::KeychainItem(kCredentialsItem).reset();
-    orvio::KeychainItem(kTokenItem).reset();
+    orvio::KeychainItem(kCredentialsItem).resetAsync();
+    orvio::KeychainItem(kTokenItem).resetAsync();
 
     m_tokenRenewTimer.reset();
     m_playlist.clear();
@@ -294,11 +304,14 @@ void MYRUserAccessor::loginWithUsername(const QString &username, const QString &
                                         MYRUserAccessorSuccessCompletion success)
 {
     const std::weak_ptr<MYRUserAccessor> weak = weak_from_this();
+    const quint64 generation = m_sessionGeneration;
     MYRAPIAccessor::loginWithUsername(
-        username, password, [weak, success](const std::shared_ptr<WJObject> &object, const WJError &) {
+        username, password,
+        [weak, generation, success](const std::shared_ptr<WJObject> &object, const WJError &) {
             const auto reply = std::dynamic_pointer_cast<MYRLoginAPIResponse>(object);
             const auto session = weak.lock();
-            if (!reply || !session) {
+            // A sign-out since the request was sent ends this sign-in too.
+            if (!reply || !session || session->m_sessionGeneration != generation) {
                 complete(success, false, std::nullopt);
                 return;
             }
@@ -310,8 +323,9 @@ void MYRUserAccessor::loginWithUsername(const QString &username, const QString &
             session->initializeUserObject(reply);
             if (const auto analytics = orvio::Services::productAnalyticsClient())
                 analytics->setUserId(session->m_user->username());
-            session->loadGuidesAndPlaylist(
-                [success, messages = reply->messages()] { complete(success, true, messages); });
+            session->loadGuidesAndPlaylist([success, messages = reply->messages()](bool current) {
+                complete(success, current, current ? messages : std::nullopt);
+            });
         });
 }
 
@@ -345,7 +359,11 @@ void MYRUserAccessor::autoLoginWithSuccess(MYRUserAccessorSuccessCompletion succ
             complete(success, false, outcome.messages);
             return;
         }
-        session->loadGuidesAndPlaylist([success, messages = outcome.messages] {
+        session->loadGuidesAndPlaylist([success, messages = outcome.messages](bool current) {
+            if (!current) {
+                complete(success, false, std::nullopt);
+                return;
+            }
             complete(success, true, messages);
             orvio::MainQueue::after(kAutoLoginMessagesDelay, [messages] { showMessagesAlert(messages); });
         });
@@ -356,11 +374,13 @@ void MYRUserAccessor::md5LoginWithUID(const QString &uid, const QString &passwor
                                       MYRUserAccessorSuccessCompletion success)
 {
     const std::weak_ptr<MYRUserAccessor> weak = weak_from_this();
+    const quint64 generation = m_sessionGeneration;
     MYRAPIAccessor::md5LoginWithUID(
-        uid, passwordHash, [weak, success](const std::shared_ptr<WJObject> &object, const WJError &) {
+        uid, passwordHash,
+        [weak, generation, success](const std::shared_ptr<WJObject> &object, const WJError &) {
             const auto reply = std::dynamic_pointer_cast<MYRLoginAPIResponse>(object);
             const auto session = weak.lock();
-            if (!session) {
+            if (!session || session->m_sessionGeneration != generation) {
                 complete(success, false, std::nullopt);
                 return;
             }
@@ -381,23 +401,32 @@ void MYRUserAccessor::loginRenewWithToken(const QString &token, MYRUserAccessorS
 
 void MYRUserAccessor::requestRenewal(const QString &token, RenewalWaiter waiter)
 {
-    if (m_renewalWaiters) {
-        m_renewalWaiters->append(std::move(waiter));
+    if (m_renewal) {
+        m_renewal->waiters.append(std::move(waiter));
         return;
     }
-    m_renewalWaiters = QList<RenewalWaiter>{std::move(waiter)};
+    auto renewal = std::make_shared<PendingRenewal>();
+    renewal->generation = m_sessionGeneration;
+    renewal->waiters.append(std::move(waiter));
+    m_renewal = renewal;
     const std::weak_ptr<MYRUserAccessor> weak = weak_from_this();
-    MYRAPIAccessor::loginRenewCallWithToken(token, [weak](const std::shared_ptr<WJAPICall> &call) {
+    MYRAPIAccessor::loginRenewCallWithToken(token, [weak, renewal](const std::shared_ptr<WJAPICall> &call) {
         if (const auto session = weak.lock())
-            session->renewalFinished(call);
+            session->renewalFinished(renewal, call);
     });
 }
 
-void MYRUserAccessor::renewalFinished(const std::shared_ptr<WJAPICall> &call)
+void MYRUserAccessor::renewalFinished(const std::shared_ptr<PendingRenewal> &renewal,
+                                      const std::shared_ptr<WJAPICall> &call)
 {
+    if (m_renewal == renewal)
+        m_renewal.reset();
     RenewalOutcome outcome;
     const auto reply = call->success() ? call->data().objectAs<MYRLoginAPIResponse>() : nullptr;
-    if (reply) {
+    if (renewal->generation != m_sessionGeneration) {
+        // The viewer signed out while it was on its way: it changes nothing.
+        outcome.kind = RenewalOutcome::SessionEnded;
+    } else if (reply) {
         outcome.messages = reply->messages();
         outcome.kind = reply->success() ? RenewalOutcome::Renewed : RenewalOutcome::Refused;
         if (reply->success()) {
@@ -407,9 +436,7 @@ void MYRUserAccessor::renewalFinished(const std::shared_ptr<WJAPICall> &call)
     } else if (call->statusCode() == 401 || call->statusCode() == 403) {
         outcome.kind = RenewalOutcome::Refused;
     }
-    const QList<RenewalWaiter> waiters = m_renewalWaiters.value_or(QList<RenewalWaiter>());
-    m_renewalWaiters.reset();
-    for (const RenewalWaiter &waiter : waiters)
+    for (const RenewalWaiter &waiter : std::as_const(renewal->waiters))
         waiter(outcome);
 }
 
@@ -431,10 +458,12 @@ bool MYRUserAccessor::isTokenRenewalDue()
 
 void MYRUserAccessor::renewToken()
 {
+    // No token (none stored, or the secret store could not be read at
+    // launch): nothing to renew, and no reason to sign out.
     if (!m_loggedIn || !m_user || m_user->idToken().isNull())
         return;
     // A renewal already in flight answers for this occasion too: one request, one outcome.
-    if (m_renewalWaiters)
+    if (m_renewal)
         return;
     if (!isTokenRenewalDue())
         return;
@@ -455,6 +484,7 @@ void MYRUserAccessor::renewToken()
             showMessagesAlert(outcome.messages);
             break;
         case RenewalOutcome::NoAnswer: // offline or timed out: try again at the next occasion
+        case RenewalOutcome::SessionEnded:
             break;
         }
     });
@@ -469,20 +499,29 @@ void MYRUserAccessor::logout()
         returnHome();
 }
 
-void MYRUserAccessor::loadGuidesAndPlaylist(std::function<void()> done)
+bool MYRUserAccessor::isCurrent(const std::weak_ptr<MYRUserAccessor> &weak, quint64 generation)
+{
+    const auto session = weak.lock();
+    return session && session->m_sessionGeneration == generation;
+}
+
+void MYRUserAccessor::loadGuidesAndPlaylist(std::function<void(bool current)> done)
 {
     const std::weak_ptr<MYRUserAccessor> weak = weak_from_this();
+    const quint64 generation = m_sessionGeneration;
     MYRAPIAccessor::getUserGuidesWithCompletion(
-        [weak, done](const WJResult &guides, int, int, const WJError &error) {
-            if (const auto session = weak.lock(); session && error.isNull())
-                session->m_guides = guides.objectsAs<MYRUserGuide>();
+        [weak, generation, done](const WJResult &guides, int, int, const WJError &error) {
+            if (isCurrent(weak, generation) && error.isNull())
+                weak.lock()->m_guides = guides.objectsAs<MYRUserGuide>();
             MYRAPIAccessor::getPlaylistWithCompletion(
-                [weak, done](const WJResult &titles, int, int, const WJError &error) {
-                    if (const auto session = weak.lock(); session && error.isNull()) {
+                [weak, generation, done](const WJResult &titles, int, int, const WJError &error) {
+                    const bool current = isCurrent(weak, generation);
+                    if (current && error.isNull()) {
+                        const auto session = weak.lock();
                         session->m_playlist = titles.objectsAs<MYRNode>();
                         session->updatePlaylistIdsArray();
                     }
-                    done();
+                    done(current);
                 });
         });
 }
@@ -599,11 +638,12 @@ bool MYRUserAccessor::isActiveGuide(const QString &guideId) const
 void MYRUserAccessor::refreshGuides()
 {
     const std::weak_ptr<MYRUserAccessor> weak = weak_from_this();
+    const quint64 generation = m_sessionGeneration;
     MYRAPIAccessor::getUserGuidesWithCompletion(
-        [weak](const WJResult &guides, int, int, const WJError &error) {
-            const auto session = weak.lock();
-            if (!session || !error.isNull())
+        [weak, generation](const WJResult &guides, int, int, const WJError &error) {
+            if (!isCurrent(weak, generation) || !error.isNull())
                 return;
+            const auto session = weak.lock();
             session->m_guides = guides.objectsAs<MYRUserGuide>();
             orvio::NotificationCenter::defaultCenter().postNotification(
                 QString::fromLatin1(kRefreshGuidesNotification));

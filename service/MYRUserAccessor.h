@@ -163,17 +163,29 @@ private:
     // leaves the session as it is.
     struct RenewalOutcome
     {
-        enum Kind { Renewed, Refused, NoAnswer } kind = NoAnswer;
+        // SessionEnded: the viewer signed out while the request was on its
+        // way; the reply is not looked at.
+        enum Kind { Renewed, Refused, NoAnswer, SessionEnded } kind = NoAnswer;
         std::optional<QStringList> messages;
     };
     using RenewalWaiter = std::function<void(const RenewalOutcome &outcome)>;
+    // The renewal request in flight, the session it was sent for and those waiting for it.
+    struct PendingRenewal
+    {
+        quint64 generation = 0;
+        QList<RenewalWaiter> waiters;
+    };
 
     // Sends the renewal request, or joins the one in flight.
     void requestRenewal(const QString &token, RenewalWaiter waiter);
     // The renewal request's end: the finished call record of the service.
-    void renewalFinished(const std::shared_ptr<WJAPICall> &call);
-    // Loads the guides, then the playlist, then runs `done`.
-    void loadGuidesAndPlaylist(std::function<void()> done);
+    void renewalFinished(const std::shared_ptr<PendingRenewal> &renewal,
+                         const std::shared_ptr<WJAPICall> &call);
+    // Loads the guides, then the playlist, then runs `done`; `current` is
+    // false (and nothing was taken over) when the viewer signed out meanwhile.
+    void loadGuidesAndPlaylist(std::function<void(bool current)> done);
+    // Whether the session still lives and has not signed out since `generation`.
+    static bool isCurrent(const std::weak_ptr<MYRUserAccessor> &weak, quint64 generation);
     void startTokenRenewTimer();
     static void showMessagesAlert(const std::optional<QStringList> &messages);
 
@@ -188,7 +200,10 @@ private:
     QVariantMap m_rates;
     QDateTime m_lastTokenRenewDate;
     std::unique_ptr<MYRRepeatingTimer> m_tokenRenewTimer;
-    // Those waiting for the renewal request in flight (set while one is outstanding).
-    std::optional<QList<RenewalWaiter>> m_renewalWaiters;
+    // The renewal request in flight, if any.
+    std::shared_ptr<PendingRenewal> m_renewal;
+    // Counts sign-outs: a reply to a request sent before the last one
+    // belongs to an ended session and changes nothing.
+    quint64 m_sessionGeneration = 0;
     quint64 m_guidesEditedObserver = 0;
 };

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -27,6 +28,7 @@ private slots:
     void isAvailable();
     void roundTrip();
     void keychainItemOverTheSecretService();
+    void jobsRunInOrderWithoutAnEventLoopInTheCaller();
     void sharedPicksTheSecretService();
     void nothingIsWrittenToFiles();
 
@@ -60,21 +62,21 @@ void TestKeychainStore::roundTrip()
 {
     KeychainSecretStore store;
     const QString service = "tv.orvio.test.roundtrip";
-    QVERIFY(!store.read(service, "501").has_value());
+    QCOMPARE(store.read(service, "501").status, SecretRead::Missing);
     QVERIFY(store.remove(service, "501")); // nothing to remove is fine
 
     const QByteArray binary("\x00\xff token \x01\xfe", 12);
     QVERIFY(store.write(service, "501", binary));
     QVERIFY(store.write(service, "502", "other account"));
-    QCOMPARE(store.read(service, "501"), std::optional<QByteArray>(binary));
-    QCOMPARE(store.read(service, "502"), std::optional<QByteArray>("other account"));
+    QCOMPARE(store.read(service, "501"), SecretRead::found(binary));
+    QCOMPARE(store.read(service, "502"), SecretRead::found("other account"));
 
     QVERIFY(store.write(service, "501", "replaced"));
-    QCOMPARE(store.read(service, "501"), std::optional<QByteArray>("replaced"));
+    QCOMPARE(store.read(service, "501"), SecretRead::found("replaced"));
 
     QVERIFY(store.remove(service, "501"));
-    QVERIFY(!store.read(service, "501").has_value());
-    QCOMPARE(store.read(service, "502"), std::optional<QByteArray>("other account"));
+    QCOMPARE(store.read(service, "501").status, SecretRead::Missing);
+    QCOMPARE(store.read(service, "502"), SecretRead::found("other account"));
     QVERIFY(store.remove(service, "502"));
 }
 
@@ -88,6 +90,30 @@ void TestKeychainStore::keychainItemOverTheSecretService()
     QCOMPARE(KeychainItem("KeychainUserToken", store).data(), QByteArray("secret-token"));
     QVERIFY(item.reset());
     QVERIFY(item.data().isEmpty());
+}
+
+// The Secret Service answers on the store's own threads: a blocking read runs
+// no event loop in the caller (no timer, reply or input is handled inside
+// it), and asynchronous writes run in order, reported later.
+void TestKeychainStore::jobsRunInOrderWithoutAnEventLoopInTheCaller()
+{
+    KeychainSecretStore store;
+    const QString service = "tv.orvio.test.order";
+    QStringList reported;
+    const auto report = [&reported](const QString &what) {
+        return [&reported, what](bool done) { reported << what + (done ? " done" : " failed"); };
+    };
+    store.writeAsync(service, "501", "first", report("write"));
+    store.removeAsync(service, "501", report("remove"));
+    store.writeAsync(service, "501", "second", report("write again"));
+
+    bool eventLoopRan = false;
+    QTimer::singleShot(0, [&] { eventLoopRan = true; });
+    QCOMPARE(store.read(service, "501"), SecretRead::found("second"));
+    QVERIFY(!eventLoopRan);
+    QVERIFY(reported.isEmpty());
+    QTRY_COMPARE(reported, (QStringList{"write done", "remove done", "write again done"}));
+    QVERIFY(store.remove(service, "501"));
 }
 
 void TestKeychainStore::sharedPicksTheSecretService()

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <qt6keychain/keychain.h>
 
@@ -67,7 +68,10 @@ private slots:
     void fileStoreNarrowsAnOpenFolder();
     void fileStoreKeepsSecretsAcrossInstances();
     void fileStoreLeavesADamagedFileAlone();
+    void asynchronousJobsRunInOrder_data();
+    void asynchronousJobsRunInOrder();
     void keychainItem();
+    void keychainItemTellsAFailedReadFromAMissingItem();
     void keychainWithoutSessionBusIsUnavailable();
     void sharedFallsBackToTheFileStore();
     void secretsNeverReachTheSettings();
@@ -114,7 +118,7 @@ void TestSecretStore::roundTrip()
     QFETCH(StoreFactory, factory);
     const std::shared_ptr<SecretStore> store = factory(freshFolder());
 
-    QVERIFY(!store->read("KeychainUserToken", "501").has_value());
+    QCOMPARE(store->read("KeychainUserToken", "501").status, SecretRead::Missing);
     QVERIFY(store->remove("KeychainUserToken", "501")); // nothing to remove is fine
 
     const QByteArray binary("\x00\xff token \x01\xfe", 12);
@@ -123,19 +127,19 @@ void TestSecretStore::roundTrip()
     QVERIFY(store->write("KeychainUserCredentials", "501", "other service"));
     QVERIFY(store->write("Empty", "501", QByteArray()));
 
-    QCOMPARE(store->read("KeychainUserToken", "501"), std::optional<QByteArray>(binary));
-    QCOMPARE(store->read("KeychainUserToken", "502"), std::optional<QByteArray>("other account"));
+    QCOMPARE(store->read("KeychainUserToken", "501"), SecretRead::found(binary));
+    QCOMPARE(store->read("KeychainUserToken", "502"), SecretRead::found("other account"));
     QCOMPARE(store->read("KeychainUserCredentials", "501"),
-             std::optional<QByteArray>("other service"));
+             SecretRead::found("other service"));
     // An empty secret is stored, unlike a missing one.
-    QCOMPARE(store->read("Empty", "501"), std::optional<QByteArray>(QByteArray()));
+    QCOMPARE(store->read("Empty", "501"), SecretRead::found(QByteArray()));
 
     QVERIFY(store->write("KeychainUserToken", "501", "replaced"));
-    QCOMPARE(store->read("KeychainUserToken", "501"), std::optional<QByteArray>("replaced"));
+    QCOMPARE(store->read("KeychainUserToken", "501"), SecretRead::found("replaced"));
 
     QVERIFY(store->remove("KeychainUserToken", "501"));
-    QVERIFY(!store->read("KeychainUserToken", "501").has_value());
-    QCOMPARE(store->read("KeychainUserToken", "502"), std::optional<QByteArray>("other account"));
+    QCOMPARE(store->read("KeychainUserToken", "501").status, SecretRead::Missing);
+    QCOMPARE(store->read("KeychainUserToken", "502"), SecretRead::found("other account"));
 }
 
 void TestSecretStore::fileStoreCreatesPrivateFolderAndFile()
@@ -175,7 +179,7 @@ void TestSecretStore::fileStoreKeepsSecretsAcrossInstances()
     const QString folder = freshFolder();
     QVERIFY(FileSecretStore(folder).write("KeychainUserCredentials", "501", "hash"));
     FileSecretStore again(folder);
-    QCOMPARE(again.read("KeychainUserCredentials", "501"), std::optional<QByteArray>("hash"));
+    QCOMPARE(again.read("KeychainUserCredentials", "501"), SecretRead::found("hash"));
 }
 
 void TestSecretStore::fileStoreLeavesADamagedFileAlone()
@@ -189,11 +193,40 @@ void TestSecretStore::fileStoreLeavesADamagedFileAlone()
     file.close();
 
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is damaged"));
-    QVERIFY(!store.read("KeychainUserToken", "501").has_value());
+    QCOMPARE(store.read("KeychainUserToken", "501").status, SecretRead::Failed);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is damaged"));
     QVERIFY(!store.write("KeychainUserToken", "501", "new"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("{ not json"));
+}
+
+void TestSecretStore::asynchronousJobsRunInOrder_data()
+{
+    roundTrip_data();
+}
+
+// Asynchronous writes return at once and report later on the main thread;
+// every job runs in the order asked, and a blocking read waits for the jobs
+// asked before it without running an event loop in the caller.
+void TestSecretStore::asynchronousJobsRunInOrder()
+{
+    QFETCH(StoreFactory, factory);
+    const std::shared_ptr<SecretStore> store = factory(freshFolder());
+    QStringList reported;
+    const auto report = [&reported](const QString &what) {
+        return [&reported, what](bool done) { reported << what + (done ? " done" : " failed"); };
+    };
+    store->writeAsync("KeychainUserToken", "item", "first", report("write"));
+    store->removeAsync("KeychainUserToken", "item", report("remove"));
+    store->writeAsync("KeychainUserToken", "item", "second", report("write again"));
+    QVERIFY(reported.isEmpty());
+
+    bool eventLoopRan = false;
+    QTimer::singleShot(0, [&] { eventLoopRan = true; });
+    QCOMPARE(store->read("KeychainUserToken", "item"), SecretRead::found("second"));
+    QVERIFY(!eventLoopRan);
+    QVERIFY(reported.isEmpty()); // reported on a later turn of the event loop
+    QTRY_COMPARE(reported, (QStringList{"write done", "remove done", "write again done"}));
 }
 
 void TestSecretStore::keychainItem()
@@ -221,6 +254,29 @@ void TestSecretStore::keychainItem()
     QVERIFY(credentials.data().isEmpty());
     QCOMPARE(token.account(), QString("501")); // the other item stays
     QVERIFY(credentials.reset());              // resetting twice is fine
+}
+
+// A store that cannot be read is not an empty item: the session must not
+// take it for a sign-out.
+void TestSecretStore::keychainItemTellsAFailedReadFromAMissingItem()
+{
+    auto store = std::make_shared<FileSecretStore>(freshFolder());
+    KeychainItem token("KeychainUserToken", store);
+    QCOMPARE(token.read().status, SecretRead::Missing);
+    QVERIFY(token.write("501", "secret-token"));
+    const KeychainItem::Contents found = token.read();
+    QCOMPARE(found.status, SecretRead::Found);
+    QCOMPARE(found.account, QString("501"));
+    QCOMPARE(found.data, QByteArray("secret-token"));
+
+    QFile file(store->filePath());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("{ not json");
+    file.close();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is damaged"));
+    const KeychainItem::Contents failed = token.read();
+    QCOMPARE(failed.status, SecretRead::Failed);
+    QVERIFY(failed.data.isEmpty());
 }
 
 void TestSecretStore::keychainWithoutSessionBusIsUnavailable()

@@ -6,6 +6,7 @@
 #include "platform/FileSecretStore.h"
 #include "platform/KeychainItem.h"
 #include "platform/MainQueue.h"
+#include "platform/MemorySecretStore.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "service/MYRAPIAccessor.h"
@@ -21,6 +22,8 @@
 
 #include <QDirIterator>
 #include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSemaphore>
 #include <QSettings>
 #include <QTest>
 
@@ -77,6 +80,38 @@ bool inFlight(int type)
     const auto calls = MYRAPIAccessor::sharedInstance().callStore();
     return std::any_of(calls.begin(), calls.end(),
                        [type](const auto &call) { return call->callType() == type; });
+}
+
+// A store whose writes and deletions each wait for a pass through the gate,
+// like a Secret Service that is slow to answer.
+class GatedSecretStore : public orvio::MemorySecretStore
+{
+public:
+    ~GatedSecretStore() override
+    {
+        gate.release(1000);
+        waitForPendingJobs();
+    }
+
+    QSemaphore gate;
+
+protected:
+    bool writeItem(const QString &service, const QString &account, const QByteArray &data) override
+    {
+        gate.acquire();
+        return MemorySecretStore::writeItem(service, account, data);
+    }
+    bool removeItem(const QString &service, const QString &account) override
+    {
+        gate.acquire();
+        return MemorySecretStore::removeItem(service, account);
+    }
+};
+
+bool isStored(const std::shared_ptr<orvio::SecretStore> &store, const char *item)
+{
+    return store->read(QString::fromLatin1(item), orvio::KeychainItem::kItemAccount).status
+        != orvio::SecretRead::Missing;
 }
 
 QJsonObject renewalReply(const QStringList &messages)
@@ -254,9 +289,8 @@ private slots:
         QVERIFY(session()->playlist().isEmpty() && session()->guides().isEmpty());
         QCOMPARE(bed.homeReturns, 1);
         QCOMPARE(settingsKeys(bed.settingsFile()), (QStringList{"PassedFirstTime", "kUserRates"}));
-        QVERIFY(
-            !bed.secrets->read(QStringLiteral("KeychainUserCredentials"), orvio::KeychainItem::kItemAccount));
-        QVERIFY(!bed.secrets->read(QStringLiteral("KeychainUserToken"), orvio::KeychainItem::kItemAccount));
+        QCOMPARE(bed.secrets->read(QStringLiteral("KeychainUserCredentials"), orvio::KeychainItem::kItemAccount).status, orvio::SecretRead::Missing);
+        QCOMPARE(bed.secrets->read(QStringLiteral("KeychainUserToken"), orvio::KeychainItem::kItemAccount).status, orvio::SecretRead::Missing);
         QVERIFY(!WJFileDataCache::keyExists(QStringLiteral("https://example/node/77")));
         QVERIFY(!MYRSessionHooks::loggedIn());
         QCOMPARE(session()->UDID(), udid); // kept in memory, stored again with the next save
@@ -363,6 +397,152 @@ private slots:
         QVERIFY(orvio::UserDefaults::standard().boolValue(QStringLiteral("LoggedIn")));
         QVERIFY(!orvio::KeychainItem(QStringLiteral("KeychainUserToken")).data().isEmpty());
         QCOMPARE(bed.homeReturns, 0);
+    }
+
+    // The viewer signs out while a renewal is on its way: its reply belongs
+    // to the ended session and changes nothing, and a renewal that joined it
+    // ends without signing in.
+    void signOutDuringADelayedRenewalStaysSignedOut()
+    {
+        QVERIFY(signIn());
+        DevServiceOverride slow;
+        slow.method = QStringLiteral("POST");
+        slow.path = kRenewPath;
+        slow.delayMs = 1500;
+        QVERIFY(bed.service.overrideRoute(slow));
+        bed.now = bed.now.addSecs(43200);
+        session()->renewToken();
+        QVERIFY(inFlight(MYRCallRenew));
+        SignInOutcome joined;
+        session()->loginRenewWithToken(session()->user()->idToken(), joined.completion());
+
+        session()->logout();
+        QVERIFY(SessionTestBed::waitFor([&] { return joined.done; }));
+        QVERIFY(!inFlight(MYRCallRenew));
+        QCOMPARE(bed.requestsTo(kRenewPath).size(), 1); // it was answered, and ignored
+        QVERIFY(!joined.success);
+        QVERIFY(!joined.messages);
+
+        QVERIFY(!session()->loggedIn());
+        QVERIFY(!session()->user());
+        QVERIFY(!session()->tokenRenewTimer());
+        QCOMPARE(orvio::MainQueue::pendingCount(), 0);
+        QVERIFY(!MYRSessionHooks::loggedIn());
+        QVERIFY(!orvio::UserDefaults::standard().contains(QStringLiteral("LoggedIn")));
+        QVERIFY(!isStored(bed.secrets, "KeychainUserCredentials"));
+        QVERIFY(!isStored(bed.secrets, "KeychainUserToken"));
+        QCOMPARE(bed.serverTimeRequests, 1); // the sign-in's only
+        QCOMPARE(bed.homeReturns, 1);
+        orvio::MainQueue::advanceTime(1);
+        QVERIFY(bed.alerts.isEmpty());
+
+        // A renewal asked for after a new sign-in sends its own request.
+        QVERIFY(bed.service.resetOverrides());
+        QVERIFY(signIn());
+        bed.now = bed.now.addSecs(43200);
+        renewAndWait();
+        QCOMPARE(bed.requestsTo(kRenewPath).size(), 2);
+        QVERIFY(session()->loggedIn());
+    }
+
+    // The viewer signs out while a sign-in is still loading the lists: the
+    // lists that come afterwards are not taken over.
+    void signOutDuringTheListLoadKeepsTheListsEmpty()
+    {
+        QVERIFY(signIn());
+        MYRAPIAccessor::setFlagValue(true, QStringLiteral("77"), nullptr);
+        auto joinedGuide = std::make_shared<MYRGuide>();
+        joinedGuide->setNid(QStringLiteral("5"));
+        bool joined = false;
+        MYRAPIAccessor::setOptInValue(true, false, joinedGuide, [&](bool, const WJError &) { joined = true; });
+        QVERIFY(SessionTestBed::waitFor([&] { return joined; }));
+
+        QVERIFY(bed.service.clearLog());
+        DevServiceOverride slow;
+        slow.path = QStringLiteral("/api/user/guides");
+        slow.delayMs = 1500;
+        QVERIFY(bed.service.overrideRoute(slow));
+        SignInOutcome outcome;
+        session()->loginWithUsername(QStringLiteral("demo"), QStringLiteral("demo1234"), outcome.completion());
+        QVERIFY(SessionTestBed::waitFor([] { return inFlight(MYRCallUserGuides); }));
+        session()->logout();
+        QVERIFY(SessionTestBed::waitFor([&] { return outcome.done; }));
+
+        QCOMPARE(bed.requestsTo(QStringLiteral("/api/user/playlist")).size(), 1);
+        QVERIFY(!outcome.success);
+        QVERIFY(!session()->loggedIn());
+        QVERIFY(session()->guides().isEmpty());
+        QVERIFY(session()->playlist().isEmpty());
+        QVERIFY(session()->playlistIds().isEmpty());
+    }
+
+    // A secret store that cannot be read at launch is not a signed-out
+    // viewer: the stored session stays as it is, nothing is renewed (there
+    // is no token to send) and nothing is erased; the next launch reads the
+    // store again.
+    void unreadableSecretStoreAtStartUpKeepsTheStoredSession()
+    {
+        QVERIFY(signIn());
+        const QString token = session()->user()->idToken();
+        MYRUserAccessor::resetSharedInstance();
+        QFile file(bed.secrets->filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray stored = file.readAll();
+        file.close();
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("{ damaged");
+        file.close();
+        bed.service.clearLog();
+
+        for (int item = 0; item < 2; ++item)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is damaged"));
+        QVERIFY(session()->loggedIn());
+        QVERIFY(session()->user()->idToken().isNull());
+        SignInOutcome outcome;
+        session()->autoLoginWithSuccess(outcome.completion());
+        QVERIFY(outcome.done); // at once
+        QVERIFY(!outcome.success);
+        bed.now = bed.now.addSecs(43200);
+        session()->renewToken();
+        session()->UDID(); // a save meanwhile
+        QVERIFY(!inFlight(MYRCallRenew));
+        QCOMPARE(bed.requestsTo(kRenewPath).size(), 0);
+        QVERIFY(session()->loggedIn());
+        QCOMPARE(bed.homeReturns, 0);
+        QVERIFY(orvio::UserDefaults::standard().boolValue(QStringLiteral("LoggedIn")));
+        bed.secrets->waitForPendingJobs();
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("{ damaged"));
+        file.close();
+
+        // The next launch finds the store readable again.
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(stored);
+        file.close();
+        MYRUserAccessor::resetSharedInstance();
+        QVERIFY(session()->loggedIn());
+        QCOMPARE(session()->user()->idToken(), token);
+    }
+
+    // The session's steps do not wait for the secret store: a sign-in and a
+    // sign-out complete while the store has not written anything yet, and
+    // the store ends as the sign-out left it.
+    void sessionStepsDoNotWaitForTheSecretStore()
+    {
+        const auto store = std::make_shared<GatedSecretStore>();
+        orvio::SecretStore::setShared(store);
+        MYRUserAccessor::resetSharedInstance();
+
+        QVERIFY(signIn());
+        QVERIFY(session()->loggedIn());
+        session()->logout();
+        QVERIFY(!session()->loggedIn());
+        QCOMPARE(store->size(), 0); // nothing written yet
+
+        store->gate.release(4); // two writes, two resets
+        store->waitForPendingJobs();
+        QCOMPARE(store->size(), 0);
+        orvio::SecretStore::setShared(bed.secrets);
     }
 
     void signInFailures_data()
@@ -588,7 +768,7 @@ private slots:
         QVERIFY(SessionTestBed::waitFor([&] { return !session()->loggedIn(); }));
         QVERIFY(!session()->user());
         QCOMPARE(bed.homeReturns, 1);
-        QVERIFY(!bed.secrets->read(QStringLiteral("KeychainUserToken"), orvio::KeychainItem::kItemAccount));
+        QCOMPARE(bed.secrets->read(QStringLiteral("KeychainUserToken"), orvio::KeychainItem::kItemAccount).status, orvio::SecretRead::Missing);
         QVERIFY(bed.alerts.isEmpty());
         orvio::MainQueue::advanceTime(0.29);
         QVERIFY(bed.alerts.isEmpty());

@@ -195,6 +195,79 @@ private slots:
         QVERIFY(bed.service.requests().isEmpty());
     }
 
+    // A guide's id that is blank once its trailing white space is gone is no
+    // id: the failure at once, and no "user/guide/" request.
+    void blankGuideDayIdsFailAtOnce_data()
+    {
+        QTest::addColumn<QString>("nid");
+        QTest::newRow("empty") << QStringLiteral("");
+        QTest::newRow("blanks") << QStringLiteral("   ");
+        QTest::newRow("tab and newline") << QStringLiteral("\t \n");
+    }
+
+    void blankGuideDayIdsFailAtOnce()
+    {
+        QFETCH(QString, nid);
+        QVERIFY(signIn());
+        int answers = 0;
+        MYRAPIAccessor::getUserGuideDaysForGuideWithNodeId(
+            nid, [&](const QList<std::shared_ptr<MYRUserGuideDay>> &days, bool optedIn, const WJError &error) {
+                ++answers;
+                QVERIFY(days.isEmpty() && !optedIn);
+                QCOMPARE(error.domain(), QStringLiteral("WJAPIAccessor"));
+                QCOMPARE(error.code(), 102);
+            });
+        QCOMPARE(answers, 1);
+        QVERIFY(bed.service.requests().isEmpty());
+    }
+
+    // A failed list read completes with an empty list (not "no list"), page
+    // and total 0, and the request's own error.
+    void failedListsCompleteWithAnEmptyList_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("playlist") << QStringLiteral("playlist") << QStringLiteral("/api/user/playlist");
+        QTest::newRow("recently watched, paged") << QStringLiteral("plays 1") << QStringLiteral("/api/user/plays");
+        QTest::newRow("recently watched") << QStringLiteral("plays") << QStringLiteral("/api/user/plays");
+        QTest::newRow("joined guides") << QStringLiteral("guides") << QStringLiteral("/api/user/guides");
+    }
+
+    void failedListsCompleteWithAnEmptyList()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, path);
+        QVERIFY(signIn());
+        overrideGet(path, 500, R"({"titles":[{"nid":"1"}],"guides":[{"nid":"2"}],"currentPage":3,"totalCount":9})");
+        int answers = 0;
+        WJResult items;
+        int page = -1;
+        int total = -1;
+        WJError error;
+        const MYRAPIListCompletion completion = [&](const WJResult &i, int p, int t, const WJError &e) {
+            ++answers;
+            items = i;
+            page = p;
+            total = t;
+            error = e;
+        };
+        if (list == QLatin1String("playlist"))
+            MYRAPIAccessor::getPlaylistWithCompletion(completion);
+        else if (list == QLatin1String("plays 1"))
+            MYRAPIAccessor::getRecentlyWatchedItemsAtPage(QStringLiteral("1"), QStringLiteral("30"), completion);
+        else if (list == QLatin1String("plays"))
+            MYRAPIAccessor::getRecentlyWatchedItemsAtPage(QString(), QString(), completion);
+        else
+            MYRAPIAccessor::getUserGuidesWithCompletion(completion);
+        QVERIFY(SessionTestBed::waitFor([&] { return answers > 0; }));
+        QCOMPARE(answers, 1);
+        QCOMPARE(items.kind(), WJResult::Kind::ObjectArray);
+        QVERIFY(items.objects().isEmpty());
+        QCOMPARE(page, 0);
+        QCOMPARE(total, 0);
+        QVERIFY(!error.isNull());
+    }
+
     void watchedPosition_data()
     {
         QTest::addColumn<int>("status");
