@@ -26,7 +26,6 @@ MYRAppController *&sharedController()
 constexpr double kFourInchPixelHeight = 1136.0;
 
 // Name of the screen that is still a placeholder.
-const char kSplashScreenName[] = "MYRSplashViewController";
 
 } // namespace
 
@@ -120,8 +119,7 @@ void MYRAppController::displayLoading()
 void MYRAppController::displaySplash()
 {
     if (!m_splashViewController)
-        m_splashViewController =
-            std::make_unique<MYRPlaceholderViewController>(QString::fromLatin1(kSplashScreenName));
+        m_splashViewController = std::make_unique<MYRIntroStoryboard>();
     if (m_window) {
         m_window->setRootViewController(m_splashViewController.get());
         m_window->makeKeyAndVisible();

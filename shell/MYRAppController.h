@@ -6,8 +6,8 @@
 #include "shell/MYRLoadingViewController.h"
 #include "shell/MYRMainViewController.h"
 #include "shell/MYRNotificationView.h"
-#include "shell/MYRPlaceholderViewController.h"
 #include "shell/MYRWindow.h"
+#include "shell/account/MYRIntroStoryboard.h"
 
 #include <QColor>
 #include <QObject>
@@ -199,7 +199,8 @@ public:
     void setWindow(MYRWindow *window) { m_window = window; }
     MYRLoadingViewController *loadingViewController() const { return m_loadingViewController.get(); }
     // SLOT for the account screens to come: a placeholder until they are built.
-    MYRPlaceholderViewController *splashViewController() const { return m_splashViewController.get(); }
+    // The account screens' storyboard, whose first scene is the splash screen.
+    MYRIntroStoryboard *splashViewController() const { return m_splashViewController.get(); }
     MYRMainViewController *mainViewController() const { return m_mainViewController.get(); }
     QWidget *homeView() const { return m_homeView; }
     // The overlays now held (nullptr when none).
@@ -254,7 +255,7 @@ private:
 
     QPointer<MYRWindow> m_window;
     std::unique_ptr<MYRLoadingViewController> m_loadingViewController;
-    std::unique_ptr<MYRPlaceholderViewController> m_splashViewController;
+    std::unique_ptr<MYRIntroStoryboard> m_splashViewController;
     std::unique_ptr<MYRMainViewController> m_mainViewController;
     QPointer<QWidget> m_homeView;
     QPointer<QWidget> m_settingsView;

@@ -6,6 +6,9 @@
 #include "shell/MYRLabel.h"
 #include "shell/MYRNavigationView.h"
 #include "shell/MYRNotificationView.h"
+#include "shell/account/MYRIntroView.h"
+#include "shell/account/MYRLoginPopupView.h"
+#include "shell/account/MYRSettingsView.h"
 #include "toolkit/views/WJFormLoader.h"
 
 void registerShellViews()
@@ -16,4 +19,7 @@ void registerShellViews()
     WJFormLoader::registerViewClass<MYRErrorView>();
     WJFormLoader::registerViewClass<MYRNotificationView>();
     WJFormLoader::registerViewClass<MYRNavigationView>();
+    WJFormLoader::registerViewClass<MYRSettingsView>();
+    WJFormLoader::registerViewClass<MYRLoginPopupView>();
+    WJFormLoader::registerViewClass<MYRIntroView>();
 }

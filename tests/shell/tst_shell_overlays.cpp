@@ -396,10 +396,8 @@ private slots:
         MYRAppController::setOverlayFactory(nullptr);
         controller()->displayDetailsViewForTitle(makeTitle(QStringLiteral("1")), QColor(Qt::red));
         controller()->displayDetailsViewForGuideWithId(QStringLiteral("7001"));
-        controller()->displaySettings();
         QCOMPARE(controller()->detailsView1(), nullptr);
         QCOMPARE(controller()->guideDetailsView(), nullptr);
-        QCOMPARE(controller()->settingsView(), nullptr);
         QVERIFY(main->grayOutView()->isHidden());
         QVERIFY(!main->isGrayoutInactive());
     }

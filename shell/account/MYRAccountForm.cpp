@@ -1,0 +1,101 @@
+#include "shell/account/MYRAccountForm.h"
+
+#include "platform/LocalizedString.h"
+#include "toolkit/views/WJViewFade.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMovie>
+#include <QPalette>
+
+namespace MYRAccountForm {
+
+QColor enabledButtonColor()
+{
+    return QColor(92, 115, 138);
+}
+
+QColor errorColor()
+{
+    return QColor(153, 24, 61);
+}
+
+void setSubmitEnabled(QAbstractButton *button, bool enabled)
+{
+    if (!button)
+        return;
+    button->setEnabled(enabled);
+    QPalette palette = button->palette();
+    const QColor background = enabled ? enabledButtonColor() : QColor(Qt::lightGray);
+    palette.setColor(QPalette::Button, background);
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, Qt::white);
+    button->setPalette(palette);
+    button->setAutoFillBackground(true);
+    button->setStyleSheet(QStringLiteral("background-color: %1; color: white; border: none; padding: 10px;")
+                              .arg(background.name()));
+}
+
+void showError(QLabel *label, const QString &text)
+{
+    if (!label)
+        return;
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, errorColor());
+    label->setPalette(palette);
+    WJView::fadeIn(label);
+}
+
+void hideError(QLabel *label)
+{
+    if (!label)
+        return;
+    WJView::fadeOut(label);
+    label->clear();
+}
+
+QString joinedMessages(const QStringList &messages)
+{
+    QString text;
+    for (const QString &message : messages) {
+        if (!text.isEmpty())
+            text += QChar(13);
+        text += QStringLiteral("- ") + message;
+    }
+    return text;
+}
+
+QString failureText(const std::optional<QStringList> &messages, const QString &fallbackKey)
+{
+    if (messages && !messages->isEmpty())
+        return joinedMessages(*messages);
+    return orvio::localizedString(fallbackKey);
+}
+
+void setUpLoadingAnimation(QLabel *label)
+{
+    if (!label)
+        return;
+    auto *movie = new QMovie(QStringLiteral(":/images/orvio_loading.gif"), QByteArray(), label);
+    label->setMovie(movie);
+    label->hide();
+}
+
+void setLoadingVisible(QLabel *label, bool visible)
+{
+    if (!label)
+        return;
+    label->setVisible(visible);
+    if (QMovie *movie = label->movie()) {
+        if (visible)
+            movie->start();
+        else
+            movie->stop();
+    }
+}
+
+} // namespace MYRAccountForm

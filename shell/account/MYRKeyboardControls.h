@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QLineEdit>
+#include <QPointer>
+#include <QWidget>
+
+class QPushButton;
+
+// The bar of previous, next and done over the fields of a form. It follows
+// the focus: the field being edited is the active field; previous and next
+// move between the fields in their order (disabled at the ends); done ends
+// editing. The bar is shown while one of its fields is being edited.
+class MYRKeyboardControls : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MYRKeyboardControls(QWidget *parent = nullptr);
+
+    void setFields(const QList<QLineEdit *> &fields);
+    QList<QLineEdit *> fields() const;
+    QLineEdit *activeField() const { return m_active; }
+    void setActiveField(QLineEdit *field);
+
+    void selectPrevious();
+    void selectNext();
+    // Ends editing of the active field.
+    void done();
+
+signals:
+    void doneTapped();
+    void fieldChanged(QLineEdit *field);
+
+private:
+    void onFocusChanged(QWidget *old, QWidget *now);
+    void updateButtons();
+
+    QList<QPointer<QLineEdit>> m_fields;
+    QPointer<QLineEdit> m_active;
+    QPushButton *m_previous = nullptr;
+    QPushButton *m_next = nullptr;
+    QPushButton *m_done = nullptr;
+};
