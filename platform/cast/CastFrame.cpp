@@ -27,7 +27,9 @@ QByteArray encode(const CastFrame &frame)
 std::optional<CastFrame> decodeMessage(const QByteArray &bytes)
 {
     orvio::cast::CastMessage message;
-    if (!message.ParseFromArray(bytes.constData(), int(bytes.size())))
+    // Parsed without the library's own check, which logs every refusal: a
+    // peer sending junk must not be able to fill the log.
+    if (!message.ParsePartialFromArray(bytes.constData(), int(bytes.size())) || !message.IsInitialized())
         return std::nullopt;
     if (message.payload_type() != orvio::cast::CastMessage::STRING || !message.has_payload_utf8())
         return std::nullopt;
