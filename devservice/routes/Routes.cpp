@@ -9,6 +9,7 @@ void registerAllRoutes(Router &router, const ServiceContext &context)
     registerCatalogueRoutes(router, context);
     registerCoverArtRoutes(router, context);
     registerServerTimeRoutes(router, context);
+    registerAnalyticsRoutes(router, context);
     registerAccountRoutes(router, context);
     registerMediaRoutes(router, context);
 }

@@ -10,6 +10,8 @@ struct ServiceContext;
 void registerEndpointListRoutes(Router &router, const ServiceContext &context);
 void registerImageRoutes(Router &router, const ServiceContext &context);
 void registerServerTimeRoutes(Router &router, const ServiceContext &context);
+// Viewing-analytics sessions and their updates (AnalyticsRoutes.cpp).
+void registerAnalyticsRoutes(Router &router, const ServiceContext &context);
 
 // The sign-in family and the viewer's data, sharing one account store (AccountRoutes.cpp).
 void registerAccountRoutes(Router &router, const ServiceContext &context);
