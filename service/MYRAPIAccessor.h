@@ -7,6 +7,8 @@
 #include "toolkit/WJResult.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QList>
 #include <QRecursiveMutex>
 #include <QString>
 #include <QUrl>
@@ -16,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+class MYRAnalytics;
 class MYRCategory;
 class MYRGuide;
 class MYRGuideDay;
@@ -260,6 +263,22 @@ public:
     static constexpr const char *kMediaURLErrorDomain = "MYRAPIAccessor->getMediaURLForId";
     // The raw account record.
     static void getUserInfoWithCompletion(MYRAPIReplyCompletion completion);
+
+    // --- Viewing analytics (MYRAPIAccessor_Analytics.cpp) ---
+    // Opens a viewing-analytics session for the media of a title: "extraNid"
+    // the title, "type" by idiom, "viewerId" the account's uid or "0".
+    // Completes with the MYRAnalytics session when the service answers status
+    // 1, else code 101 in "MYRAPIAccessor->startAnalyticsForNodeId".
+    static void startAnalyticsForNodeId(const QString &nodeId, const QString &mediaNid,
+                                        MYRAPIObjectCompletion completion);
+    // A beacon: the play state and position (status 2 expected).
+    static void shortUpdateToAnalytics(const std::shared_ptr<MYRAnalytics> &analytics, const QString &lastPlayState,
+                                       int position, MYRAPIObjectCompletion completion);
+    // A full update with counters, histogram and every event of the playback
+    // (each event: "name", "timestamp" in ms, "secondScreen").
+    static void fullUpdateToAnalytics(const std::shared_ptr<MYRAnalytics> &analytics, const QString &lastPlayState,
+                                      int position, int sleepCount, int seekCount, const QList<int> &histogram,
+                                      const QJsonArray &events, MYRAPIObjectCompletion completion);
 
     // --- Server time (MYRAPIAccessor_ServerTime.cpp; added with the application shell) ---
     // POSTs "clientTime" (now, whole seconds since 1970) to the "daytime"

@@ -10,6 +10,7 @@ void registerAllRoutes(Router &router, const ServiceContext &context)
     registerCoverArtRoutes(router, context);
     registerServerTimeRoutes(router, context);
     registerAppInfoRoutes(router, context);
+    registerAnalyticsRoutes(router, context);
     registerAccountRoutes(router, context);
     registerMediaRoutes(router, context);
 }

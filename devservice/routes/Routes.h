@@ -12,6 +12,8 @@ void registerImageRoutes(Router &router, const ServiceContext &context);
 void registerServerTimeRoutes(Router &router, const ServiceContext &context);
 // The splash screen's preview reel (AppInfoRoutes.cpp).
 void registerAppInfoRoutes(Router &router, const ServiceContext &context);
+// Viewing-analytics sessions and their updates (AnalyticsRoutes.cpp).
+void registerAnalyticsRoutes(Router &router, const ServiceContext &context);
 
 // The sign-in family and the viewer's data, sharing one account store (AccountRoutes.cpp).
 void registerAccountRoutes(Router &router, const ServiceContext &context);

@@ -1,0 +1,176 @@
+#include "platform/cast/CastMediaChannel.h"
+
+#include "platform/cast/CastNamespaces.h"
+
+#include <QJsonArray>
+
+namespace {
+
+int playerStateFromText(const QString &state)
+{
+    if (state == QLatin1String("IDLE"))
+        return CastMediaStatus::Idle;
+    if (state == QLatin1String("PLAYING"))
+        return CastMediaStatus::Playing;
+    if (state == QLatin1String("PAUSED"))
+        return CastMediaStatus::Paused;
+    if (state == QLatin1String("BUFFERING"))
+        return CastMediaStatus::Buffering;
+    return CastMediaStatus::Unknown;
+}
+
+QString streamTypeText(int type)
+{
+    switch (type) {
+    case CastMediaInformation::Buffered:
+        return QStringLiteral("BUFFERED");
+    case CastMediaInformation::Live:
+        return QStringLiteral("LIVE");
+    default:
+        return QStringLiteral("NONE");
+    }
+}
+
+} // namespace
+
+QJsonObject CastMediaMetadata::toJson() const
+{
+    QJsonObject json{{QStringLiteral("metadataType"), metadataType}, {QStringLiteral("title"), title}};
+    if (!artist.isEmpty())
+        json.insert(QStringLiteral("artist"), artist);
+    if (!studio.isEmpty())
+        json.insert(QStringLiteral("studio"), studio);
+    if (seasonNumber)
+        json.insert(QStringLiteral("season"), *seasonNumber);
+    if (episodeNumber)
+        json.insert(QStringLiteral("episode"), *episodeNumber);
+    if (!imageURL.isEmpty()) {
+        json.insert(QStringLiteral("images"),
+                    QJsonArray{QJsonObject{{QStringLiteral("url"), imageURL.toString(QUrl::FullyEncoded)},
+                                           {QStringLiteral("width"), imageWidth},
+                                           {QStringLiteral("height"), imageHeight}}});
+    }
+    return json;
+}
+
+QJsonObject CastMediaInformation::toJson() const
+{
+    return QJsonObject{{QStringLiteral("contentId"), contentID},
+                       {QStringLiteral("streamType"), streamTypeText(streamType)},
+                       {QStringLiteral("contentType"), contentType},
+                       {QStringLiteral("duration"), streamDuration},
+                       {QStringLiteral("metadata"), metadata.toJson()}};
+}
+
+CastMediaChannel::CastMediaChannel(QObject *parent) : CastChannel(CastNamespace::kMedia, parent) {}
+
+int CastMediaChannel::requestStatus()
+{
+    const int id = nextRequestId();
+    QJsonObject payload{{QStringLiteral("type"), QStringLiteral("GET_STATUS")}, {QStringLiteral("requestId"), id}};
+    if (m_status)
+        payload.insert(QStringLiteral("mediaSessionId"), m_status->mediaSessionID);
+    return sendMessage(payload) ? id : 0;
+}
+
+int CastMediaChannel::loadMedia(const CastMediaInformation &media, bool autoplay, double playPosition)
+{
+    const int id = nextRequestId();
+    const QJsonObject payload{{QStringLiteral("type"), QStringLiteral("LOAD")},
+                              {QStringLiteral("requestId"), id},
+                              {QStringLiteral("media"), media.toJson()},
+                              {QStringLiteral("autoplay"), autoplay},
+                              {QStringLiteral("currentTime"), playPosition}};
+    if (!sendMessage(payload))
+        return 0;
+    m_loadRequestId = id;
+    return id;
+}
+
+int CastMediaChannel::play()
+{
+    return sendSessionCommand("PLAY");
+}
+
+int CastMediaChannel::pause()
+{
+    return sendSessionCommand("PAUSE");
+}
+
+int CastMediaChannel::stop()
+{
+    return sendSessionCommand("STOP");
+}
+
+int CastMediaChannel::seekToTimeInterval(double position)
+{
+    return sendSessionCommand("SEEK", QJsonObject{{QStringLiteral("currentTime"), position}});
+}
+
+int CastMediaChannel::sendSessionCommand(const char *type, QJsonObject payload)
+{
+    if (!m_status)
+        return 0; // no media session to command yet
+    const int id = nextRequestId();
+    payload.insert(QStringLiteral("type"), QString::fromLatin1(type));
+    payload.insert(QStringLiteral("requestId"), id);
+    payload.insert(QStringLiteral("mediaSessionId"), m_status->mediaSessionID);
+    return sendMessage(payload) ? id : 0;
+}
+
+double CastMediaChannel::approximateStreamPosition() const
+{
+    if (!m_status)
+        return -1;
+    double position = m_status->streamPosition;
+    if (m_status->playerState == CastMediaStatus::Playing && m_statusAge.isValid())
+        position += m_status->playbackRate * double(m_statusAge.elapsed()) / 1000.0;
+    if (m_status->streamDuration > 0)
+        position = std::min(position, m_status->streamDuration);
+    return position;
+}
+
+void CastMediaChannel::didReceiveMessage(const QJsonObject &payload)
+{
+    const QString type = payload.value(QStringLiteral("type")).toString();
+    const int requestId = payload.value(QStringLiteral("requestId")).toInt();
+
+    if (type == QLatin1String("LOAD_FAILED") || type == QLatin1String("LOAD_CANCELLED")
+        || (type == QLatin1String("INVALID_REQUEST") && requestId != 0 && requestId == m_loadRequestId)) {
+        if (requestId == 0 || requestId == m_loadRequestId) {
+            m_loadRequestId = 0;
+            emit didFailToLoad({CastError::MediaLoadFailed, QStringLiteral("The receiver could not load the media.")});
+        }
+        return;
+    }
+    if (type != QLatin1String("MEDIA_STATUS"))
+        return;
+
+    const QJsonArray statuses = payload.value(QStringLiteral("status")).toArray();
+    if (statuses.isEmpty())
+        return;
+    const QJsonObject status = statuses.first().toObject();
+    CastMediaStatus next = m_status.value_or(CastMediaStatus{});
+    next.mediaSessionID = qint64(status.value(QStringLiteral("mediaSessionId")).toDouble(double(next.mediaSessionID)));
+    next.playerState = playerStateFromText(status.value(QStringLiteral("playerState")).toString());
+    next.streamPosition = status.value(QStringLiteral("currentTime")).toDouble(next.streamPosition);
+    next.playbackRate = status.value(QStringLiteral("playbackRate")).toDouble(1);
+    const QJsonObject media = status.value(QStringLiteral("media")).toObject();
+    if (media.contains(QStringLiteral("duration")))
+        next.streamDuration = media.value(QStringLiteral("duration")).toDouble();
+    m_status = next;
+    m_statusAge.start();
+
+    if (m_loadRequestId != 0 && requestId == m_loadRequestId) {
+        m_loadRequestId = 0;
+        emit didCompleteLoad(next.mediaSessionID);
+    }
+    emit didUpdateStatus();
+    if (media.contains(QStringLiteral("metadata")))
+        emit didUpdateMetadata();
+}
+
+void CastMediaChannel::didDisconnect()
+{
+    m_loadRequestId = 0;
+}

@@ -1,0 +1,312 @@
+#include "tests/support/FakeCastReceiver.h"
+
+#include "platform/cast/CastFrame.h"
+#include "platform/cast/CastNamespaces.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QNetworkDatagram>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QUdpSocket>
+#include <QtEndian>
+
+using namespace CastNamespace;
+
+FakeCastReceiver::FakeCastReceiver(QObject *parent) : QObject(parent) {}
+
+FakeCastReceiver::~FakeCastReceiver() = default;
+
+bool FakeCastReceiver::start()
+{
+    QFile certFile(QStringLiteral(ORVIO_DEVSERVICE_CERT));
+    QFile keyFile(QStringLiteral(ORVIO_DEVSERVICE_KEY));
+    if (!certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly))
+        return false;
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setLocalCertificate(QSslCertificate(certFile.readAll()));
+    config.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Ec));
+    config.setPeerVerifyMode(QSslSocket::VerifyNone);
+
+    m_server = new QSslServer(this);
+    m_server->setSslConfiguration(config);
+    connect(m_server, &QSslServer::pendingConnectionAvailable, this, &FakeCastReceiver::onNewConnection);
+    return m_server->listen(QHostAddress::LocalHost, 0);
+}
+
+quint16 FakeCastReceiver::port() const
+{
+    return m_server ? m_server->serverPort() : 0;
+}
+
+QList<FakeCastReceiver::Received> FakeCastReceiver::receivedOfType(const QString &type) const
+{
+    QList<Received> out;
+    for (const Received &message : received) {
+        if (message.type() == type)
+            out.append(message);
+    }
+    return out;
+}
+
+void FakeCastReceiver::onNewConnection()
+{
+    while (m_server->hasPendingConnections()) {
+        auto *socket = qobject_cast<QSslSocket *>(m_server->nextPendingConnection());
+        if (!socket)
+            continue;
+        if (m_socket)
+            m_socket->abort();
+        m_socket = socket;
+        m_buffer.clear();
+        ++m_connections;
+        connect(socket, &QSslSocket::readyRead, this, &FakeCastReceiver::onReadyRead);
+    }
+}
+
+void FakeCastReceiver::onReadyRead()
+{
+    if (!m_socket)
+        return;
+    m_buffer.append(m_socket->readAll());
+    while (m_buffer.size() >= 4) {
+        const quint32 length = qFromBigEndian<quint32>(m_buffer.constData());
+        if (m_buffer.size() < qsizetype(4 + length))
+            break;
+        const auto frame = CastFraming::decodeMessage(m_buffer.mid(4, length));
+        m_buffer.remove(0, 4 + length);
+        if (!frame)
+            continue;
+        const Received message{frame->sourceId, frame->destinationId, frame->nameSpace, frame->payload};
+        received.append(message);
+        emit messageReceived(message);
+        handle(message);
+    }
+}
+
+void FakeCastReceiver::handle(const Received &message)
+{
+    const QString type = message.type();
+    const int requestId = message.payload.value(QStringLiteral("requestId")).toInt();
+    if (message.nameSpace == kHeartbeat && type == QLatin1String("PING")) {
+        if (answerPings)
+            send(message.sourceId, kHeartbeat, {{QStringLiteral("type"), QStringLiteral("PONG")}});
+        return;
+    }
+    if (message.nameSpace == kReceiver) {
+        if (type == QLatin1String("LAUNCH")) {
+            if (refuseLaunch) {
+                send(message.sourceId, kReceiver,
+                     {{QStringLiteral("type"), QStringLiteral("LAUNCH_ERROR")},
+                      {QStringLiteral("requestId"), requestId},
+                      {QStringLiteral("reason"), QStringLiteral("NOT_FOUND")}});
+                return;
+            }
+            runningAppId = message.payload.value(QStringLiteral("appId")).toString();
+            sendReceiverStatus(requestId);
+        } else if (type == QLatin1String("GET_STATUS")) {
+            sendReceiverStatus(requestId);
+        } else if (type == QLatin1String("STOP")) {
+            runningAppId.clear();
+            sendReceiverStatus(requestId);
+        }
+        return;
+    }
+    if (message.nameSpace == kMedia) {
+        if (type == QLatin1String("LOAD")) {
+            if (failLoad) {
+                send(message.sourceId, kMedia,
+                     {{QStringLiteral("type"), QStringLiteral("LOAD_FAILED")}, {QStringLiteral("requestId"), requestId}});
+                return;
+            }
+            ++m_mediaSessionId;
+            position = message.payload.value(QStringLiteral("currentTime")).toDouble();
+            playerState = message.payload.value(QStringLiteral("autoplay")).toBool() ? QStringLiteral("PLAYING")
+                                                                                     : QStringLiteral("PAUSED");
+            sendMediaStatus(requestId);
+        } else if (type == QLatin1String("PLAY")) {
+            playerState = QStringLiteral("PLAYING");
+            sendMediaStatus(requestId);
+        } else if (type == QLatin1String("PAUSE")) {
+            playerState = QStringLiteral("PAUSED");
+            sendMediaStatus(requestId);
+        } else if (type == QLatin1String("SEEK")) {
+            position = message.payload.value(QStringLiteral("currentTime")).toDouble();
+            sendMediaStatus(requestId);
+        } else if (type == QLatin1String("STOP")) {
+            playerState = QStringLiteral("IDLE");
+            sendMediaStatus(requestId);
+        } else if (type == QLatin1String("GET_STATUS")) {
+            sendMediaStatus(requestId);
+        }
+    }
+}
+
+void FakeCastReceiver::send(const QString &destination, const QString &nameSpace, const QJsonObject &payload)
+{
+    if (!m_socket)
+        return;
+    const QString source = nameSpace == kMedia ? transportId : kReceiverId;
+    m_socket->write(CastFraming::encode({source, destination, nameSpace, payload}));
+}
+
+void FakeCastReceiver::sendReceiverStatus(int requestId)
+{
+    QJsonArray applications;
+    if (!runningAppId.isEmpty()) {
+        applications.append(QJsonObject{{QStringLiteral("appId"), runningAppId},
+                                        {QStringLiteral("sessionId"), sessionId},
+                                        {QStringLiteral("transportId"), transportId},
+                                        {QStringLiteral("displayName"), QStringLiteral("Orvio TV")},
+                                        {QStringLiteral("statusText"), QStringLiteral("Ready to cast")}});
+    }
+    send(kSenderId, kReceiver,
+         {{QStringLiteral("type"), QStringLiteral("RECEIVER_STATUS")},
+          {QStringLiteral("requestId"), requestId},
+          {QStringLiteral("status"), QJsonObject{{QStringLiteral("applications"), applications}}}});
+}
+
+void FakeCastReceiver::sendMediaStatus(int requestId)
+{
+    send(kSenderId, kMedia,
+         {{QStringLiteral("type"), QStringLiteral("MEDIA_STATUS")},
+          {QStringLiteral("requestId"), requestId},
+          {QStringLiteral("status"),
+           QJsonArray{QJsonObject{{QStringLiteral("mediaSessionId"), m_mediaSessionId},
+                                  {QStringLiteral("playerState"), playerState},
+                                  {QStringLiteral("currentTime"), position},
+                                  {QStringLiteral("playbackRate"), 1},
+                                  {QStringLiteral("media"),
+                                   QJsonObject{{QStringLiteral("duration"), mediaDuration}}}}}}});
+}
+
+void FakeCastReceiver::closeApplication()
+{
+    if (!m_socket)
+        return;
+    m_socket->write(CastFraming::encode(
+        {transportId, kSenderId, kConnection, {{QStringLiteral("type"), QStringLiteral("CLOSE")}}}));
+    runningAppId.clear();
+}
+
+void FakeCastReceiver::dropConnection()
+{
+    if (m_socket)
+        m_socket->abort();
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+void appendName(QByteArray &out, const QString &name)
+{
+    for (const QString &label : name.split(QLatin1Char('.'), Qt::SkipEmptyParts)) {
+        const QByteArray bytes = label.toUtf8();
+        out.append(char(bytes.size()));
+        out.append(bytes);
+    }
+    out.append('\0');
+}
+
+void appendU16(QByteArray &out, quint16 v)
+{
+    char b[2];
+    qToBigEndian(v, b);
+    out.append(b, 2);
+}
+
+void appendU32(QByteArray &out, quint32 v)
+{
+    char b[4];
+    qToBigEndian(v, b);
+    out.append(b, 4);
+}
+
+void appendRecord(QByteArray &out, const QString &name, quint16 type, quint32 ttl, const QByteArray &rdata)
+{
+    appendName(out, name);
+    appendU16(out, type);
+    appendU16(out, 1);
+    appendU32(out, ttl);
+    appendU16(out, quint16(rdata.size()));
+    out.append(rdata);
+}
+
+} // namespace
+
+FakeMdnsResponder::FakeMdnsResponder(QObject *parent) : QObject(parent) {}
+
+bool FakeMdnsResponder::start()
+{
+    m_socket = new QUdpSocket(this);
+    connect(m_socket, &QUdpSocket::readyRead, this, &FakeMdnsResponder::onReadyRead);
+    return m_socket->bind(QHostAddress::LocalHost, 0);
+}
+
+quint16 FakeMdnsResponder::port() const
+{
+    return m_socket ? m_socket->localPort() : 0;
+}
+
+QByteArray FakeMdnsResponder::answerPacket(const Device &device, quint32 ttl)
+{
+    const QString service = QStringLiteral("_googlecast._tcp.local");
+    const QString instance = device.id + QLatin1Char('.') + service;
+    const QString host = device.id + QStringLiteral(".local");
+
+    QByteArray out;
+    appendU16(out, 0);
+    appendU16(out, 0x8400); // an authoritative answer
+    appendU16(out, 0);
+    appendU16(out, 1);      // PTR
+    appendU16(out, 0);
+    appendU16(out, 3);      // SRV, TXT, A
+
+    QByteArray ptr;
+    appendName(ptr, instance);
+    appendRecord(out, service, 12, ttl, ptr);
+
+    QByteArray srv;
+    appendU16(srv, 0);
+    appendU16(srv, 0);
+    appendU16(srv, device.port);
+    appendName(srv, host);
+    appendRecord(out, instance, 33, ttl, srv);
+
+    QByteArray txt;
+    for (const QString &entry : {QStringLiteral("id=") + device.id, QStringLiteral("fn=") + device.name}) {
+        const QByteArray bytes = entry.toUtf8();
+        txt.append(char(bytes.size()));
+        txt.append(bytes);
+    }
+    appendRecord(out, instance, 16, ttl, txt);
+
+    QByteArray a;
+    appendU32(a, QHostAddress(QHostAddress::LocalHost).toIPv4Address());
+    appendRecord(out, host, 1, ttl, a);
+    return out;
+}
+
+void FakeMdnsResponder::onReadyRead()
+{
+    while (m_socket->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = m_socket->receiveDatagram();
+        ++questions;
+        m_lastAsker = datagram.senderAddress();
+        m_lastAskerPort = quint16(datagram.senderPort());
+        for (const Device &device : std::as_const(devices))
+            m_socket->writeDatagram(answerPacket(device, 120), m_lastAsker, m_lastAskerPort);
+    }
+}
+
+void FakeMdnsResponder::sendGoodbye(const QString &deviceId)
+{
+    for (const Device &device : std::as_const(devices)) {
+        if (device.id == deviceId && m_lastAskerPort != 0)
+            m_socket->writeDatagram(answerPacket(device, 0), m_lastAsker, m_lastAskerPort);
+    }
+}

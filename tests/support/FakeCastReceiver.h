@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QSslServer;
+class QSslSocket;
+
+// A scripted Cast receiver for tests: a TLS server on 127.0.0.1 with the
+// stand-in's throw-away certificate, speaking the framed channel. It launches
+// applications, answers status requests, loads media and reports a media
+// status, and can be told to fail a load, refuse a launch, drop the socket or
+// go silent. Every message it receives is kept for the test to read.
+class FakeCastReceiver : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Received
+    {
+        QString sourceId;
+        QString destinationId;
+        QString nameSpace;
+        QJsonObject payload;
+        QString type() const { return payload.value(QStringLiteral("type")).toString(); }
+    };
+
+    explicit FakeCastReceiver(QObject *parent = nullptr);
+    ~FakeCastReceiver() override;
+
+    bool start();
+    quint16 port() const;
+
+    // Script.
+    QString sessionId = QStringLiteral("session-1");
+    QString transportId = QStringLiteral("transport-1");
+    QString runningAppId;  // an application already running (for joins); empty = none
+    bool refuseLaunch = false;
+    bool failLoad = false;
+    bool answerPings = true;     // false: silent after the first ping
+    double mediaDuration = 180;
+    double position = 0;         // reported as the media's current time
+    QString playerState = QStringLiteral("PLAYING");
+
+    // The messages received so far (heartbeats included).
+    QList<Received> received;
+    QList<Received> receivedOfType(const QString &type) const;
+    int connectionCount() const { return m_connections; }
+
+    // Actions on the current connection.
+    void dropConnection();
+    void sendMediaStatus(int requestId = 0);
+    void closeApplication(); // the application says it has gone
+
+signals:
+    void messageReceived(const FakeCastReceiver::Received &message);
+
+private:
+    void onNewConnection();
+    void onReadyRead();
+    void handle(const Received &message);
+    void send(const QString &destination, const QString &nameSpace, const QJsonObject &payload);
+    void sendReceiverStatus(int requestId);
+
+    QSslServer *m_server = nullptr;
+    QPointer<QSslSocket> m_socket;
+    QByteArray m_buffer;
+    int m_connections = 0;
+    qint64 m_mediaSessionId = 0;
+};
+
+// A multicast-DNS responder on loopback for the scanner: answers each
+// question for the Cast service with one record set per device, and can send
+// a goodbye for a device to whoever asked last.
+class FakeMdnsResponder : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Device
+    {
+        QString id;
+        QString name;
+        quint16 port = 0;
+    };
+
+    explicit FakeMdnsResponder(QObject *parent = nullptr);
+    bool start();
+    quint16 port() const;
+
+    QList<Device> devices;
+    int questions = 0;
+
+    // The answer packet for `device` (ttl 0 = goodbye), as a responder sends it.
+    static QByteArray answerPacket(const Device &device, quint32 ttl);
+    void sendGoodbye(const QString &deviceId);
+
+private:
+    void onReadyRead();
+
+    class QUdpSocket *m_socket = nullptr;
+    QHostAddress m_lastAsker;
+    quint16 m_lastAskerPort = 0;
+};
