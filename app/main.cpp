@@ -49,6 +49,8 @@ int main(int argc, char *argv[])
     MYRAppController::setBrowsingScreens(std::make_shared<AppBrowsingScreens>());
     AppScreenNavigator navigator;
     MYRScreenNavigator::setShared(&navigator);
+    AppDetailsNavigator detailsNavigator;
+    MYRDetailsNavigator::setShared(&detailsNavigator);
     // The session reads the secret store when it is made, and the store may
     // wait for the Secret Service in a nested event loop while the session's
     // lock is held. Made here, before any request or timer can deliver into
@@ -73,6 +75,7 @@ int main(int argc, char *argv[])
     const int status = application.exec();
     // The screens go before the window and the application object.
     MYRAppController::resetSharedInstance();
+    MYRDetailsNavigator::setShared(nullptr);
     MYRScreenNavigator::setShared(nullptr);
     MYRUserAccessor::resetSharedInstance();
     return status;
