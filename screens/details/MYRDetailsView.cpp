@@ -5,6 +5,7 @@
 
 #include "platform/DeviceProfile.h"
 #include "platform/NotificationCenter.h"
+#include "screens/MYRBundleImages.h"
 #include "screens/MYRScreenNavigator.h"
 #include "screens/browse/MYRColorView.h"
 #include "screens/details/MYRDetailsAnimation.h"
@@ -12,6 +13,7 @@
 #include "screens/details/MYRDetailsNavigator.h"
 #include "screens/details/MYRDetailsPlayback.h"
 #include "screens/details/MYRNodeDetailView.h"
+#include "screens/details/MYRShadowView.h"
 #include "service/MYRUserAccessor.h"
 #include "service/model/MYRNode.h"
 #include "shell/MYRButton.h"
@@ -23,8 +25,11 @@
 #include "toolkit/views/WJWebImageView.h"
 
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
+#include <QIcon>
+#include <QPixmap>
 #include <QLabel>
+
+#include <algorithm>
 
 namespace {
 
@@ -38,13 +43,11 @@ bool isSeries(const std::shared_ptr<MYRNode> &title)
     return title && title->nodeType() == MYRNode::SeriesType;
 }
 
-void giveShadow(QWidget *view, qreal radius, qreal opacity, const QPointF &offset)
+// The shadow lives beside the view and goes with it.
+void giveShadow(QWidget *view, int radius, qreal opacity, const QPoint &offset)
 {
-    auto *shadow = new QGraphicsDropShadowEffect(view);
-    shadow->setColor(QColor::fromRgbF(0, 0, 0, float(opacity)));
-    shadow->setBlurRadius(radius * 2);
-    shadow->setOffset(offset);
-    view->setGraphicsEffect(shadow);
+    auto *shadow = new MYRShadowView(view, QColor::fromRgbF(0, 0, 0, float(opacity)), radius, offset);
+    QObject::connect(view, &QObject::destroyed, shadow, &QObject::deleteLater);
 }
 
 void setColorOf(QWidget *view, const QColor &color)
@@ -119,6 +122,20 @@ void MYRDetailsView::awakeFromNib()
     if (m_thumbnailBehindView)
         m_thumbnailBehindView->installEventFilter(this);
     setUpWatchArea();
+    const auto giveIcon = [](QAbstractButton *button, const char *image) {
+        if (!button)
+            return;
+        button->setIcon(QIcon(QPixmap::fromImage(MYRBundleImages::named(QString::fromLatin1(image)))));
+        const int side = std::min(24, button->height() - 4);
+        button->setIconSize(QSize(side, side));
+    };
+    giveIcon(m_actionsWatchPreviewButton, "video_detail_preview.png");
+    giveIcon(m_actionsSeeFullSeriesButton, "video_detail_see_full_series.png");
+    setPlaylistButtonState(false);
+    if (m_actionsPlaylistActionButton) {
+        const int side = std::min(24, m_actionsPlaylistActionButton->height() - 4);
+        m_actionsPlaylistActionButton->setIconSize(QSize(side, side));
+    }
     connectActions();
     if (parentWidget())
         willMoveToSuperview(parentWidget());
@@ -168,14 +185,18 @@ void MYRDetailsView::willMoveToSuperview(QWidget *newSuperview)
         return;
     m_displayed = true;
 
-    giveShadow(this, 5, 0.25, QPointF(0, 5));
+    giveShadow(this, 5, 0.25, QPoint(0, 5));
     if (m_thumbnailBehindView)
-        giveShadow(m_thumbnailBehindView, 7, 0.4, QPointF(0, 0));
+        giveShadow(m_thumbnailBehindView, 7, 0.4, QPoint(0, 0));
     if (!m_categoryColor.isValid())
         m_categoryColor = MYRDetailsColors::defaultCategory();
     setColorOf(m_topBarView, MYRDetailsColors::teal());
     if (m_titleLabel)
         MYRViewColors::setTextColor(m_titleLabel, MYRDetailsColors::slate());
+    for (QWidget *button : {static_cast<QWidget *>(m_closeButton), static_cast<QWidget *>(m_backButton)}) {
+        if (button)
+            MYRViewColors::setTextColor(button, Qt::white);
+    }
     if (m_episodeTitleLabel)
         MYRViewColors::setTextColor(m_episodeTitleLabel, m_categoryColor);
     for (WJActivityIndicatorView *indicator : {m_watchActivityIndicatorView, m_actionsWatchPreviewActivityIndicatorView,

@@ -16,6 +16,7 @@ void MYREpisodeCell::awakeFromNib()
 {
     m_numberLabel = WJOutlet<QLabel>(this, "numberLabel");
     m_titleLabel = WJOutlet<QLabel>(this, "titleLabel");
+    m_separatorView = WJOutlet<QWidget>(this, "separatorView");
     if (m_numberLabel)
         MYRViewColors::setTextColor(m_numberLabel, MYRDetailsColors::teal());
     if (m_titleLabel)
@@ -45,4 +46,14 @@ void MYREpisodeCell::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
     if (tap)
         emit tapped();
+}
+
+// The title and the line under it take the row's width.
+void MYREpisodeCell::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_titleLabel)
+        m_titleLabel->resize(width() - m_titleLabel->x(), m_titleLabel->height());
+    if (m_separatorView)
+        m_separatorView->setGeometry(0, height() - 1, width(), 1);
 }

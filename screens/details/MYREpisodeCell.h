@@ -33,10 +33,12 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QLabel *m_numberLabel = nullptr;
     QLabel *m_titleLabel = nullptr;
+    QWidget *m_separatorView = nullptr;
     std::shared_ptr<MYRNode> m_node;
     bool m_pressed = false;
 };

@@ -1,5 +1,6 @@
 #include "screens/details/MYREpisodesListView.h"
 
+#include "platform/DeviceProfile.h"
 #include "screens/MYRBundleImages.h"
 #include "screens/MYRScreenNavigator.h"
 #include "screens/details/MYRDetailsColors.h"
@@ -18,6 +19,11 @@
 #include <QScrollBar>
 
 MYREpisodesListView::MYREpisodesListView(QWidget *parent) : QWidget(parent) {}
+
+int MYREpisodesListView::sectionHeaderHeight()
+{
+    return orvio::DeviceProfile::current().isTablet() ? 60 : 50;
+}
 
 void MYREpisodesListView::awakeFromNib()
 {
@@ -142,11 +148,11 @@ QWidget *MYREpisodesListView::makeSectionHeader(const MYRNodeList &season, QWidg
 {
     const int width = parent->width();
     auto *header = new QWidget(parent);
-    header->resize(width, kSectionHeaderHeight);
+    header->resize(width, sectionHeaderHeight());
     auto *separator = new QLabel(header);
     separator->setPixmap(QPixmap::fromImage(MYRBundleImages::named(QString::fromLatin1(kSeasonSeparatorImage))));
     separator->setScaledContents(true);
-    separator->setGeometry(0, kSectionHeaderHeight - 3, width, 3);
+    separator->setGeometry(0, sectionHeaderHeight() - 3, width, 3);
     auto *label = new QLabel(header);
     label->setObjectName(QStringLiteral("seasonLabel"));
     label->setTextFormat(Qt::PlainText);

@@ -37,7 +37,8 @@ class MYREpisodesListView : public QWidget, public WJAwakeFromNib
 
 public:
     static constexpr const char *kSeasonSeparatorImage = "episodesSeparator.png";
-    static constexpr int kSectionHeaderHeight = 60;
+    // The section headers' height: the label sits at y 30 in both.
+    static int sectionHeaderHeight();
 
     explicit MYREpisodesListView(QWidget *parent = nullptr);
     void awakeFromNib() override;
