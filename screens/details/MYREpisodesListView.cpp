@@ -12,7 +12,6 @@
 #include "toolkit/views/WJViewFactory.h"
 
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QPixmap>
 #include <QScrollArea>
@@ -162,11 +161,6 @@ QWidget *MYREpisodesListView::makeSectionHeader(const MYRNodeList &season, QWidg
     sized.setPixelSize(17);
     label->setFont(sized);
     MYRViewColors::setTextColor(label, MYRDetailsColors::slate());
-    auto *shadow = new QGraphicsDropShadowEffect(label);
-    shadow->setColor(Qt::white);
-    shadow->setOffset(0, 1);
-    shadow->setBlurRadius(0);
-    label->setGraphicsEffect(shadow);
     label->setText(headerText(season));
     return header;
 }
