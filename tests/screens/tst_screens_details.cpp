@@ -6,6 +6,7 @@
 #include "DetailsTestBed.h"
 #include "TitleFixtures.h"
 
+#include "platform/DeviceProfile.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "screens/MYRScreenNotifications.h"
@@ -446,13 +447,21 @@ private slots:
         QCOMPARE(requestsTo("/api/videos/series/1500"), 1);
     }
 
+    void seriesWithoutPreviewHasNoWatchArea_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("signed in") << true;
+        QTest::newRow("signed out") << false;
+    }
+
     void seriesWithoutPreviewHasNoWatchArea()
     {
+        QFETCH(bool, signedIn);
         QJsonObject series = titleJson(4004, "0", false, false, "episodic");
         series.insert("type", "product_series");
         QVERIFY(m_bed.serve("/api/node/4004", json(series)));
         QVERIFY(m_bed.serve("/api/videos/series/4004", episodesPage(4100, 2, 0, 2)));
-        MYRUserAccessor::sharedInstance()->setLoggedIn(true);
+        MYRUserAccessor::sharedInstance()->setLoggedIn(signedIn);
         MYRDetailsView *details = m_bed.openDetails("4004");
         QVERIFY(details);
         QCOMPARE(details->thumbnailBehindView()->height(), 365);
@@ -460,6 +469,27 @@ private slots:
         QVERIFY(!shown(details->watchLabel()));
         QVERIFY(details->watchLabel()->text().isEmpty());
         QVERIFY(!shown(details->actionsView()));
+        // A signed-out viewer keeps the one way on: the sign-in button, under the cover.
+        QCOMPARE(shown(details->leftButton()), !signedIn);
+        if (!signedIn) {
+            QCOMPARE(details->leftButton()->text(), QStringLiteral("SIGN IN TO WATCH FULL EPISODE"));
+            QCOMPARE(details->leftButton()->y(),
+                     details->thumbnailBehindView()->y() + details->thumbnailBehindView()->height() + 20);
+        }
+    }
+
+    void phoneKeepsTheSeriesWatchAreaOnScreen()
+    {
+        orvio::DeviceProfile phone = orvio::DeviceProfile::desktop();
+        phone.setIdiom(orvio::DeviceProfile::Idiom::Phone);
+        phone.setScreenSize(QSizeF(568, 320));
+        orvio::DeviceProfile::setCurrent(phone);
+        const int series = MYRDetailsView::watchAreaHeightOfSeries();
+        const int withActions = MYRDetailsView::watchAreaHeightWithActions();
+        orvio::DeviceProfile::resetCurrent();
+        QCOMPARE(withActions, 151);
+        QCOMPARE(series, 151);
+        QCOMPARE(MYRDetailsView::watchAreaHeightOfSeries(), 365);
     }
 
     void grouping_data()
@@ -553,6 +583,17 @@ private slots:
         details->watchTapped();
         QCOMPARE(m_bed.playback.calls, QStringList{"play 1502 feature"});
 
+        // Similar for the episode, then its Details again.
+        details->similarTapped();
+        QVERIFY(details->isTabSelected(details->similarTabButton()));
+        QCOMPARE(details->similarGridView()->nid(), QStringLiteral("1502"));
+        QVERIFY(details->episodeDetailView()->isHidden());
+        details->detailsTapped();
+        QVERIFY(details->isTabSelected(details->detailsTabButton()));
+        QVERIFY(shown(details->episodeDetailView()));
+        QCOMPARE(details->episodeDetailView()->x(), 0);
+        QVERIFY(details->similarGridView()->isHidden());
+
         details->backButtonTapped();
         QVERIFY(!details->episodeDetailView());
         QVERIFY(details->backButton()->isHidden());
@@ -563,6 +604,7 @@ private slots:
         QVERIFY(shown(details->episodesListView()));
         QCOMPARE(details->episodesListView()->x(), 16);
         QCOMPARE(details->watchLabel()->text(), QStringLiteral("WATCH PREVIEW"));
+        QVERIFY(!details->similarGridView()); // the episode's related titles went with it
     }
 
     void episodeReopensAtOnceAfterTheSignIn()
