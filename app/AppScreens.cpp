@@ -69,3 +69,38 @@ void AppScreenNavigator::trackAnalytics(const QString &pageName)
 {
     MYRAppController::trackAnalytics(pageName);
 }
+
+void AppDetailsNavigator::switchToDetailsViewForTitle(const std::shared_ptr<MYRNode> &title)
+{
+    MYRAppController::sharedInstance()->switchToDetailsViewForTitle(title);
+}
+
+void AppDetailsNavigator::hideDetailsView()
+{
+    MYRAppController::sharedInstance()->hideDetailsView();
+}
+
+void AppDetailsNavigator::hideDetailsViewAndShowLogin()
+{
+    MYRAppController::sharedInstance()->hideDetailsViewAndShowLogin();
+}
+
+void AppDetailsNavigator::setNodeToDisplayAfterLogin(const std::shared_ptr<MYRNode> &node)
+{
+    MYRAppController::sharedInstance()->setNodeToDisplayAfterLogin(node);
+}
+
+void AppDetailsNavigator::setEpisodeToDisplayAfterLogin(const std::shared_ptr<MYRNode> &episode)
+{
+    MYRAppController::sharedInstance()->setEpisodeToDisplayAfterLogin(episode);
+}
+
+std::shared_ptr<MYRNode> AppDetailsNavigator::episodeToDisplayAfterLogin() const
+{
+    return MYRAppController::sharedInstance()->episodeToDisplayAfterLogin();
+}
+
+void AppDetailsNavigator::showError(const QString &key)
+{
+    MYRAppController::showError(key);
+}

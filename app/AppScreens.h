@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/MYRScreenNavigator.h"
+#include "screens/details/MYRDetailsNavigator.h"
 #include "shell/MYRBrowsingScreens.h"
 
 // Where the shell and the catalogue screens meet in the application: the
@@ -27,4 +28,17 @@ public:
     void hideGuideDetailsViewAndShowLogin() override;
     void showUnexpectedError() override;
     void trackAnalytics(const QString &pageName) override;
+};
+
+// The title details screen's calls into the controller.
+class AppDetailsNavigator : public MYRDetailsNavigator
+{
+public:
+    void switchToDetailsViewForTitle(const std::shared_ptr<MYRNode> &title) override;
+    void hideDetailsView() override;
+    void hideDetailsViewAndShowLogin() override;
+    void setNodeToDisplayAfterLogin(const std::shared_ptr<MYRNode> &node) override;
+    void setEpisodeToDisplayAfterLogin(const std::shared_ptr<MYRNode> &episode) override;
+    std::shared_ptr<MYRNode> episodeToDisplayAfterLogin() const override;
+    void showError(const QString &key) override;
 };

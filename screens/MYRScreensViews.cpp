@@ -8,6 +8,11 @@
 #include "screens/browse/MYRPageControl.h"
 #include "screens/browse/MYRTitleCell.h"
 #include "screens/browse/MYRTitlesListView.h"
+#include "screens/details/MYRDetailsView.h"
+#include "screens/details/MYREpisodeCell.h"
+#include "screens/details/MYREpisodesListView.h"
+#include "screens/details/MYRNodeDetailView.h"
+#include "screens/details/MYRSimilarGridView.h"
 #include "screens/guides/MYRGuideCell.h"
 #include "screens/guides/MYRGuideHeaderView.h"
 #include "screens/guides/MYRGuidesTitlesListView.h"
@@ -28,4 +33,9 @@ void registerScreensViews()
     WJFormLoader::registerViewClass<MYRGuideHeaderView>();
     WJFormLoader::registerViewClass<MYRCarrouselView>();
     WJFormLoader::registerViewClass<MYRHomeView>();
+    WJFormLoader::registerViewClass<MYRNodeDetailView>();
+    WJFormLoader::registerViewClass<MYREpisodeCell>();
+    WJFormLoader::registerViewClass<MYREpisodesListView>();
+    WJFormLoader::registerViewClass<MYRSimilarGridView>();
+    WJFormLoader::registerViewClass<MYRDetailsView>();
 }
