@@ -3,6 +3,7 @@
 #include "platform/DeviceProfile.h"
 #include "screens/MYRScreenNavigator.h"
 #include "screens/browse/MYRTitlesListView.h"
+#include "screens/browse/MYRViewColors.h"
 #include "screens/guides/MYRGuidesTitlesListView.h"
 #include "service/model/MYRCategory.h"
 #include "service/model/MYRTerm.h"
@@ -37,6 +38,8 @@ MYRCategoryView::MYRCategoryView(QWidget *parent) : QWidget(parent) {}
 
 void MYRCategoryView::awakeFromNib()
 {
+    // Opaque: the screen covers the one it comes in front of.
+    MYRViewColors::setBackgroundColor(this, MYRViewColors::screenBackgroundColor());
     m_scrollView = WJOutlet<QScrollArea>(this, QStringLiteral("scrollView"));
     if (m_scrollView) {
         m_scrollView->setWidgetResizable(false);

@@ -2,7 +2,6 @@
 
 #include "screens/MYRBundleImages.h"
 #include "screens/browse/MYRColorView.h"
-#include "screens/browse/MYRViewColors.h"
 #include "shell/MYRFonts.h"
 
 #include <QLabel>
@@ -22,7 +21,8 @@ MYRFiltersListCell::MYRFiltersListCell(QWidget *parent) : MYRCollectionViewCell(
     QFont sized;
     sized.setPixelSize(16);
     m_textLabel->setFont(MYRFonts::fontWithName(QStringLiteral("Avenir-Book"), sized));
-    MYRViewColors::setTextColor(m_textLabel, QColor(92, 115, 138));
+    // The label's own sheet: a sheet of a frame around the screens would otherwise override its palette.
+    m_textLabel->setStyleSheet(QStringLiteral("color: rgb(92, 115, 138); background: transparent;"));
 
     const QImage check = MYRBundleImages::named(QStringLiteral("yoga_checkmark.png"));
     m_accessoryView = new QLabel(this);

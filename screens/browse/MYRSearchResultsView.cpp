@@ -3,6 +3,7 @@
 #include "platform/LocalizedString.h"
 #include "screens/MYRScreenNavigator.h"
 #include "screens/browse/MYRTitlesGridView.h"
+#include "screens/browse/MYRViewColors.h"
 #include "service/MYRAPIAccessor.h"
 #include "service/MYRUserAccessor.h"
 #include "toolkit/views/WJViewFactory.h"
@@ -11,6 +12,12 @@
 #include <QEvent>
 
 MYRSearchResultsView::MYRSearchResultsView(QWidget *parent) : QWidget(parent) {}
+
+void MYRSearchResultsView::awakeFromNib()
+{
+    // Opaque: the screen covers the one it comes in front of.
+    MYRViewColors::setBackgroundColor(this, MYRViewColors::screenBackgroundColor());
+}
 
 bool MYRSearchResultsView::event(QEvent *event)
 {

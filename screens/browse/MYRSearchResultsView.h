@@ -25,7 +25,7 @@ public:
 
     explicit MYRSearchResultsView(QWidget *parent = nullptr);
 
-    void awakeFromNib() override {}
+    void awakeFromNib() override;
 
     // With a parent: refresh(). Without one: nothing.
     void willMoveToSuperview(QWidget *newSuperview);

@@ -5,6 +5,7 @@
 #include "screens/MYRBundleImages.h"
 #include "screens/MYRScreenNavigator.h"
 #include "screens/browse/MYRFilterButton.h"
+#include "screens/browse/MYRViewColors.h"
 #include "service/model/MYRTerm.h"
 #include "toolkit/views/WJViewFactory.h"
 #include "toolkit/views/WJViewFrame.h"
@@ -66,6 +67,12 @@ void takeOut(QWidget *view)
 } // namespace
 
 MYRSubCategoryView::MYRSubCategoryView(QWidget *parent) : QWidget(parent) {}
+
+void MYRSubCategoryView::awakeFromNib()
+{
+    // Opaque: the screen covers the one it comes in front of.
+    MYRViewColors::setBackgroundColor(this, MYRViewColors::screenBackgroundColor());
+}
 
 MYRSubCategoryView::~MYRSubCategoryView()
 {
@@ -287,8 +294,10 @@ void MYRSubCategoryView::displayFilterFacet(MYRFilterButton *sender)
             QStringLiteral("QPushButton { background: rgba(0, 0, 0, 128); border: none; }"));
         connect(m_hideFiltersListbutton, &QPushButton::clicked, this, &MYRSubCategoryView::hideFiltersList);
     }
-    m_hideFiltersListbutton->setGeometry(isTablet() ? QRect(0, kFiltersBarHeight, kFiltersBarWidth, kTabletDimmingHeight)
-                                                    : QRect(0, kFiltersBarHeight, screenWidth(), kPhoneDimmingHeight));
+    // Under the bar, over the rest of the screen (whatever its height).
+    m_hideFiltersListbutton->setGeometry(0, kFiltersBarHeight, isTablet() ? kFiltersBarWidth : screenWidth(),
+                                         std::max(height() - kFiltersBarHeight,
+                                                  isTablet() ? kTabletDimmingHeight : kPhoneDimmingHeight));
     if (m_hideFiltersListbutton->parentWidget() != this)
         m_hideFiltersListbutton->setParent(this);
     m_hideFiltersListbutton->show();

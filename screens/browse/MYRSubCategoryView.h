@@ -42,7 +42,7 @@ public:
     explicit MYRSubCategoryView(QWidget *parent = nullptr);
     ~MYRSubCategoryView() override;
 
-    void awakeFromNib() override {}
+    void awakeFromNib() override;
 
     // On every move no facet is open and no value chosen; with a parent the
     // screen is rebuilt and recorded as "Category - <tid> - <name>".

@@ -1,7 +1,6 @@
 #include "screens/browse/MYRTitlesGridHeaderView.h"
 
 #include "screens/browse/MYRTitlesGridView.h"
-#include "screens/browse/MYRViewColors.h"
 #include "shell/MYRFonts.h"
 #include "toolkit/views/WJLabelAdditions.h"
 #include "toolkit/views/WJViewFrame.h"
@@ -24,7 +23,9 @@ QLabel *makeLabel(QWidget *parent, const char *face)
     label->setTextFormat(Qt::PlainText);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->setFont(faceAt(face, 12));
-    MYRViewColors::setTextColor(label, QColor::fromRgbF(0.749f, 0.7411f, 0.7411f, 1.0f));
+    // A sheet of the label's own: a sheet of a frame around the screens would
+    // otherwise override its palette. Red 191, green 189, blue 189.
+    label->setStyleSheet(QStringLiteral("color: rgb(191, 189, 189); background: transparent;"));
     return label;
 }
 
