@@ -1,16 +1,20 @@
-// Pictures of the pillar, sub-category (a filter applied, and a filter list
-// open) and search results screens in the main frame, as the application
-// shows them against the stand-in, on the tablet and the phone profile
-// (568 x 320 points, landscape). They are written as PNG files to the
-// build's "screenshots" folder (ORVIO_SCREENSHOTS_DIR overrides it) for a
-// person to look at; the test checks that each screen is the one in front.
+// The browsing screens in the main frame as the application joins them to
+// the controller (AppBrowsingScreens), against the stand-in: each screen made
+// once and brought to the front again, the home screen taking them out, a
+// screen put back built once; and pictures of the pillar, sub-category (a
+// filter applied, and a filter list open) and search results screens on the
+// tablet and the phone profile (568 x 320 points, landscape), written as PNG
+// files to the build's "screenshots" folder (ORVIO_SCREENSHOTS_DIR overrides
+// it) for a person to look at.
 #include "ScreensTestBed.h"
 
 #include "app/AppScreens.h"
 #include "platform/DeviceProfile.h"
 #include "platform/NotificationCenter.h"
 #include "screens/browse/MYRFilterButton.h"
+#include "screens/browse/MYRSearchResultsView.h"
 #include "screens/browse/MYRSubCategoryView.h"
+#include "screens/browse/MYRCategoryView.h"
 #include "screens/browse/MYRTitlesGridView.h"
 #include "shell/MYRAppController.h"
 #include "shell/MYRWindow.h"
@@ -41,7 +45,7 @@ void useProfile(bool phone)
 
 } // namespace
 
-class TestScreensShots : public QObject
+class TestScreensApp : public QObject
 {
     Q_OBJECT
 
@@ -84,6 +88,69 @@ private slots:
         m_bed.tearDown();
     }
 
+    // Shows the main frame with the home screen and waits for its menu.
+    bool showMainFrame()
+    {
+        m_window = std::make_unique<MYRWindow>();
+        controller()->setWindow(m_window.get());
+        controller()->readFacets();
+        QObject waiter;
+        bool menuLoaded = false;
+        orvio::NotificationCenter::defaultCenter().addObserver(
+            &waiter, QString::fromLatin1(MYRAppController::kCategoryLoadedNotification), nullptr,
+            [&menuLoaded](const orvio::Notification &) { menuLoaded = true; });
+        controller()->displayMainHome();
+        m_window->show();
+        return ScreensTestBed::waitFor([&] { return menuLoaded; });
+    }
+
+    int screenViews(const QString &name)
+    {
+        int count = 0;
+        for (const orvio::ServiceCall &call : m_bed.services.log->callsOf("webAnalytics"))
+            count += call.operation == QLatin1String("sendScreenView") && call.arguments.value(0).toString() == name;
+        return count;
+    }
+
+    // Screens are made once; the home screen takes them out of the content
+    // view and forgets the pillar screen; a screen put back is built once
+    // (one search report and one screen view per display).
+    void screensComeToTheFrontAndLeaveForHome()
+    {
+        QVERIFY(showMainFrame());
+        QWidget *content = frame()->contentView();
+        controller()->displaySearchResultsForTerm(QStringLiteral("hatha"));
+        MYRSearchResultsView *results = m_screens->searchResultsView();
+        QVERIFY(results);
+        QCOMPARE(results->parentWidget(), content);
+        QCOMPARE(results->size(), content->size());
+        QVERIFY(ScreensTestBed::waitFor([&] { return screenViews("Searched term hatha") == 1; }));
+
+        frame()->showDeepLinkCategoryWithUID(QStringLiteral("26701"));
+        QPointer<MYRCategoryView> pillar = m_screens->categoryView();
+        QVERIFY(pillar);
+        QCOMPARE(frame()->frontMostContentSubview(), pillar.data());
+
+        controller()->displayHome();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!pillar);
+        QVERIFY(!m_screens->categoryView());
+        QVERIFY(!results->parentWidget());
+        QCOMPARE(frame()->frontMostContentSubview(), controller()->homeView());
+
+        controller()->displaySearchResultsForTerm(QStringLiteral("hatha"));
+        QCOMPARE(m_screens->searchResultsView(), results); // the same screen, back in front
+        QCOMPARE(frame()->frontMostContentSubview(), results);
+        QVERIFY(ScreensTestBed::waitFor([&] { return screenViews("Searched term hatha") == 2; }));
+        QTest::qWait(100);
+        QCOMPARE(screenViews("Searched term hatha"), 2);
+
+        // Closing the search over the results takes them out of the content view.
+        frame()->closeSearchTapped();
+        QVERIFY(!results->parentWidget());
+        QVERIFY(!results->titlesGridView());
+    }
+
     void screens_data()
     {
         QTest::addColumn<bool>("phone");
@@ -96,17 +163,7 @@ private slots:
         QFETCH(bool, phone);
         useProfile(phone);
         const QString profile = phone ? QStringLiteral("phone") : QStringLiteral("tablet");
-        m_window = std::make_unique<MYRWindow>();
-        controller()->setWindow(m_window.get());
-        controller()->readFacets();
-        QObject waiter;
-        bool menuLoaded = false;
-        orvio::NotificationCenter::defaultCenter().addObserver(
-            &waiter, QString::fromLatin1(MYRAppController::kCategoryLoadedNotification), nullptr,
-            [&menuLoaded](const orvio::Notification &) { menuLoaded = true; });
-        controller()->displayMainHome();
-        m_window->show();
-        QVERIFY(ScreensTestBed::waitFor([&] { return menuLoaded; }));
+        QVERIFY(showMainFrame());
 
         // A pillar from the menu.
         frame()->showDeepLinkCategoryWithUID(QStringLiteral("26701"));
@@ -139,5 +196,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestScreensShots)
-#include "tst_screens_shots.moc"
+QTEST_MAIN(TestScreensApp)
+#include "tst_screens_app.moc"
