@@ -295,18 +295,7 @@ void MYRTitlesGridView::dataLoadedWithResult(const MYRTitlesListModel::Items &re
             completion(true);
         return;
     }
-    if (m_currentPage == 0)
-        m_titles->clear();
-    // The answer goes before the placeholder, which then stays only while more
-    // remain (compared unsigned): the grid grows before it shrinks.
-    const bool hadPlaceholder = m_titles->endsWithPlaceholder();
-    const int titleCount = m_titles->count() - (hadPlaceholder ? 1 : 0);
-    m_titles->insert(titleCount, result);
-    const bool more = quint32(titleCount + result.size()) < quint32(totalResults);
-    if (more && !hadPlaceholder)
-        m_titles->append({MYRTitlesListModel::makePlaceholder()});
-    else if (!more && hadPlaceholder)
-        m_titles->removeLast();
+    m_titles->mergePage(result, totalResults, m_currentPage == 0);
 
     if (loadFacets && m_facets && !m_facetsValues) {
         // The spinner turns on and the load stays under way until the values are in.

@@ -250,20 +250,7 @@ void MYRTitlesListView::dataLoadedWithResult(const MYRTitlesListModel::Items &re
     if (m_showAll) {
         m_titles->setItems(result);
     } else {
-        if (m_currentPage == 0)
-            m_titles->clear();
-        // The answer goes before the placeholder, which then stays only while
-        // more remain (the titles fewer than the total, compared unsigned).
-        // Growing first keeps the strip from shrinking under a viewer who is
-        // scrolled to its end.
-        const bool hadPlaceholder = m_titles->endsWithPlaceholder();
-        const int titleCount = m_titles->count() - (hadPlaceholder ? 1 : 0);
-        m_titles->insert(titleCount, result);
-        const bool more = quint32(titleCount + result.size()) < quint32(totalResults);
-        if (more && !hadPlaceholder)
-            m_titles->append({MYRTitlesListModel::makePlaceholder()});
-        else if (!more && hadPlaceholder)
-            m_titles->removeLast();
+        m_titles->mergePage(result, totalResults, m_currentPage == 0);
     }
     if (completion)
         completion(true, this);
