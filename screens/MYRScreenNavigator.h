@@ -2,8 +2,10 @@
 
 #include <QColor>
 #include <QString>
+#include <QVariantMap>
 
 #include <memory>
+#include <optional>
 
 class MYRGuide;
 class MYRNode;
@@ -48,4 +50,11 @@ public:
     virtual void showUnexpectedError();
     // Records a screen view under `pageName` ("Home").
     virtual void trackAnalytics(const QString &pageName);
+    // The main frame's top bar: its title (the logo, the search-results bar
+    // or an upper-case text, as the frame reads it) and its title colour.
+    virtual void setHeaderTitle(const QString &title);
+    virtual void setHeaderColor(const QColor &color);
+    // The application's facet list (category id -> facet definitions);
+    // nothing when none was read.
+    virtual std::optional<QVariantMap> facets();
 };

@@ -1,12 +1,16 @@
 #include "screens/MYRScreensViews.h"
 
 #include "screens/browse/MYRCarrouselView.h"
+#include "screens/browse/MYRCategoryView.h"
 #include "screens/browse/MYRCollectionView.h"
 #include "screens/browse/MYRColorView.h"
 #include "screens/browse/MYRHomeView.h"
 #include "screens/browse/MYRLoadingCell.h"
 #include "screens/browse/MYRPageControl.h"
+#include "screens/browse/MYRSearchResultsView.h"
+#include "screens/browse/MYRSubCategoryView.h"
 #include "screens/browse/MYRTitleCell.h"
+#include "screens/browse/MYRTitlesGridView.h"
 #include "screens/browse/MYRTitlesListView.h"
 #include "screens/details/MYRDetailsView.h"
 #include "screens/details/MYREpisodeCell.h"
@@ -38,4 +42,8 @@ void registerScreensViews()
     WJFormLoader::registerViewClass<MYREpisodesListView>();
     WJFormLoader::registerViewClass<MYRSimilarGridView>();
     WJFormLoader::registerViewClass<MYRDetailsView>();
+    WJFormLoader::registerViewClass<MYRTitlesGridView>();
+    WJFormLoader::registerViewClass<MYRCategoryView>();
+    WJFormLoader::registerViewClass<MYRSubCategoryView>();
+    WJFormLoader::registerViewClass<MYRSearchResultsView>();
 }
