@@ -185,6 +185,10 @@ void MYRPlayerControlsViewController::buildView()
     m_playlistButton->setCheckable(true);
     m_playlistButton->setFlat(true);
     m_playlistButton->setFixedSize(kPlaylistButtonWidth, 67);
+    QPalette light = m_playlistButton->palette();
+    light.setColor(QPalette::ButtonText, Qt::white);
+    m_playlistButton->setPalette(light);
+    m_closeButton->setPalette(light);
     connect(m_playlistButton, &QPushButton::clicked, this, [this](bool checked) {
         m_playlistButton->setChecked(!checked); // playlistTapped() does the toggling
         playlistTapped();
