@@ -197,7 +197,10 @@ void MYRMoviePlayerController::play()
 {
     m_wantPlay = true;
     if (!m_opened) {
-        prepareToPlay();
+        // Opens now: start times are set before play() (the turn's wait of
+        // an automatic start is not worth paying here).
+        if (!m_contentURL.isEmpty())
+            openMedia();
         return;
     }
     if (!m_started)

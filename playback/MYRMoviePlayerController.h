@@ -61,7 +61,8 @@ public:
 
     QUrl contentURL() const { return m_contentURL; }
     // Puts a new media into the player (stopping the one playing): it opens
-    // on the next event-loop turn, so start times set in the same turn apply.
+    // at play(), or by itself (autoplay) on the next event-loop turn, so
+    // start times set before either apply.
     void setContentURL(const QUrl &url);
 
     void prepareToPlay();

@@ -193,9 +193,9 @@ void MYRMpvBackend::startLoad()
     }
     setPaused(true);
     // The authorities as trusted now (the client may have added one since).
+    // (No file: the system's authorities.)
     const QString caFile = MYRStreamTrust::caFile();
-    if (!caFile.isEmpty())
-        mpv_set_property_string(m_mpv, "tls-ca-file", caFile.toLocal8Bit().constData());
+    mpv_set_property_string(m_mpv, "tls-ca-file", caFile.toLocal8Bit().constData());
     // A formatted number: nothing from outside reaches mpv's option parser.
     const QByteArray start = m_start > 0 ? QByteArray::number(m_start, 'f', 3) : QByteArray("none");
     mpv_set_property_string(m_mpv, "start", start.constData());

@@ -47,6 +47,8 @@ void MYRMpvVideoWidget::setFramesShown(bool shown)
     if (m_framesShown == shown)
         return;
     m_framesShown = shown;
+    // The frame already rendered while hidden is shown now.
+    m_frameWaiting = shown;
     update();
 }
 
@@ -91,10 +93,10 @@ void MYRMpvVideoWidget::onRenderUpdate()
 
 void MYRMpvVideoWidget::paintGL()
 {
-    QOpenGLContext *context = QOpenGLContext::currentContext();
-    if (!m_render || !m_framesShown) {
-        context->functions()->glClearColor(0, 0, 0, 1);
-        context->functions()->glClear(GL_COLOR_BUFFER_BIT);
+    QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
+    if (!m_render) {
+        gl->glClearColor(0, 0, 0, 1);
+        gl->glClear(GL_COLOR_BUFFER_BIT);
         return;
     }
     const qreal scale = devicePixelRatioF();
@@ -106,9 +108,16 @@ void MYRMpvVideoWidget::paintGL()
         {MPV_RENDER_PARAM_FLIP_Y, &flipY},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
+    // mpv's output waits until its frame has been rendered (playback starts
+    // only then), so a hidden frame is rendered too, and covered in black.
     mpv_render_context_render(m_render, params);
     const bool drewFrame = m_frameWaiting;
     m_frameWaiting = false;
+    if (!m_framesShown) {
+        gl->glClearColor(0, 0, 0, 1);
+        gl->glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
     if (drewFrame) {
         ++m_framesDrawn;
         QMetaObject::invokeMethod(this, &MYRMpvVideoWidget::frameDrawn, Qt::QueuedConnection);

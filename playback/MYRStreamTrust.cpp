@@ -19,6 +19,8 @@ QString MYRStreamTrust::caFile()
     QMutexLocker locker(&mutex);
     // Rewritten only when the client trusts more authorities than last time.
     const QList<QSslCertificate> extra = QSslConfiguration::defaultConfiguration().caCertificates();
+    if (extra.isEmpty())
+        return QString();
     if (folder && written == extra.size())
         return path;
     if (!folder)

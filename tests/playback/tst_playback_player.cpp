@@ -38,15 +38,15 @@ private slots:
     void init() { QVERIFY(bed.setUp(PlaybackTestBed::Engine::Fake)); }
     void cleanup() { bed.tearDown(); }
 
-    // The media opens on the next turn, paused and hidden, at the initial
-    // playback time; "playable" comes first, then playing with the picture shown.
+    // The media opens by itself on the next turn (or at play()), paused and
+    // hidden, at the initial playback time; "playable" comes first, then
+    // playing with the picture shown.
     void opensPausedThenPlaysOncePlayable()
     {
         MYRFakeMediaBackend *fake = PlaybackTestBed::fake();
         player()->setContentURL(QUrl(QStringLiteral("https://127.0.0.1/media/demo/stream.m3u8")));
         player()->setInitialPlaybackTime(42);
-        player()->play();
-        QVERIFY(fake->loads.isEmpty());
+        QVERIFY(fake->loads.isEmpty()); // an automatic start waits a turn
         turn();
         QCOMPARE(fake->loadStarts, QList<double>{42});
         QVERIFY(fake->isPaused());
