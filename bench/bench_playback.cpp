@@ -117,12 +117,9 @@ double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// Watch action to first frame, on the client's road.
-double clientRun(QWidget &window, float progress)
+// The demo's title 1001 (180 s), watched to `progress`, its picture over the window.
+void prepare(MYRTitlePlayback &playback, QWidget &window, float progress)
 {
-    MYRMoviePlayerController::reset();
-    QCoreApplication::processEvents();
-    MYRTitlePlayback playback;
     MYRTitlePlaybackHooks hooks;
     hooks.watchedProgress = [progress] { return progress; };
     hooks.placePlayerView = [&window](QWidget *view) {
@@ -132,6 +129,15 @@ double clientRun(QWidget &window, float progress)
     };
     playback.setHooks(hooks);
     playback.setNode(PlaybackTestBed::title(QStringLiteral("1001"), QStringLiteral("180")));
+}
+
+// Watch action to first frame, on the client's road.
+double clientRun(QWidget &window, float progress)
+{
+    MYRMoviePlayerController::reset();
+    QCoreApplication::processEvents();
+    MYRTitlePlayback playback;
+    prepare(playback, window, progress);
     QElapsedTimer clock;
     clock.start();
     playback.watchTapped();
@@ -198,14 +204,7 @@ int main(int argc, char **argv)
     // GUI-thread stalls during playback with the controls shown.
     MYRMoviePlayerController::reset();
     MYRTitlePlayback playback;
-    MYRTitlePlaybackHooks hooks;
-    hooks.placePlayerView = [&window](QWidget *view) {
-        view->setParent(&window);
-        view->setGeometry(window.rect());
-        view->show();
-    };
-    playback.setHooks(hooks);
-    playback.setNode(PlaybackTestBed::title(QStringLiteral("1001"), QStringLiteral("180")));
+    prepare(playback, window, 0.0f);
     playback.watchTapped();
     MYRMoviePlayerController *player = MYRMoviePlayerController::sharedPlayer();
     PlaybackTestBed::waitFor([&] { return player->playbackState() == MYRMoviePlayer::PlaybackStatePlaying; }, 20000);

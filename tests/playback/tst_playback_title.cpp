@@ -65,6 +65,16 @@ class TestPlaybackTitle : public QObject
                                 + QByteArray("\"}}");
         return bed.service.overrideRoute(DevServiceOverride::answer("/api/media/" + mediaNid, 200, body));
     }
+    // Title 1001 (3600 s) played from its watch or its preview button.
+    static void tapTitle1001(MYRTitlePlayback &playback, const MYRTitlePlaybackHooks &hooks, bool preview)
+    {
+        playback.setHooks(hooks);
+        playback.setNode(PlaybackTestBed::title("1001", "3600"));
+        if (preview)
+            playback.actionsWatchPreviewButtonTapped();
+        else
+            playback.watchTapped();
+    }
     // Waits until the player holds a media and the fake engine opened it.
     bool waitForLoad()
     {
@@ -155,12 +165,7 @@ private slots:
             QVERIFY(bed.service.overrideRoute(DevServiceOverride::answer(preview ? "/api/media/201001" : "/api/media/101001", status, body)));
         Calls calls;
         MYRTitlePlayback playback;
-        playback.setHooks(calls.hooks());
-        playback.setNode(PlaybackTestBed::title("1001", "3600"));
-        if (preview)
-            playback.actionsWatchPreviewButtonTapped();
-        else
-            playback.watchTapped();
+        tapTitle1001(playback, calls.hooks(), preview);
         QVERIFY(bed.waitFor([&] { return calls.log.size() >= 2; }));
         QTEST(calls.log, "told");
         QVERIFY(player()->contentURL().isEmpty());
@@ -183,17 +188,11 @@ private slots:
         QVERIFY(serveStream(preview ? "201001" : "101001"));
         Calls calls;
         MYRTitlePlayback playback;
-        playback.setHooks(calls.hooks());
-        const auto title = PlaybackTestBed::title("1001", "3600");
-        playback.setNode(title);
         QWidget *placed = nullptr;
         MYRTitlePlaybackHooks hooks = calls.hooks();
         hooks.placePlayerView = [&](QWidget *view) { placed = view; };
-        playback.setHooks(hooks);
-        if (preview)
-            playback.actionsWatchPreviewButtonTapped();
-        else
-            playback.watchTapped();
+        tapTitle1001(playback, hooks, preview);
+        const auto title = playback.node();
         QVERIFY(bed.waitFor([&] { return !calls.log.isEmpty(); }));
         QTEST(calls.log, "log");
         QCOMPARE(player()->contentURL(), bed.service.url("/media/demo/stream.m3u8"));
@@ -330,12 +329,7 @@ private slots:
         QVERIFY(serveStream(preview ? "201001" : "101001"));
         Calls calls;
         MYRTitlePlayback playback;
-        playback.setHooks(calls.hooks());
-        playback.setNode(PlaybackTestBed::title("1001", "3600"));
-        if (preview)
-            playback.actionsWatchPreviewButtonTapped();
-        else
-            playback.watchTapped();
+        tapTitle1001(playback, calls.hooks(), preview);
         playback.close();
         // A second request for the same media, sent after it, answered after it.
         bool answered = false;
