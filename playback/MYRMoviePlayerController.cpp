@@ -206,8 +206,13 @@ void MYRMoviePlayerController::play()
     if (!m_started)
         return; // playback begins once the start position is settled
     if (m_atEnd) {
+        // Played again after its end: the media opens anew from its start
+        // (a seek at mpv's kept-open end does not leave the end reliably).
         m_atEnd = false;
-        setCurrentPlaybackTime(0);
+        m_loaded = m_started = m_seeking = false;
+        m_startTime = 0;
+        openMedia();
+        return;
     }
     m_backend->setPaused(false);
 }

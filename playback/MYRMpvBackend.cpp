@@ -123,9 +123,9 @@ void MYRMpvBackend::handleEvent(const mpv_event &event)
             const bool paused = *static_cast<int *>(property->data) != 0;
             // mpv pauses by itself at the end of a kept-open media: that
             // pause is reported as the end ("eof-reached"), not as a pause.
-            if (paused != m_paused && paused == m_pauseRequested) {
+            if (paused != m_paused) {
                 m_paused = paused;
-                if (m_open && !m_ended)
+                if (paused == m_pauseRequested && m_open && !m_ended)
                     emit pausedChanged(paused);
             }
         } else if (event.reply_userdata == DurationPropertyId) {
@@ -161,6 +161,7 @@ void MYRMpvBackend::handleEvent(const mpv_event &event)
 void MYRMpvBackend::finishAtEnd()
 {
     m_ended = true;
+    setPaused(true); // stays on its last picture, paused like a pause of the viewer
     if (!m_streamErrors.isEmpty())
         emit failed(m_streamErrors.first());
     else

@@ -63,6 +63,8 @@ private:
     void finishAtEnd();
     // The render context exists: a load waiting for it may start.
     void videoOutputReady();
+    // The render context is gone with its widget: loads wait for the next one.
+    void videoOutputGone() { m_outputReady = !m_options.video; }
 
     Options m_options;
     mpv_handle *m_mpv = nullptr;

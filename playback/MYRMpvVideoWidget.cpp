@@ -40,6 +40,8 @@ void MYRMpvVideoWidget::freeRenderContext()
     mpv_render_context_free(m_render);
     m_render = nullptr;
     doneCurrent();
+    if (m_backend)
+        m_backend->videoOutputGone();
 }
 
 void MYRMpvVideoWidget::setFramesShown(bool shown)

@@ -128,6 +128,7 @@ MYRPlayerControlsViewController::MYRPlayerControlsViewController()
 
 MYRPlayerControlsViewController::~MYRPlayerControlsViewController()
 {
+    m_destroying = true;
     m_controlsTimer.cancel();
     m_timer.reset();
     delete m_view.data();
@@ -137,6 +138,15 @@ void MYRPlayerControlsViewController::buildView()
 {
     m_view = new QWidget;
     m_view->setObjectName(QStringLiteral("playerControlsView"));
+    // A host that goes away takes the view with it: the controls make a new one.
+    connect(m_view, &QObject::destroyed, this, [this] {
+        if (m_destroying)
+            return;
+        m_timer.reset();
+        m_controlsTimer.cancel();
+        m_isShowingControls = false;
+        buildView();
+    });
     m_view->installEventFilter(new ControlsViewEvents([this] { showHideControlsTapped(); },
                                                       [this] { layoutBars(); }, this));
 

@@ -160,4 +160,5 @@ private:
     bool m_isShowingControls = false;
     bool m_isAirPlayAvailable = false;
     bool m_allowScrubberJump = false;
+    bool m_destroying = false;
 };

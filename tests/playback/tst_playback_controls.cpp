@@ -255,6 +255,21 @@ private slots:
         QVERIFY(!controls()->airPlayAreaView()->isVisibleTo(controls()->view()));
     }
 
+    // A host screen that goes away takes the controls' view with it; the
+    // controls carry on with a new one.
+    void hostGoneMakesANewView()
+    {
+        auto *host = new QWidget;
+        controls()->view()->setParent(host);
+        delete host;
+        QVERIFY(controls()->view());
+        QVERIFY(!controls()->view()->parent());
+        controls()->view()->resize(1024, 768);
+        playAt(10);
+        QCOMPARE(controls()->titleLabel()->text(), QStringLiteral("Title 1001"));
+        QVERIFY(controls()->isShowingControls());
+    }
+
     // Close: the viewer closed it, the player stops, the last cast device is forgotten.
     void closeStopsThePlayer()
     {

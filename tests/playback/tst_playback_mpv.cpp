@@ -73,6 +73,12 @@ private slots:
         QCOMPARE(pausedAt, player->duration());
         QVERIFY(qAbs(player->duration() - 36) < 0.5);
         QVERIFY(!bed.finishes.first().userInfo.contains(QStringLiteral("error")));
+
+        // Played again after the end, it starts over and reports playing.
+        bed.events.clear();
+        player->play();
+        QVERIFY(bed.waitFor([&] { return bed.events.contains(QStringLiteral("state:1")); }));
+        QVERIFY(player->currentPlaybackTime() < 5);
     }
 
     void brokenStreamFinishesWithAnError_data()

@@ -125,6 +125,8 @@ private slots:
         QCOMPARE(bed.events, (QStringList{"state:2", "finish:0"}));
         QCOMPARE(player()->currentPlaybackTime(), 600.0);
         QCOMPARE(player()->playbackState(), int(PlaybackStatePaused));
+        player()->play(); // played again: opens anew from the start
+        QCOMPARE(PlaybackTestBed::fake()->loadStarts.last(), 0.0);
 
         playOpened();
         PlaybackTestBed::fake()->fail(QStringLiteral("HTTP error 404"));
