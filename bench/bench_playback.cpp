@@ -215,27 +215,40 @@ int main(int argc, char **argv)
     controls->view()->raise();
     controls->showControls();
     controls->startTimer();
-    QElapsedTimer clock, sinceLast;
-    clock.start();
-    sinceLast.start();
+    auto *video = qobject_cast<MYRMpvVideoWidget *>(player->view());
+    // The largest gap between turns of a 2 ms timer over `seconds`.
+    auto measure = [](double seconds, double *worst, int *over16, int *turns) {
+        QElapsedTimer clock, sinceLast;
+        clock.start();
+        sinceLast.start();
+        *worst = 0;
+        *over16 = *turns = 0;
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const double gap = sinceLast.nsecsElapsed() / 1e6;
+            sinceLast.restart();
+            *worst = std::max(*worst, gap);
+            *over16 += gap > 16.0 ? 1 : 0;
+            ++*turns;
+        });
+        tick.start(2);
+        PlaybackTestBed::waitFor([&] { return clock.elapsed() >= seconds * 1000; }, int(seconds * 1000) + 1000);
+    };
     double worst = 0;
     int over16 = 0, turns = 0;
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const double gap = sinceLast.nsecsElapsed() / 1e6;
-        sinceLast.restart();
-        worst = std::max(worst, gap);
-        over16 += gap > 16.0 ? 1 : 0;
-        ++turns;
-    });
-    tick.start(2);
-    PlaybackTestBed::waitFor([&] { return clock.elapsed() >= 5000; }, 6000);
-    tick.stop();
-    auto *video = qobject_cast<MYRMpvVideoWidget *>(player->view());
+    const int framesBefore = video ? video->framesDrawn() : 0;
+    measure(5, &worst, &over16, &turns);
     std::printf("Playback with the controls shown, 5 s: %d frames drawn, %d turns of a 2 ms timer, longest gap "
                 "%.1f ms, gaps over 16 ms: %d\n",
-                video ? video->framesDrawn() : 0, turns, worst, over16);
+                video ? video->framesDrawn() - framesBefore : 0, turns, worst, over16);
+    // The same with the picture still (paused): what the controls and the progress tick cost alone.
+    player->pause();
+    PlaybackTestBed::waitFor([] { return false; }, 300);
+    measure(2, &worst, &over16, &turns);
+    std::printf("Paused with the controls shown, 2 s: %d turns of a 2 ms timer, longest gap %.1f ms, gaps over "
+                "16 ms: %d\n",
+                turns, worst, over16);
     controls->stopTimer();
     controls->view()->setParent(nullptr);
     bed.tearDown();
