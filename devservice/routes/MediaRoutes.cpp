@@ -14,8 +14,9 @@ namespace orvio::devservice {
 
 namespace {
 
-// The HLS test stream made with ffmpeg at build time (devservice/media/).
-QString mediaFolder()
+// The short HLS test stream made with ffmpeg at build time (devservice/media/);
+// the other streams are its sibling folders.
+QString testStreamFolder()
 {
     const QByteArray fromEnvironment = qgetenv("ORVIO_DEVSERVICE_MEDIA_DIR");
     if (!fromEnvironment.isEmpty())
@@ -36,16 +37,25 @@ const char *contentType(const QString &fileName)
     return "application/octet-stream";
 }
 
+QString streamFolder(const QString &stream)
+{
+    const QString testFolder = testStreamFolder();
+    if (stream == QLatin1String("hls"))
+        return testFolder;
+    return QFileInfo(testFolder).dir().filePath(stream);
+}
+
 } // namespace
 
-// The HLS stream: GET "/media/hls/<file>" answers the playlist and its
-// segments. Only plain file names of the stream's folder are served.
+// The HLS streams: GET "/media/<stream>/<file>" answers a playlist and its
+// segments, for the streams "hls" (36 s), "demo" (180 s) and "broken" (its
+// segments are missing). Only plain file names of a stream's folder are served.
 void registerMediaRoutes(Router &router, const ServiceContext &)
 {
-    router.add("GET", "/media/hls/([A-Za-z0-9_-]+\\.(m3u8|ts))",
+    router.add("GET", "/media/(hls|demo|broken)/([A-Za-z0-9_-]+\\.(m3u8|ts))",
                [](const RouteRequest &request, httplib::Response &response) {
-                   const QString name = route::capture(request, 1);
-                   QFile file(QDir(mediaFolder()).filePath(name));
+                   const QString name = route::capture(request, 2);
+                   QFile file(QDir(streamFolder(route::capture(request, 1))).filePath(name));
                    if (!file.open(QIODevice::ReadOnly)) {
                        route::sendJson(response, QJsonObject{{"error", "not found"}}, 404);
                        return;

@@ -17,8 +17,10 @@ using Account = AccountStore::Account;
 using ViewerState = AccountStore::ViewerState;
 using JoinedGuide = AccountStore::JoinedGuide;
 
-// Where the HLS test stream is served (MediaRoutes.cpp).
-constexpr const char *kStreamPath = "/media/hls/stream.m3u8";
+// Where the HLS streams are served (MediaRoutes.cpp): the 180 s demo stream
+// for the features, the short test stream for the previews.
+constexpr const char *kFeatureStreamPath = "/media/demo/stream.m3u8";
+constexpr const char *kPreviewStreamPath = "/media/hls/stream.m3u8";
 
 // The account a request is made for (Cookie or form field "idToken"); answers
 // 403 and gives nothing when the token is missing, unknown or expired.
@@ -68,12 +70,18 @@ QList<QJsonObject> guideDays(const CatalogueData &catalogue, const QString &guid
 
 // Previews and free features play without a subscription. The catalogue gives
 // a title's feature the media id 100000 + nid and its preview 200000 + nid.
-bool isOpenMedia(const CatalogueData &catalogue, const QString &mediaNid)
+bool isPreview(const CatalogueData &catalogue, const QString &mediaNid)
 {
     const qint64 media = mediaNid.toLongLong();
     const QJsonObject preview = catalogue.node(QString::number(media - 200000)).value("preview").toObject();
-    if (!preview.isEmpty() && textOf(preview.value("nid")) == mediaNid)
+    return !preview.isEmpty() && textOf(preview.value("nid")) == mediaNid;
+}
+
+bool isOpenMedia(const CatalogueData &catalogue, const QString &mediaNid)
+{
+    if (isPreview(catalogue, mediaNid))
         return true;
+    const qint64 media = mediaNid.toLongLong();
     const QJsonObject feature = catalogue.node(QString::number(media - 100000)).value("feature").toObject();
     return textOf(feature.value("nid")) == mediaNid && feature.value("isFree").toVariant().toBool();
 }
@@ -131,7 +139,8 @@ void registerViewerDataRoutes(Router &router, const ServiceContext &context,
 {
     const std::shared_ptr<const CatalogueData> catalogue =
         CatalogueData::load(context.dataDir, QString::fromStdString("https://" + context.authority()));
-    const std::string streamUrl = "https://" + context.authority() + kStreamPath;
+    const std::string featureStreamUrl = "https://" + context.authority() + kFeatureStreamPath;
+    const std::string previewStreamUrl = "https://" + context.authority() + kPreviewStreamPath;
 
     router.add("GET", "/api/user", [store](const RouteRequest &request, httplib::Response &response) {
         if (const auto account = viewer(*store, request, response))
@@ -298,7 +307,8 @@ void registerViewerDataRoutes(Router &router, const ServiceContext &context,
     // The media address: a preview or a free feature for anyone; any other
     // feature for a signed-in subscriber. The service refuses with a JSON array.
     router.add("GET", "/api/media/(\\d+)",
-               [store, catalogue, streamUrl](const RouteRequest &request, httplib::Response &response) {
+               [store, catalogue, featureStreamUrl,
+                previewStreamUrl](const RouteRequest &request, httplib::Response &response) {
                    const QString nid = route::capture(request, 1);
                    const auto account = store->accountForToken(route::sessionToken(request));
                    const bool allowed =
@@ -307,6 +317,7 @@ void registerViewerDataRoutes(Router &router, const ServiceContext &context,
                        route::sendJson(response, QJsonArray());
                        return;
                    }
+                   const std::string &streamUrl = isPreview(*catalogue, nid) ? previewStreamUrl : featureStreamUrl;
                    route::sendJson(
                        response,
                        QJsonObject{{"nid", nid},

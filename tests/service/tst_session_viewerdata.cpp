@@ -157,7 +157,10 @@ private slots:
         QVERIFY(SessionTestBed::waitFor([&] { return done; }));
         if (stream) {
             QVERIFY(error.isNull());
-            QCOMPARE(address, bed.service.url(QStringLiteral("/media/hls/stream.m3u8")).toString());
+            // Previews (media id 200000 + nid) get the short test stream, features the demo stream.
+            const QString path = nid.startsWith(QLatin1Char('2')) ? QStringLiteral("/media/hls/stream.m3u8")
+                                                                  : QStringLiteral("/media/demo/stream.m3u8");
+            QCOMPARE(address, bed.service.url(path).toString());
         } else {
             QVERIFY(address.isNull());
             QCOMPARE(error.domain(), QStringLiteral("MYRAPIAccessor->getMediaURLForId"));

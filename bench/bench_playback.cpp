@@ -1,0 +1,256 @@
+// Playback against the stand-in service over HTTPS, in a real window (run it
+// under a display, e.g. xvfb-run -a -s "-screen 0 1280x800x24"):
+//
+// 1. From the watch action (MYRTitlePlayback::watchTapped: media-URL call,
+//    shared player, picture widget) to the first frame drawn on screen,
+//    against bare libmpv on the same stream (mpv_create, loadfile, the first
+//    frame drawn through the render API in a plain QOpenGLWidget).
+// 2. The same for a resumed title (90 s of 180 s) against bare libmpv started
+//    at 90 s ("start=").
+// 3. The longest stall of the GUI thread during 5 s of playback with the
+//    controls shown and their progress tick running: the largest gap between
+//    two turns of a 2 ms timer.
+//
+// Runs alternate between the two roads; medians of each are compared.
+#include "PlaybackTestBed.h"
+
+#include "playback/MYRMoviePlayerController.h"
+#include "playback/MYRMpvBackend.h"
+#include "playback/MYRMpvVideoWidget.h"
+#include "playback/MYRPlayerControlsViewController.h"
+#include "playback/MYRStreamTrust.h"
+#include "playback/MYRTitlePlayback.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMetaObject>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
+#include <QTimer>
+
+#include <mpv/client.h>
+#include <mpv/render_gl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kRuns = 7;
+
+void *procAddress(void *, const char *name)
+{
+    QOpenGLContext *context = QOpenGLContext::currentContext();
+    return context ? reinterpret_cast<void *>(context->getProcAddress(name)) : nullptr;
+}
+
+// Bare libmpv: one handle, one loadfile, frames drawn through the render API.
+class BareMpv : public QOpenGLWidget
+{
+public:
+    BareMpv(const QByteArray &url, double start, QWidget *parent) : QOpenGLWidget(parent), m_url(url)
+    {
+        m_mpv = mpv_create();
+        mpv_set_option_string(m_mpv, "vo", "libmpv");
+        mpv_set_option_string(m_mpv, "ao", "null");
+        mpv_set_option_string(m_mpv, "terminal", "no");
+        mpv_set_option_string(m_mpv, "hwdec", "no");
+        mpv_set_option_string(m_mpv, "tls-verify", "yes");
+        mpv_set_option_string(m_mpv, "tls-ca-file", MYRStreamTrust::caFile().toLocal8Bit().constData());
+        if (start > 0)
+            mpv_set_option_string(m_mpv, "start", QByteArray::number(start, 'f', 3).constData());
+        mpv_initialize(m_mpv);
+    }
+    ~BareMpv() override
+    {
+        makeCurrent();
+        if (m_render)
+            mpv_render_context_free(m_render);
+        doneCurrent();
+        mpv_terminate_destroy(m_mpv);
+    }
+    bool drew = false;
+
+protected:
+    void initializeGL() override
+    {
+        mpv_opengl_init_params gl{&procAddress, nullptr};
+        mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_OPENGL)},
+                                     {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
+                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
+        mpv_render_context_create(&m_render, m_mpv, params);
+        mpv_render_context_set_update_callback(
+            m_render, [](void *self) { QMetaObject::invokeMethod(static_cast<BareMpv *>(self), [self] {
+                                           auto *bare = static_cast<BareMpv *>(self);
+                                           if (mpv_render_context_update(bare->m_render) & MPV_RENDER_UPDATE_FRAME) {
+                                               bare->m_frame = true;
+                                               bare->update();
+                                           }
+                                       }, Qt::QueuedConnection); },
+            this);
+        const char *command[] = {"loadfile", m_url.constData(), nullptr};
+        mpv_command(m_mpv, command);
+    }
+    void paintGL() override
+    {
+        mpv_opengl_fbo fbo{static_cast<int>(defaultFramebufferObject()), width(), height(), 0};
+        int flip = 1;
+        mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
+                                     {MPV_RENDER_PARAM_FLIP_Y, &flip},
+                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
+        mpv_render_context_render(m_render, params);
+        if (m_frame)
+            QMetaObject::invokeMethod(this, [this] { drew = true; }, Qt::QueuedConnection);
+    }
+
+private:
+    QByteArray m_url;
+    mpv_handle *m_mpv = nullptr;
+    mpv_render_context *m_render = nullptr;
+    bool m_frame = false;
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The demo's title 1001 (180 s), watched to `progress`, its picture over the window.
+void prepare(MYRTitlePlayback &playback, QWidget &window, float progress)
+{
+    MYRTitlePlaybackHooks hooks;
+    hooks.watchedProgress = [progress] { return progress; };
+    hooks.placePlayerView = [&window](QWidget *view) {
+        view->setParent(&window);
+        view->setGeometry(window.rect());
+        view->show();
+    };
+    playback.setHooks(hooks);
+    playback.setNode(PlaybackTestBed::title(QStringLiteral("1001"), QStringLiteral("180")));
+}
+
+// Watch action to first frame, on the client's road.
+double clientRun(QWidget &window, float progress)
+{
+    MYRMoviePlayerController::reset();
+    QCoreApplication::processEvents();
+    MYRTitlePlayback playback;
+    prepare(playback, window, progress);
+    QElapsedTimer clock;
+    clock.start();
+    playback.watchTapped();
+    MYRMpvVideoWidget *video = nullptr;
+    if (!PlaybackTestBed::waitFor([&] {
+            video = qobject_cast<MYRMpvVideoWidget *>(MYRMoviePlayerController::sharedPlayer()->view());
+            return video && video->framesDrawn() > 0;
+        }, 20000))
+        return -1;
+    const double ms = clock.nsecsElapsed() / 1e6;
+    MYRMoviePlayerController::sharedPlayer()->stop();
+    return ms;
+}
+
+double bareRun(QWidget &window, const QByteArray &url, double start)
+{
+    QElapsedTimer clock;
+    clock.start();
+    auto *bare = new BareMpv(url, start, &window);
+    bare->setGeometry(window.rect());
+    bare->show();
+    const bool drawn = PlaybackTestBed::waitFor([bare] { return bare->drew; }, 20000);
+    const double ms = clock.nsecsElapsed() / 1e6;
+    delete bare;
+    return drawn ? ms : -1;
+}
+
+void compare(const char *what, QWidget &window, const QByteArray &url, float progress, double start)
+{
+    std::vector<double> client, bare;
+    clientRun(window, progress); // warm-up of both roads (connections, GL)
+    bareRun(window, url, start);
+    for (int run = 0; run < kRuns; ++run) {
+        client.push_back(clientRun(window, progress));
+        bare.push_back(bareRun(window, url, start));
+    }
+    const double c = median(client), b = median(bare);
+    std::printf("%-46s client %7.1f ms   bare libmpv %7.1f ms   ratio %.2f (target <= 1.1)\n", what, c, b,
+                b > 0 ? c / b : 0.0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    PlaybackTestBed bed;
+    if (!bed.setUp(PlaybackTestBed::Engine::Mpv) || !bed.signIn()) {
+        std::fprintf(stderr, "the stand-in did not come up\n");
+        return 1;
+    }
+    MYRMoviePlayerController::setBackendFactory(
+        [] { return std::make_unique<MYRMpvBackend>(MYRMpvBackend::Options{true, false}); });
+    QWidget window;
+    window.resize(1024, 768);
+    window.show();
+    PlaybackTestBed::waitFor([&] { return window.isVisible(); });
+    const QByteArray url = bed.service.url(QStringLiteral("/media/demo/stream.m3u8")).toEncoded();
+
+    std::printf("Watch action to first frame on screen, median of %d runs each, same stream over HTTPS:\n", kRuns);
+    compare("title from the start", window, url, 0.0f, 0);
+    compare("resumed title (90 s of 180 s, bare: start=90)", window, url, 0.5f, 90);
+
+    // GUI-thread stalls during playback with the controls shown.
+    MYRMoviePlayerController::reset();
+    MYRTitlePlayback playback;
+    prepare(playback, window, 0.0f);
+    playback.watchTapped();
+    MYRMoviePlayerController *player = MYRMoviePlayerController::sharedPlayer();
+    PlaybackTestBed::waitFor([&] { return player->playbackState() == MYRMoviePlayer::PlaybackStatePlaying; }, 20000);
+    MYRPlayerControlsViewController *controls = MYRPlayerControlsViewController::sharedInstance();
+    controls->view()->setParent(&window);
+    controls->view()->setGeometry(window.rect());
+    controls->view()->show();
+    controls->view()->raise();
+    controls->showControls();
+    controls->startTimer();
+    auto *video = qobject_cast<MYRMpvVideoWidget *>(player->view());
+    // The largest gap between turns of a 2 ms timer over `seconds`.
+    auto measure = [](double seconds, double *worst, int *over16, int *turns) {
+        QElapsedTimer clock, sinceLast;
+        clock.start();
+        sinceLast.start();
+        *worst = 0;
+        *over16 = *turns = 0;
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const double gap = sinceLast.nsecsElapsed() / 1e6;
+            sinceLast.restart();
+            *worst = std::max(*worst, gap);
+            *over16 += gap > 16.0 ? 1 : 0;
+            ++*turns;
+        });
+        tick.start(2);
+        PlaybackTestBed::waitFor([&] { return clock.elapsed() >= seconds * 1000; }, int(seconds * 1000) + 1000);
+    };
+    double worst = 0;
+    int over16 = 0, turns = 0;
+    const int framesBefore = video ? video->framesDrawn() : 0;
+    measure(5, &worst, &over16, &turns);
+    std::printf("Playback with the controls shown, 5 s: %d frames drawn, %d turns of a 2 ms timer, longest gap "
+                "%.1f ms, gaps over 16 ms: %d\n",
+                video ? video->framesDrawn() - framesBefore : 0, turns, worst, over16);
+    // The same with the picture still (paused): what the controls and the progress tick cost alone.
+    player->pause();
+    PlaybackTestBed::waitFor([] { return false; }, 300);
+    measure(2, &worst, &over16, &turns);
+    std::printf("Paused with the controls shown, 2 s: %d turns of a 2 ms timer, longest gap %.1f ms, gaps over "
+                "16 ms: %d\n",
+                turns, worst, over16);
+    controls->stopTimer();
+    controls->view()->setParent(nullptr);
+    bed.tearDown();
+    return 0;
+}

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "playback/MYRMediaBackend.h"
+#include "playback/MYRMoviePlayerNotifications.h"
+#include "platform/DelayedCall.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+// The one movie player of the process, full screen over the main window, with
+// our own controls (MYRPlayerControlsViewController) drawn over its view.
+//
+// It plays through a MYRMediaBackend (libmpv in the application; the tests
+// install a fake with setBackendFactory()) and reports on the default
+// notification centre (MYRMoviePlayerNotifications.h), with itself as sender:
+// - load state 1 (playable) when a media is open at its start position, and
+//   again after every completed seek;
+// - playback state changes (playing, paused, stopped);
+// - entering and leaving full screen;
+// - the end of a media with its reason: 0 at the end (the player then reports
+//   paused at time = duration first), 1 on an error (with "error" in the user
+//   information), 2 when stopped.
+//
+// Start position. A media opens paused, at the initial playback time (or the
+// time set with setCurrentPlaybackTime() before it opened). Observers of the
+// first "playable" may still move it with setCurrentPlaybackTime(); only then
+// does the picture appear and playback (when asked with play()) begin, so no
+// frame of another position flashes before a resume jump.
+//
+// Only http and https addresses are played; any other ends at once with
+// reason 1. All of it runs on the GUI thread.
+class MYRMoviePlayerController : public QObject
+{
+    Q_OBJECT
+public:
+    using BackendFactory = std::function<std::unique_ptr<MYRMediaBackend>()>;
+
+    // The current instance, made and configured on first use.
+    static MYRMoviePlayerController *sharedPlayer();
+    // Replaces the instance by a newly made one; the old one stops and goes
+    // away on a later event-loop turn (its view with it).
+    static void reset();
+    // Backends of the instances made from now on (empty: libmpv with picture and sound).
+    static void setBackendFactory(BackendFactory factory);
+
+    ~MYRMoviePlayerController() override;
+
+    // The configuration of the shared instance.
+    bool shouldAutoplay() const { return m_shouldAutoplay; }
+    void setShouldAutoplay(bool autoplay) { m_shouldAutoplay = autoplay; }
+    bool isFullscreen() const { return m_fullscreen; }
+    // Enters or leaves full screen: the view covers its parent (the main
+    // window's content) or goes back to the frame it had.
+    void setFullscreen(bool fullscreen, bool animated = false);
+
+    QUrl contentURL() const { return m_contentURL; }
+    // Puts a new media into the player (stopping the one playing): it opens
+    // at play(), or by itself (autoplay) on the next event-loop turn, so
+    // start times set before either apply.
+    void setContentURL(const QUrl &url);
+
+    void prepareToPlay();
+    void play();
+    void pause();
+    void stop();
+
+    double currentPlaybackTime() const;
+    void setCurrentPlaybackTime(double seconds);
+    double initialPlaybackTime() const { return m_initialPlaybackTime; }
+    void setInitialPlaybackTime(double seconds) { m_initialPlaybackTime = seconds; }
+    double duration() const;
+    int loadState() const { return m_loadState; }
+    int playbackState() const { return m_playbackState; }
+
+    // The video's view (made on first use; owned by whoever it is added to,
+    // else by the player).
+    QWidget *view();
+
+    // The position to resume from after a playback: 0 within the first or the
+    // last 60.5 s (bounds included), else the current playback time.
+    double resumePosition() const;
+    bool inFirstMinute() const;
+    bool inLastMinute() const;
+    // Current playback time / duration (0 while the duration is not known).
+    float percentProgressed() const;
+
+    // Media put into this player so far; each setContentURL() starts a new one.
+    quint64 playbackNumber() const { return m_playbackNumber; }
+    // reset() after `seconds`, on behalf of the media playing now: skipped when
+    // by then the player has been reset or holds another media.
+    orvio::DelayedCall resetAfter(double seconds);
+
+    MYRMediaBackend *backend() const { return m_backend.get(); }
+
+private:
+    explicit MYRMoviePlayerController(std::unique_ptr<MYRMediaBackend> backend);
+    static std::unique_ptr<MYRMoviePlayerController> makeConfigured();
+
+    void openMedia();
+    void onLoaded();
+    void onRestarted();
+    void onPausedChanged(bool paused);
+    void onReachedEnd();
+    void onFailed(const QString &message);
+    void settleStart();
+    void setPlaybackState(int state);
+    void postLoadState(int state);
+    void postFinish(int reason, const QString &error = QString());
+    void post(const char *name, const QVariantMap &userInfo = {});
+
+    std::unique_ptr<MYRMediaBackend> m_backend;
+    QPointer<QWidget> m_view;
+    QRect m_frameBeforeFullscreen;
+    bool m_shouldAutoplay = false;
+    bool m_fullscreen = false;
+    QUrl m_contentURL;
+    quint64 m_playbackNumber = 0;
+    bool m_openQueued = false;
+    bool m_opened = false;      // the backend holds the media
+    bool m_loaded = false;      // its length is known
+    bool m_started = false;     // the start position is settled and the picture shown
+    bool m_seeking = false;
+    bool m_atEnd = false;
+    bool m_wantPlay = false;
+    double m_initialPlaybackTime = 0;
+    double m_startTime = -1;    // set with setCurrentPlaybackTime() before the media opened
+    double m_openStart = 0;     // where the open media was asked to start
+    double m_lastDuration = 0;  // the length of the media last stopped
+    int m_loadState = MYRMoviePlayer::LoadStateUnknown;
+    int m_playbackState = MYRMoviePlayer::PlaybackStateStopped;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+// What the movie player posts on the default notification centre, with the
+// player as sender. Observers read the state from MYRMoviePlayerController::sharedPlayer().
+namespace MYRMoviePlayer {
+
+// Load state changed: posted with `loadState` 1 (playable) once a media is
+// open and its start position settled, and again after every completed seek.
+inline constexpr const char *kLoadStateDidChangeNotification = "MPMoviePlayerLoadStateDidChangeNotification";
+// Playback state changed (playing, paused, stopped).
+inline constexpr const char *kPlaybackStateDidChangeNotification = "MPMoviePlayerPlaybackStateDidChangeNotification";
+inline constexpr const char *kWillEnterFullscreenNotification = "MPMoviePlayerWillEnterFullscreenNotification";
+inline constexpr const char *kDidEnterFullscreenNotification = "MPMoviePlayerDidEnterFullscreenNotification";
+inline constexpr const char *kWillExitFullscreenNotification = "MPMoviePlayerWillExitFullscreenNotification";
+inline constexpr const char *kDidExitFullscreenNotification = "MPMoviePlayerDidExitFullscreenNotification";
+// The media ended: user information holds the reason (an int) under
+// kPlaybackDidFinishReasonUserInfoKey and, for an error, a text under "error".
+inline constexpr const char *kPlaybackDidFinishNotification = "MPMoviePlayerPlaybackDidFinishNotification";
+inline constexpr const char *kPlaybackDidFinishReasonUserInfoKey = "MPMoviePlayerPlaybackDidFinishReasonUserInfoKey";
+inline constexpr const char *kErrorUserInfoKey = "error";
+
+enum LoadState { LoadStateUnknown = 0, LoadStatePlayable = 1, LoadStatePlaythroughOK = 2, LoadStateStalled = 4 };
+enum PlaybackState {
+    PlaybackStateStopped = 0,
+    PlaybackStatePlaying = 1,
+    PlaybackStatePaused = 2,
+    PlaybackStateInterrupted = 3,
+    PlaybackStateSeekingForward = 4,
+    PlaybackStateSeekingBackward = 5,
+};
+enum FinishReason { FinishReasonPlaybackEnded = 0, FinishReasonPlaybackError = 1, FinishReasonUserExited = 2 };
+
+} // namespace MYRMoviePlayer

@@ -1,0 +1,279 @@
+#include "playback/MYRMpvBackend.h"
+
+#include "playback/MYRMpvVideoWidget.h"
+#include "playback/MYRStreamTrust.h"
+
+#include <QByteArray>
+#include <QMetaObject>
+#include <QtDebug>
+
+#include <mpv/client.h>
+
+namespace {
+
+enum PropertyId : quint64 { PausePropertyId = 1, DurationPropertyId, EndPropertyId };
+
+void setOption(mpv_handle *mpv, const char *name, const QByteArray &value)
+{
+    const int status = mpv_set_option_string(mpv, name, value.constData());
+    if (status < 0)
+        qWarning("MYRMpvBackend: option %s refused: %s", name, mpv_error_string(status));
+}
+
+// Log lines that tell a part of the stream could not be fetched or read.
+bool isStreamError(const mpv_event_log_message &message)
+{
+    if (message.log_level <= MPV_LOG_LEVEL_ERROR)
+        return true;
+    const QByteArray text(message.text);
+    return text.contains("Failed to open segment") || text.contains("HTTP error")
+           || text.contains("Failed to open");
+}
+
+} // namespace
+
+MYRMpvBackend::MYRMpvBackend(const Options &options, QObject *parent)
+    : MYRMediaBackend(parent), m_options(options)
+{
+    m_mpv = mpv_create();
+    if (!m_mpv) {
+        qWarning("MYRMpvBackend: libmpv could not be started");
+        return;
+    }
+    setOption(m_mpv, "vo", m_options.video ? "libmpv" : "null");
+    setOption(m_mpv, "ao", m_options.audio ? "pulse,alsa,null" : "null");
+    setOption(m_mpv, "keep-open", "yes");
+    setOption(m_mpv, "idle", "yes");
+    setOption(m_mpv, "pause", "yes");
+    setOption(m_mpv, "hr-seek", "yes");
+    setOption(m_mpv, "hwdec", "no");
+    setOption(m_mpv, "terminal", "no");
+    setOption(m_mpv, "input-default-bindings", "no");
+    setOption(m_mpv, "input-vo-keyboard", "no");
+    setOption(m_mpv, "osc", "no");
+    setOption(m_mpv, "load-scripts", "no");
+    setOption(m_mpv, "ytdl", "no");
+    setOption(m_mpv, "config", "no");
+    setOption(m_mpv, "tls-verify", "yes");
+    if (mpv_initialize(m_mpv) < 0) {
+        qWarning("MYRMpvBackend: libmpv could not be initialised");
+        mpv_terminate_destroy(m_mpv);
+        m_mpv = nullptr;
+        return;
+    }
+    mpv_request_log_messages(m_mpv, "warn");
+    mpv_observe_property(m_mpv, PausePropertyId, "pause", MPV_FORMAT_FLAG);
+    mpv_observe_property(m_mpv, DurationPropertyId, "duration", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(m_mpv, EndPropertyId, "eof-reached", MPV_FORMAT_FLAG);
+    mpv_set_wakeup_callback(m_mpv, &MYRMpvBackend::wakeup, this);
+    // Without a picture there is no render context to wait for.
+    m_outputReady = !m_options.video;
+}
+
+MYRMpvBackend::~MYRMpvBackend()
+{
+    if (!m_mpv)
+        return;
+    mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
+    // The render context must go before the core it renders.
+    delete m_videoWidget.data();
+    mpv_terminate_destroy(m_mpv);
+}
+
+void MYRMpvBackend::wakeup(void *context)
+{
+    auto *backend = static_cast<MYRMpvBackend *>(context);
+    // One queued read at a time: the read takes every event that is waiting.
+    if (!backend->m_wakeupQueued.exchange(true))
+        QMetaObject::invokeMethod(backend, "readEvents", Qt::QueuedConnection);
+}
+
+void MYRMpvBackend::readEvents()
+{
+    m_wakeupQueued = false;
+    while (m_mpv) {
+        mpv_event *event = mpv_wait_event(m_mpv, 0);
+        if (event->event_id == MPV_EVENT_NONE)
+            break;
+        handleEvent(*event);
+    }
+}
+
+void MYRMpvBackend::handleEvent(const mpv_event &event)
+{
+    switch (event.event_id) {
+    case MPV_EVENT_LOG_MESSAGE: {
+        const auto *message = static_cast<const mpv_event_log_message *>(event.data);
+        if (m_open && isStreamError(*message))
+            m_streamErrors << QString::fromUtf8(message->prefix) + QStringLiteral(": ")
+                                  + QString::fromUtf8(message->text).trimmed();
+        break;
+    }
+    case MPV_EVENT_FILE_LOADED:
+        if (m_open)
+            emit loaded();
+        break;
+    case MPV_EVENT_PLAYBACK_RESTART:
+        if (m_open && !m_ended)
+            emit restarted();
+        break;
+    case MPV_EVENT_PROPERTY_CHANGE: {
+        const auto *property = static_cast<const mpv_event_property *>(event.data);
+        if (event.reply_userdata == PausePropertyId && property->format == MPV_FORMAT_FLAG) {
+            const bool paused = *static_cast<int *>(property->data) != 0;
+            // mpv pauses by itself at the end of a kept-open media: that
+            // pause is reported as the end ("eof-reached"), not as a pause.
+            if (paused != m_paused) {
+                m_paused = paused;
+                if (paused == m_pauseRequested && m_open && !m_ended)
+                    emit pausedChanged(paused);
+            }
+        } else if (event.reply_userdata == DurationPropertyId) {
+            m_duration = property->format == MPV_FORMAT_DOUBLE ? *static_cast<double *>(property->data) : 0;
+        } else if (event.reply_userdata == EndPropertyId && property->format == MPV_FORMAT_FLAG) {
+            if (*static_cast<int *>(property->data) && m_open && !m_ended)
+                finishAtEnd();
+        }
+        break;
+    }
+    case MPV_EVENT_END_FILE: {
+        const auto *end = static_cast<const mpv_event_end_file *>(event.data);
+        if (!m_open || m_ended)
+            break;
+        if (end->reason == MPV_END_FILE_REASON_ERROR) {
+            m_ended = true;
+            m_open = false;
+            QString message = QString::fromUtf8(mpv_error_string(end->error));
+            if (!m_streamErrors.isEmpty())
+                message += QStringLiteral(" (") + m_streamErrors.first() + QLatin1Char(')');
+            emit failed(message);
+        } else if (end->reason == MPV_END_FILE_REASON_EOF) {
+            finishAtEnd();
+            m_open = false;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void MYRMpvBackend::finishAtEnd()
+{
+    m_ended = true;
+    setPaused(true); // stays on its last picture, paused like a pause of the viewer
+    if (!m_streamErrors.isEmpty())
+        emit failed(m_streamErrors.first());
+    else
+        emit reachedEnd();
+}
+
+void MYRMpvBackend::load(const QUrl &url, double startSeconds)
+{
+    m_url = url;
+    m_start = startSeconds > 0 ? startSeconds : 0;
+    m_streamErrors.clear();
+    m_ended = false;
+    m_open = true;
+    m_duration = 0;
+    if (!m_outputReady) {
+        // The picture needs the widget's render context first.
+        m_loadWaiting = true;
+        return;
+    }
+    startLoad();
+}
+
+void MYRMpvBackend::startLoad()
+{
+    m_loadWaiting = false;
+    if (!m_mpv) {
+        m_ended = true;
+        emit failed(QStringLiteral("the player engine is not available"));
+        return;
+    }
+    setPaused(true);
+    // The authorities as trusted now (the client may have added one since).
+    // (No file: the system's authorities.)
+    const QString caFile = MYRStreamTrust::caFile();
+    mpv_set_property_string(m_mpv, "tls-ca-file", caFile.toLocal8Bit().constData());
+    // A formatted number: nothing from outside reaches mpv's option parser.
+    const QByteArray start = m_start > 0 ? QByteArray::number(m_start, 'f', 3) : QByteArray("none");
+    mpv_set_property_string(m_mpv, "start", start.constData());
+    const QByteArray address = m_url.toEncoded();
+    const char *command[] = {"loadfile", address.constData(), "replace", nullptr};
+    const int status = mpv_command(m_mpv, command);
+    if (status < 0) {
+        m_ended = true;
+        m_open = false;
+        emit failed(QString::fromUtf8(mpv_error_string(status)));
+    }
+}
+
+void MYRMpvBackend::videoOutputReady()
+{
+    m_outputReady = true;
+    if (m_loadWaiting)
+        startLoad();
+}
+
+void MYRMpvBackend::stop()
+{
+    m_open = false;
+    m_loadWaiting = false;
+    if (!m_mpv)
+        return;
+    const char *command[] = {"stop", nullptr};
+    mpv_command(m_mpv, command);
+}
+
+void MYRMpvBackend::setPaused(bool paused)
+{
+    if (!m_mpv)
+        return;
+    m_pauseRequested = paused;
+    int flag = paused ? 1 : 0;
+    mpv_set_property(m_mpv, "pause", MPV_FORMAT_FLAG, &flag);
+}
+
+bool MYRMpvBackend::isPaused() const
+{
+    return m_paused;
+}
+
+void MYRMpvBackend::seek(double seconds)
+{
+    if (!m_mpv || !m_open)
+        return;
+    m_ended = false;
+    const QByteArray target = QByteArray::number(seconds > 0 ? seconds : 0, 'f', 3);
+    const char *command[] = {"seek", target.constData(), "absolute+exact", nullptr};
+    mpv_command_async(m_mpv, 0, command);
+}
+
+double MYRMpvBackend::position() const
+{
+    double seconds = 0;
+    if (!m_mpv || mpv_get_property(m_mpv, "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0)
+        return m_open ? m_start : 0;
+    return seconds;
+}
+
+double MYRMpvBackend::duration() const
+{
+    return m_duration;
+}
+
+QWidget *MYRMpvBackend::createVideoWidget(QWidget *parent)
+{
+    if (!m_options.video || !m_mpv || m_videoWidget)
+        return nullptr;
+    m_videoWidget = new MYRMpvVideoWidget(this, parent);
+    return m_videoWidget;
+}
+
+void MYRMpvBackend::setFramesShown(bool shown)
+{
+    if (m_videoWidget)
+        m_videoWidget->setFramesShown(shown);
+}

@@ -1,0 +1,127 @@
+#include "playback/MYRMpvVideoWidget.h"
+
+#include "playback/MYRMpvBackend.h"
+
+#include <QMetaObject>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QtDebug>
+
+#include <mpv/client.h>
+#include <mpv/render_gl.h>
+
+namespace {
+
+void *procAddress(void *, const char *name)
+{
+    QOpenGLContext *context = QOpenGLContext::currentContext();
+    return context ? reinterpret_cast<void *>(context->getProcAddress(name)) : nullptr;
+}
+
+} // namespace
+
+MYRMpvVideoWidget::MYRMpvVideoWidget(MYRMpvBackend *backend, QWidget *parent)
+    : QOpenGLWidget(parent), m_backend(backend)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+MYRMpvVideoWidget::~MYRMpvVideoWidget()
+{
+    freeRenderContext();
+}
+
+void MYRMpvVideoWidget::freeRenderContext()
+{
+    if (!m_render)
+        return;
+    makeCurrent();
+    mpv_render_context_set_update_callback(m_render, nullptr, nullptr);
+    mpv_render_context_free(m_render);
+    m_render = nullptr;
+    doneCurrent();
+    if (m_backend)
+        m_backend->videoOutputGone();
+}
+
+void MYRMpvVideoWidget::setFramesShown(bool shown)
+{
+    if (m_framesShown == shown)
+        return;
+    m_framesShown = shown;
+    // The frame already rendered while hidden is shown now.
+    m_frameWaiting = shown;
+    update();
+}
+
+void MYRMpvVideoWidget::initializeGL()
+{
+    if (m_render || !m_backend || !m_backend->m_mpv)
+        return;
+    mpv_opengl_init_params glParams{&procAddress, nullptr};
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_OPENGL)},
+        {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glParams},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    const int status = mpv_render_context_create(&m_render, m_backend->m_mpv, params);
+    if (status < 0) {
+        qWarning("MYRMpvVideoWidget: no render context: %s", mpv_error_string(status));
+        m_render = nullptr;
+        return;
+    }
+    mpv_render_context_set_update_callback(m_render, &MYRMpvVideoWidget::renderUpdate, this);
+    m_backend->videoOutputReady();
+}
+
+void MYRMpvVideoWidget::renderUpdate(void *context)
+{
+    auto *widget = static_cast<MYRMpvVideoWidget *>(context);
+    if (!widget->m_updateQueued.exchange(true))
+        QMetaObject::invokeMethod(widget, "onRenderUpdate", Qt::QueuedConnection);
+}
+
+void MYRMpvVideoWidget::onRenderUpdate()
+{
+    m_updateQueued = false;
+    if (!m_render)
+        return;
+    const uint64_t flags = mpv_render_context_update(m_render);
+    if (flags & MPV_RENDER_UPDATE_FRAME) {
+        m_frameWaiting = true;
+        update();
+    }
+}
+
+void MYRMpvVideoWidget::paintGL()
+{
+    QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
+    if (!m_render) {
+        gl->glClearColor(0, 0, 0, 1);
+        gl->glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
+    const qreal scale = devicePixelRatioF();
+    mpv_opengl_fbo fbo{static_cast<int>(defaultFramebufferObject()), static_cast<int>(width() * scale),
+                       static_cast<int>(height() * scale), 0};
+    int flipY = 1;
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
+        {MPV_RENDER_PARAM_FLIP_Y, &flipY},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    // mpv's output waits until its frame has been rendered (playback starts
+    // only then), so a hidden frame is rendered too, and covered in black.
+    mpv_render_context_render(m_render, params);
+    const bool drewFrame = m_frameWaiting;
+    m_frameWaiting = false;
+    if (!m_framesShown) {
+        gl->glClearColor(0, 0, 0, 1);
+        gl->glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
+    if (drewFrame) {
+        ++m_framesDrawn;
+        QMetaObject::invokeMethod(this, &MYRMpvVideoWidget::frameDrawn, Qt::QueuedConnection);
+    }
+}

@@ -1,0 +1,23 @@
+#include "playback/MYRPlayerSlider.h"
+
+#include <algorithm>
+#include <cmath>
+
+MYRPlayerSlider::MYRPlayerSlider(QWidget *parent) : QSlider(Qt::Horizontal, parent)
+{
+    setRange(0, kSteps);
+    setObjectName(QStringLiteral("slider"));
+}
+
+float MYRPlayerSlider::fraction() const
+{
+    return static_cast<float>(value()) / kSteps;
+}
+
+void MYRPlayerSlider::setFraction(float fraction, bool)
+{
+    if (!std::isfinite(fraction))
+        fraction = 0;
+    const QSignalBlocker quiet(this); // a programmatic move is not the viewer's
+    setValue(static_cast<int>(std::lround(std::clamp(fraction, 0.0f, 1.0f) * kSteps)));
+}

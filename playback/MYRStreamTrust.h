@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// The certificate authorities the player's engine trusts for stream
+// addresses. Without extra ones the engine uses the system's own. When the
+// client trusts extra authorities (TlsTrust: the stand-in's in tests and the
+// demo), the system's and the extra ones are written to one PEM file in a
+// folder only the user can read, because the engine reads its authorities
+// from one file; it is rewritten only when the extra ones change.
+class MYRStreamTrust
+{
+public:
+    // The PEM file; empty without extra authorities, or when it could not be
+    // written (the engine then uses the system's authorities alone).
+    static QString caFile();
+};

@@ -1,0 +1,116 @@
+// The movie player on real libmpv (no picture, no sound) against the
+// stand-in's HLS streams over HTTPS.
+#include "PlaybackTestBed.h"
+
+#include "playback/MYRMoviePlayerController.h"
+#include "playback/MYRPlayerControlsViewController.h"
+#include "playback/MYRTitlePlayback.h"
+#include "platform/LocalizedString.h"
+#include "platform/NotificationCenter.h"
+
+#include <QtTest>
+
+using namespace MYRMoviePlayer;
+
+class TestPlaybackMpv : public QObject
+{
+    Q_OBJECT
+
+    PlaybackTestBed bed;
+
+private slots:
+    void init() { QVERIFY(bed.setUp(PlaybackTestBed::Engine::Mpv)); }
+    void cleanup() { bed.tearDown(); }
+
+    // A signed-in viewer who watched half of a 180 s feature is at 90 s
+    // when the player first says "playable", and plays on from there.
+    void resumesHalfWayOnceOpen()
+    {
+        QVERIFY(bed.signIn());
+        MYRTitlePlayback playback;
+        MYRTitlePlaybackHooks hooks;
+        hooks.watchedProgress = [] { return 0.5f; };
+        playback.setHooks(hooks);
+        playback.setNode(PlaybackTestBed::title(QStringLiteral("1001"), QStringLiteral("180")));
+
+        MYRMoviePlayerController *player = MYRMoviePlayerController::sharedPlayer();
+        double atFirstPlayable = -1;
+        QObject observer;
+        orvio::NotificationCenter::defaultCenter().addObserver(
+            &observer, QString::fromLatin1(kLoadStateDidChangeNotification), nullptr,
+            [&](const orvio::Notification &) {
+                if (atFirstPlayable < 0)
+                    atFirstPlayable = player->currentPlaybackTime();
+            });
+        playback.watchTapped();
+        const bool playing = bed.waitFor([&] { return player->playbackState() == PlaybackStatePlaying; }, 15000);
+        QVERIFY2(playing, qPrintable(bed.events.join(QLatin1Char(' '))));
+        QVERIFY2(qAbs(atFirstPlayable - 90) < 0.5, qPrintable(QString::number(atFirstPlayable)));
+        QCOMPARE(player->duration(), 180.0);
+        QVERIFY(player->currentPlaybackTime() >= 89.9);
+        QCOMPARE(MYRPlayerControlsViewController::sharedInstance()->isAlreadyPlaying(), true);
+        QVERIFY(!bed.requestsTo(QStringLiteral("/media/demo/stream.m3u8")).isEmpty());
+    }
+
+    // Played to its end the media pauses at its duration, then finishes with reason 0.
+    void endPausesAtTheDurationThenFinishes()
+    {
+        MYRMoviePlayerController *player = MYRMoviePlayerController::sharedPlayer();
+        double pausedAt = -1;
+        QObject observer;
+        orvio::NotificationCenter::defaultCenter().addObserver(
+            &observer, QString::fromLatin1(kPlaybackStateDidChangeNotification), nullptr,
+            [&](const orvio::Notification &) {
+                if (player->playbackState() == PlaybackStatePaused)
+                    pausedAt = player->currentPlaybackTime();
+            });
+        player->setContentURL(bed.service.url(QStringLiteral("/media/hls/stream.m3u8")));
+        player->setCurrentPlaybackTime(33);
+        player->play();
+        QVERIFY(bed.waitFor([&] { return !bed.finishes.isEmpty(); }, 20000));
+        QCOMPARE(bed.events.filter(QStringLiteral("finish")), QStringList{QStringLiteral("finish:0")});
+        QVERIFY(bed.events.indexOf(QStringLiteral("state:2")) < bed.events.indexOf(QStringLiteral("finish:0")));
+        QCOMPARE(pausedAt, player->duration());
+        QVERIFY(qAbs(player->duration() - 36) < 0.5);
+        QVERIFY(!bed.finishes.first().userInfo.contains(QStringLiteral("error")));
+
+        // Played again after the end, it starts over and reports playing.
+        bed.events.clear();
+        player->play();
+        QVERIFY(bed.waitFor([&] { return bed.events.contains(QStringLiteral("state:1")); }));
+        QVERIFY(player->currentPlaybackTime() < 5);
+    }
+
+    void brokenStreamFinishesWithAnError_data()
+    {
+        QTest::addColumn<QString>("stream");
+        QTest::newRow("segments missing") << QStringLiteral("/media/broken/stream.m3u8");
+        QTest::newRow("playlist missing") << QStringLiteral("/media/hls/missing.m3u8");
+    }
+
+    // A stream that cannot be played ends with reason 1 and an "error"
+    // entry, and the viewer is told "VIDEO_ERROR".
+    void brokenStreamFinishesWithAnError()
+    {
+        QFETCH(QString, stream);
+        QVERIFY(bed.signIn());
+        const QByteArray body = QByteArray(R"({"mediaUrls":{"bcHLS":")")
+                                + bed.service.url(stream).toString().toUtf8() + QByteArray(R"("}})");
+        QVERIFY(bed.service.overrideRoute(DevServiceOverride::answer(QStringLiteral("/api/media/101001"), 200, body)));
+        MYRTitlePlayback playback;
+        QStringList errors;
+        MYRTitlePlaybackHooks hooks;
+        hooks.showError = [&](const QString &text) { errors << text; };
+        playback.setHooks(hooks);
+        playback.setNode(PlaybackTestBed::title(QStringLiteral("1001"), QStringLiteral("180")));
+        playback.watchTapped();
+        QVERIFY(bed.waitFor([&] { return !errors.isEmpty(); }, 20000));
+        QCOMPARE(errors, QStringList{orvio::localizedString(QStringLiteral("VIDEO_ERROR"))});
+        QCOMPARE(bed.events.filter(QStringLiteral("finish")), QStringList{QStringLiteral("finish:1")});
+        QVERIFY(bed.finishes.first().userInfo.contains(QStringLiteral("error")));
+        QVERIFY(!bed.events.contains(QStringLiteral("state:1")));
+    }
+};
+
+QTEST_MAIN(TestPlaybackMpv)
+#include "tst_playback_mpv.moc"
