@@ -1,6 +1,9 @@
 #include "app/AppScreens.h"
 
 #include "screens/browse/MYRHomeView.h"
+#include "screens/browse/MYRPlaylistView.h"
+#include "shell/MYRButton.h"
+#include "shell/MYRMainViewController.h"
 #include "shell/MYRAppController.h"
 #include "toolkit/views/WJViewFactory.h"
 
@@ -68,4 +71,41 @@ void AppScreenNavigator::showUnexpectedError()
 void AppScreenNavigator::trackAnalytics(const QString &pageName)
 {
     MYRAppController::trackAnalytics(pageName);
+}
+
+void AppBrowsingScreens::displayPlaylist()
+{
+    // Made once and brought to the front again, refreshed each time.
+    MYRMainViewController *main = MYRAppController::sharedInstance()->mainViewController();
+    if (!main)
+        return;
+    QWidget *contentView = main->contentView();
+    if (!m_playlistView) {
+        m_playlistView = WJView::viewFactory<MYRPlaylistView>();
+        if (!m_playlistView)
+            return;
+        m_playlistView->setGeometry(contentView->rect());
+        m_playlistView->setParent(contentView);
+        m_playlistView->show();
+    } else {
+        m_playlistView->setGeometry(contentView->rect());
+        m_playlistView->show();
+        if (auto *playlist = qobject_cast<MYRPlaylistView *>(m_playlistView.data()))
+            playlist->refresh();
+    }
+    m_playlistView->raise();
+}
+
+void AppScreenNavigator::setHeaderTitle(const QString &title, const QColor &color)
+{
+    if (MYRMainViewController *main = MYRAppController::sharedInstance()->mainViewController()) {
+        main->setHearderTitle(title);
+        main->setHeaderColor(color);
+    }
+}
+
+QAbstractButton *AppScreenNavigator::removeButton()
+{
+    MYRMainViewController *main = MYRAppController::sharedInstance()->mainViewController();
+    return main ? main->removeButton() : nullptr;
 }

@@ -3,6 +3,8 @@
 #include "screens/MYRScreenNavigator.h"
 #include "shell/MYRBrowsingScreens.h"
 
+#include <QPointer>
+
 // Where the shell and the catalogue screens meet in the application: the
 // shell's controller gets its home screen from the screens library, and the
 // screens' calls to open other screens reach the controller. Neither library
@@ -14,6 +16,10 @@ public:
     QWidget *makeHomeView() override;
     void refreshHomeView(QWidget *homeView) override;
     void scrollHomeViewToTop(QWidget *homeView) override;
+    void displayPlaylist() override;
+
+private:
+    QPointer<QWidget> m_playlistView;
 };
 
 class AppScreenNavigator : public MYRScreenNavigator
@@ -27,4 +33,6 @@ public:
     void hideGuideDetailsViewAndShowLogin() override;
     void showUnexpectedError() override;
     void trackAnalytics(const QString &pageName) override;
+    void setHeaderTitle(const QString &title, const QColor &color) override;
+    QAbstractButton *removeButton() override;
 };

@@ -77,3 +77,13 @@ void MYRScreenNavigator::trackAnalytics(const QString &)
 {
     logUnrouted("trackAnalytics");
 }
+
+void MYRScreenNavigator::setHeaderTitle(const QString &, const QColor &)
+{
+    logUnrouted("setHeaderTitle");
+}
+
+QAbstractButton *MYRScreenNavigator::removeButton()
+{
+    return nullptr;
+}

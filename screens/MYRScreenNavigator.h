@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+
+class QAbstractButton;
 #include <QString>
 
 #include <memory>
@@ -48,4 +50,8 @@ public:
     virtual void showUnexpectedError();
     // Records a screen view under `pageName` ("Home").
     virtual void trackAnalytics(const QString &pageName);
+    // The main frame's top bar: its title and colour.
+    virtual void setHeaderTitle(const QString &title, const QColor &color);
+    // The main frame's REMOVE button of the playlist's edit mode; nullptr without a frame.
+    virtual QAbstractButton *removeButton();
 };

@@ -1,6 +1,7 @@
 #include "screens/MYRScreensViews.h"
 
 #include "screens/browse/MYRCarrouselView.h"
+#include "screens/browse/MYRPlaylistView.h"
 #include "screens/browse/MYRCollectionView.h"
 #include "screens/browse/MYRColorView.h"
 #include "screens/browse/MYRHomeView.h"
@@ -23,6 +24,7 @@ void registerScreensViews()
     WJFormLoader::registerViewClass<MYRTitleCell>();
     WJFormLoader::registerViewClass<MYRLoadingCell>();
     WJFormLoader::registerViewClass<MYRTitlesListView>();
+    WJFormLoader::registerViewClass<MYRPlaylistView>();
     WJFormLoader::registerViewClass<MYRGuideCell>();
     WJFormLoader::registerViewClass<MYRGuidesTitlesListView>();
     WJFormLoader::registerViewClass<MYRGuideHeaderView>();
