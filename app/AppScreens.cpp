@@ -1,20 +1,98 @@
 #include "app/AppScreens.h"
 
+#include "screens/browse/MYRCategoryView.h"
 #include "screens/browse/MYRHomeView.h"
-#include "screens/browse/MYRPlaylistView.h"
-#include "shell/MYRButton.h"
-#include "shell/MYRMainViewController.h"
+#include "screens/browse/MYRSearchResultsView.h"
+#include "screens/browse/MYRSubCategoryView.h"
 #include "shell/MYRAppController.h"
 #include "toolkit/views/WJViewFactory.h"
+#include "toolkit/views/WJViewSubviews.h"
 
+#include <QCoreApplication>
 #include <QScrollArea>
 #include <QScrollBar>
+
+namespace {
+
+QWidget *contentView()
+{
+    MYRMainViewController *frame = MYRAppController::sharedInstance()->mainViewController();
+    return frame ? frame->contentView() : nullptr;
+}
+
+// Takes a kept screen out of the content view without destroying it. It goes
+// with the content view all the same (a relaunch of the controller).
+void takeOut(QWidget *screen)
+{
+    if (!screen || !screen->parentWidget())
+        return;
+    QWidget *content = screen->parentWidget();
+    screen->hide();
+    screen->setParent(nullptr);
+    const QPointer<QWidget> kept(screen);
+    QObject::connect(content, &QObject::destroyed, [kept] {
+        if (kept && !kept->parentWidget())
+            delete kept.data();
+    });
+}
+
+// A screen of the content view, made on first display and brought to the
+// front again. `give` hands it its input. A screen still in the content view
+// is rebuilt with refresh(); one put back rebuilds itself as it attaches (a
+// refresh before that would build it, and ask the service, twice).
+template <typename Screen, typename Give>
+void display(QPointer<Screen> &slot, Give give)
+{
+    QWidget *content = contentView();
+    if (!content)
+        return;
+    if (!slot) {
+        slot = WJView::viewFactory<Screen>();
+        if (!slot)
+            return;
+    } else if (slot->parentWidget() == content) {
+        give(slot.data());
+        slot->refresh();
+        slot->raise();
+        return;
+    }
+    give(slot.data());
+    slot->setGeometry(QRect(QPoint(0, 0), content->size()));
+    slot->setParent(content); // the screen builds itself here
+    slot->show();
+    slot->raise();
+}
+
+} // namespace
+
+AppBrowsingScreens::~AppBrowsingScreens()
+{
+    // Screens taken out of the content view are ours; with no application
+    // left, the process is ending and they are left alone.
+    if (!QCoreApplication::instance())
+        return;
+    for (QWidget *screen : {static_cast<QWidget *>(m_categoryView), static_cast<QWidget *>(m_subCategoryView),
+                            static_cast<QWidget *>(m_searchResultsView), static_cast<QWidget *>(m_playlistView)}) {
+        if (screen && !screen->parentWidget())
+            delete screen;
+    }
+}
 
 QWidget *AppBrowsingScreens::makeHomeView()
 {
     if (auto *home = WJView::viewFactory<MYRHomeView>())
         return home;
     return MYRBrowsingScreens::makeHomeView();
+}
+
+void AppBrowsingScreens::homeWillShow()
+{
+    if (m_categoryView)
+        WJView::removeFromSuperview(m_categoryView);
+    m_categoryView = nullptr;
+    takeOut(m_subCategoryView);
+    takeOut(m_searchResultsView);
+    takeOut(m_playlistView);
 }
 
 void AppBrowsingScreens::refreshHomeView(QWidget *homeView)
@@ -30,6 +108,46 @@ void AppBrowsingScreens::scrollHomeViewToTop(QWidget *homeView)
         home->scrollView()->verticalScrollBar()->setValue(0);
         home->scrollView()->horizontalScrollBar()->setValue(0);
     }
+}
+
+void AppBrowsingScreens::displayCategory(const std::shared_ptr<MYRCategory> &category)
+{
+    display(m_categoryView, [&category](MYRCategoryView *screen) { screen->setCategory(category); });
+}
+
+void AppBrowsingScreens::displaySubCategory(const std::shared_ptr<MYRTerm> &term)
+{
+    display(m_subCategoryView, [&term](MYRSubCategoryView *screen) { screen->setSubCategory(term); });
+}
+
+void AppBrowsingScreens::displayPlaylist()
+{
+    display(m_playlistView, [](MYRPlaylistView *) {});
+}
+
+void AppBrowsingScreens::displaySearchResultsForTerm(const QString &term)
+{
+    display(m_searchResultsView, [&term](MYRSearchResultsView *screen) { screen->setSearchTerm(term); });
+}
+
+void AppBrowsingScreens::removeSearchResultsView(QWidget *view)
+{
+    auto *results = qobject_cast<MYRSearchResultsView *>(view);
+    if (!results)
+        return;
+    results->refreshForRemove();
+    takeOut(results);
+}
+
+std::optional<QVariantMap> AppBrowsingScreens::subCategoryFacetsValues()
+{
+    return m_subCategoryView ? m_subCategoryView->getFacetsValues() : std::nullopt;
+}
+
+void AppBrowsingScreens::updateSubCategoryFilterFacet(const QVariantMap &filters)
+{
+    if (m_subCategoryView)
+        m_subCategoryView->updateFilterFacet(filters);
 }
 
 void AppScreenNavigator::displayDetailsViewForTitle(const std::shared_ptr<MYRNode> &title,
@@ -73,39 +191,60 @@ void AppScreenNavigator::trackAnalytics(const QString &pageName)
     MYRAppController::trackAnalytics(pageName);
 }
 
-void AppBrowsingScreens::displayPlaylist()
+void AppDetailsNavigator::switchToDetailsViewForTitle(const std::shared_ptr<MYRNode> &title)
 {
-    // Made once and brought to the front again, refreshed each time.
-    MYRMainViewController *main = MYRAppController::sharedInstance()->mainViewController();
-    if (!main)
-        return;
-    QWidget *contentView = main->contentView();
-    if (!m_playlistView) {
-        m_playlistView = WJView::viewFactory<MYRPlaylistView>();
-        if (!m_playlistView)
-            return;
-        m_playlistView->setGeometry(contentView->rect());
-        m_playlistView->setParent(contentView);
-        m_playlistView->show();
-    } else {
-        m_playlistView->setGeometry(contentView->rect());
-        m_playlistView->show();
-        if (auto *playlist = qobject_cast<MYRPlaylistView *>(m_playlistView.data()))
-            playlist->refresh();
-    }
-    m_playlistView->raise();
+    MYRAppController::sharedInstance()->switchToDetailsViewForTitle(title);
 }
 
-void AppScreenNavigator::setHeaderTitle(const QString &title, const QColor &color)
+void AppDetailsNavigator::hideDetailsView()
 {
-    if (MYRMainViewController *main = MYRAppController::sharedInstance()->mainViewController()) {
-        main->setHearderTitle(title);
-        main->setHeaderColor(color);
-    }
+    MYRAppController::sharedInstance()->hideDetailsView();
+}
+
+void AppDetailsNavigator::hideDetailsViewAndShowLogin()
+{
+    MYRAppController::sharedInstance()->hideDetailsViewAndShowLogin();
+}
+
+void AppDetailsNavigator::setNodeToDisplayAfterLogin(const std::shared_ptr<MYRNode> &node)
+{
+    MYRAppController::sharedInstance()->setNodeToDisplayAfterLogin(node);
+}
+
+void AppDetailsNavigator::setEpisodeToDisplayAfterLogin(const std::shared_ptr<MYRNode> &episode)
+{
+    MYRAppController::sharedInstance()->setEpisodeToDisplayAfterLogin(episode);
+}
+
+std::shared_ptr<MYRNode> AppDetailsNavigator::episodeToDisplayAfterLogin() const
+{
+    return MYRAppController::sharedInstance()->episodeToDisplayAfterLogin();
+}
+
+void AppDetailsNavigator::showError(const QString &key)
+{
+    MYRAppController::showError(key);
+}
+
+void AppScreenNavigator::setHeaderTitle(const QString &title)
+{
+    if (MYRMainViewController *frame = MYRAppController::sharedInstance()->mainViewController())
+        frame->setHearderTitle(title);
+}
+
+void AppScreenNavigator::setHeaderColor(const QColor &color)
+{
+    if (MYRMainViewController *frame = MYRAppController::sharedInstance()->mainViewController())
+        frame->setHeaderColor(color);
+}
+
+std::optional<QVariantMap> AppScreenNavigator::facets()
+{
+    return MYRAppController::sharedInstance()->facets();
 }
 
 QAbstractButton *AppScreenNavigator::removeButton()
 {
-    MYRMainViewController *main = MYRAppController::sharedInstance()->mainViewController();
-    return main ? main->removeButton() : nullptr;
+    MYRMainViewController *frame = MYRAppController::sharedInstance()->mainViewController();
+    return frame ? frame->removeButton() : nullptr;
 }

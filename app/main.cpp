@@ -49,6 +49,8 @@ int main(int argc, char *argv[])
     MYRAppController::setBrowsingScreens(std::make_shared<AppBrowsingScreens>());
     AppScreenNavigator navigator;
     MYRScreenNavigator::setShared(&navigator);
+    AppDetailsNavigator detailsNavigator;
+    MYRDetailsNavigator::setShared(&detailsNavigator);
     // The session reads its secret-store items once, when it is made: here,
     // before the event loop runs, so the automatic sign-in of the start-up
     // finds them. The read blocks on the store's own threads (no event loop
@@ -73,6 +75,7 @@ int main(int argc, char *argv[])
     const int status = application.exec();
     // The screens go before the window and the application object.
     MYRAppController::resetSharedInstance();
+    MYRDetailsNavigator::setShared(nullptr);
     MYRScreenNavigator::setShared(nullptr);
     MYRUserAccessor::resetSharedInstance();
     return status;

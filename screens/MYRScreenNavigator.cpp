@@ -78,9 +78,20 @@ void MYRScreenNavigator::trackAnalytics(const QString &)
     logUnrouted("trackAnalytics");
 }
 
-void MYRScreenNavigator::setHeaderTitle(const QString &, const QColor &)
+void MYRScreenNavigator::setHeaderTitle(const QString &)
 {
     logUnrouted("setHeaderTitle");
+}
+
+void MYRScreenNavigator::setHeaderColor(const QColor &)
+{
+    logUnrouted("setHeaderColor");
+}
+
+std::optional<QVariantMap> MYRScreenNavigator::facets()
+{
+    logUnrouted("facets");
+    return std::nullopt;
 }
 
 QAbstractButton *MYRScreenNavigator::removeButton()

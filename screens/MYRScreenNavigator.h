@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QColor>
-
-class QAbstractButton;
 #include <QString>
+#include <QVariantMap>
 
 #include <memory>
+#include <optional>
 
 class MYRGuide;
+class QAbstractButton;
 class MYRNode;
 class MYRTerm;
 
@@ -50,8 +51,13 @@ public:
     virtual void showUnexpectedError();
     // Records a screen view under `pageName` ("Home").
     virtual void trackAnalytics(const QString &pageName);
-    // The main frame's top bar: its title and colour.
-    virtual void setHeaderTitle(const QString &title, const QColor &color);
+    // The main frame's top bar: its title (the logo, the search-results bar
+    // or an upper-case text, as the frame reads it) and its title colour.
+    virtual void setHeaderTitle(const QString &title);
+    virtual void setHeaderColor(const QColor &color);
+    // The application's facet list (category id -> facet definitions);
+    // nothing when none was read.
+    virtual std::optional<QVariantMap> facets();
     // The main frame's REMOVE button of the playlist's edit mode; nullptr without a frame.
     virtual QAbstractButton *removeButton();
 };

@@ -2,13 +2,22 @@
 
 #include "screens/browse/MYRCarrouselView.h"
 #include "screens/browse/MYRPlaylistView.h"
+#include "screens/browse/MYRCategoryView.h"
 #include "screens/browse/MYRCollectionView.h"
 #include "screens/browse/MYRColorView.h"
 #include "screens/browse/MYRHomeView.h"
 #include "screens/browse/MYRLoadingCell.h"
 #include "screens/browse/MYRPageControl.h"
+#include "screens/browse/MYRSearchResultsView.h"
+#include "screens/browse/MYRSubCategoryView.h"
 #include "screens/browse/MYRTitleCell.h"
+#include "screens/browse/MYRTitlesGridView.h"
 #include "screens/browse/MYRTitlesListView.h"
+#include "screens/details/MYRDetailsView.h"
+#include "screens/details/MYREpisodeCell.h"
+#include "screens/details/MYREpisodesListView.h"
+#include "screens/details/MYRNodeDetailView.h"
+#include "screens/details/MYRSimilarGridView.h"
 #include "screens/guides/MYRGuideCell.h"
 #include "screens/guides/MYRGuideHeaderView.h"
 #include "screens/guides/MYRGuidesTitlesListView.h"
@@ -24,10 +33,19 @@ void registerScreensViews()
     WJFormLoader::registerViewClass<MYRTitleCell>();
     WJFormLoader::registerViewClass<MYRLoadingCell>();
     WJFormLoader::registerViewClass<MYRTitlesListView>();
-    WJFormLoader::registerViewClass<MYRPlaylistView>();
     WJFormLoader::registerViewClass<MYRGuideCell>();
     WJFormLoader::registerViewClass<MYRGuidesTitlesListView>();
     WJFormLoader::registerViewClass<MYRGuideHeaderView>();
     WJFormLoader::registerViewClass<MYRCarrouselView>();
     WJFormLoader::registerViewClass<MYRHomeView>();
+    WJFormLoader::registerViewClass<MYRNodeDetailView>();
+    WJFormLoader::registerViewClass<MYREpisodeCell>();
+    WJFormLoader::registerViewClass<MYREpisodesListView>();
+    WJFormLoader::registerViewClass<MYRSimilarGridView>();
+    WJFormLoader::registerViewClass<MYRDetailsView>();
+    WJFormLoader::registerViewClass<MYRTitlesGridView>();
+    WJFormLoader::registerViewClass<MYRCategoryView>();
+    WJFormLoader::registerViewClass<MYRSubCategoryView>();
+    WJFormLoader::registerViewClass<MYRSearchResultsView>();
+    WJFormLoader::registerViewClass<MYRPlaylistView>();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DelayedCall.h"
 #include "platform/Reachability.h"
 #include "shell/MYRBrowsingScreens.h"
 #include "shell/MYRErrorView.h"
@@ -159,8 +160,17 @@ public:
     static QColor reopenedDetailsColor();
 
     // --- Deep links (MYRAppController_DeepLinks.cpp) ---
+    // Link parameters delivered after start-up: the main frame with the home
+    // screen replaces the account screens (the home screen routes them), or
+    // they are routed at once.
     void readDeepLinkParamsAndShowHomeIfNeeded();
+    // Routes deepLinkParams: a title's details (playing it on request), a
+    // guide's details, a sub-category, a pillar, or a sub-category with facet
+    // filters once the menu and the facet values have loaded. Parameters that
+    // arrive before the first screen stay until the main frame exists.
     void readDeepLinkParamsAndShowIfNeeded();
+    // Applies the link's facet filters to the sub-category screen, then drops the link.
+    void showDeepLinkCategoryWithFilter();
 
     // --- Alerts, errors, tracking (MYRAppController_Alerts.cpp) ---
     // The one message popup with `title` and `message`, over whatever the
@@ -278,4 +288,7 @@ private:
     std::shared_ptr<MYRGuide> m_guideToDisplayAfterLogin;
     double m_serverTimeDelta = 0.0;
     std::optional<QVariantMap> m_deepLinkParams;
+    // A facet-filter link waiting for the facet values (registration or delay).
+    quint64 m_facetsLinkObserver = 0;
+    orvio::DelayedCall m_facetsLinkCall;
 };

@@ -63,3 +63,13 @@ bool MYRBrowsingScreens::isPlaylistView(const QWidget *view) const
 }
 
 void MYRBrowsingScreens::removeSearchResultsView(QWidget *) {}
+
+std::optional<QVariantMap> MYRBrowsingScreens::subCategoryFacetsValues()
+{
+    return std::nullopt;
+}
+
+void MYRBrowsingScreens::updateSubCategoryFilterFacet(const QVariantMap &)
+{
+    logNotBuilt("sub-category");
+}

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
 
 #include <memory>
+#include <optional>
 
 class MYRCategory;
 class MYRTerm;
@@ -51,4 +53,10 @@ public:
     // Closing the search field over the search results: the results forget
     // their state and leave the content view; their owner keeps them.
     virtual void removeSearchResultsView(QWidget *view);
+
+    // The facet values loaded by the sub-category screen (facet id -> its
+    // values); nothing when there is no such screen or none were loaded.
+    virtual std::optional<QVariantMap> subCategoryFacetsValues();
+    // Applies filters (facet index -> facet value) to the sub-category screen.
+    virtual void updateSubCategoryFilterFacet(const QVariantMap &filters);
 };

@@ -130,8 +130,14 @@ void MYRPlaylistView::willMoveToSuperview(QWidget *superview)
 
     if (!m_isHorizontal) {
         loadData();
-        MYRScreenNavigator::shared().setHeaderTitle(orvio::localizedString(QStringLiteral("MY PLAYLIST")), headerColor());
+        setPlaylistHeader();
     }
+}
+
+void MYRPlaylistView::setPlaylistHeader()
+{
+    MYRScreenNavigator::shared().setHeaderTitle(orvio::localizedString(QStringLiteral("MY PLAYLIST")));
+    MYRScreenNavigator::shared().setHeaderColor(headerColor());
 }
 
 void MYRPlaylistView::loadData()
@@ -165,7 +171,7 @@ void MYRPlaylistView::playlistRefresh()
 void MYRPlaylistView::refresh()
 {
     if (!m_isHorizontal)
-        MYRScreenNavigator::shared().setHeaderTitle(orvio::localizedString(QStringLiteral("MY PLAYLIST")), headerColor());
+        setPlaylistHeader();
     playlistRefresh();
 }
 

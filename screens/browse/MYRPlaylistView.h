@@ -72,6 +72,7 @@ protected:
 
 private:
     void layoutSubviews();
+    void setPlaylistHeader();
     MYRCollectionViewCell *cellForItemAtIndex(int index);
     void reload();
     void updateRemoveButton();

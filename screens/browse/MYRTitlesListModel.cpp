@@ -114,3 +114,17 @@ void MYRTitlesListModel::clear()
     m_items.clear();
     endRemoveRows();
 }
+
+void MYRTitlesListModel::mergePage(const Items &page, int totalResults, bool firstPage)
+{
+    if (firstPage)
+        clear();
+    const bool hadPlaceholder = endsWithPlaceholder();
+    const int titleCount = count() - (hadPlaceholder ? 1 : 0);
+    insert(titleCount, page);
+    const bool more = quint32(titleCount + page.size()) < quint32(totalResults);
+    if (more && !hadPlaceholder)
+        append({makePlaceholder()});
+    else if (!more && hadPlaceholder)
+        removeLast();
+}

@@ -55,6 +55,12 @@ public:
     void insert(int row, const Items &items);
     void removeLast();
     void clear();
+    // Merges one page of a paged list: the first page replaces the items; the
+    // answer goes before the placeholder, which then stays only while more
+    // remain (the titles fewer than `totalResults`, compared unsigned).
+    // Growing first keeps a strip from shrinking under a viewer who is
+    // scrolled to its end.
+    void mergePage(const Items &page, int totalResults, bool firstPage);
 
 private:
     Items m_items;

@@ -4,6 +4,7 @@
 #include "screens/browse/MYRCollectionView.h"
 #include "screens/browse/MYRLoadingCell.h"
 #include "screens/browse/MYRTitleCell.h"
+#include "screens/browse/MYRTitleItems.h"
 #include "service/MYRAPIAccessor.h"
 #include "service/MYRTopic.h"
 #include "service/MYRUserAccessor.h"
@@ -21,12 +22,6 @@
 #include <QPushButton>
 
 namespace {
-
-// The colour of the spinners of rows and their placeholder cells.
-QColor spinnerColor()
-{
-    return QColor::fromRgbF(0.0f, 201.0f / 255.0f, 201.0f / 255.0f, 1.0f);
-}
 
 // The tint of the term a see-all opens: RGB (115, 66, 133).
 QColor seeAllTermColor()
@@ -111,7 +106,7 @@ void MYRTitlesListView::willMoveToSuperview(QWidget *)
     if (!m_categoryColor.isValid())
         m_categoryColor = defaultCategoryColor();
     if (m_activityIndicatorView)
-        m_activityIndicatorView->setColor(spinnerColor());
+        m_activityIndicatorView->setColor(MYRTitleItems::spinnerColor());
     m_titles->clear();
     if (m_collectionView) {
         m_collectionView->registerForm(QString::fromLatin1(MYRTitleCell::kFormName),
@@ -255,20 +250,7 @@ void MYRTitlesListView::dataLoadedWithResult(const MYRTitlesListModel::Items &re
     if (m_showAll) {
         m_titles->setItems(result);
     } else {
-        if (m_currentPage == 0)
-            m_titles->clear();
-        // The answer goes before the placeholder, which then stays only while
-        // more remain (the titles fewer than the total, compared unsigned).
-        // Growing first keeps the strip from shrinking under a viewer who is
-        // scrolled to its end.
-        const bool hadPlaceholder = m_titles->endsWithPlaceholder();
-        const int titleCount = m_titles->count() - (hadPlaceholder ? 1 : 0);
-        m_titles->insert(titleCount, result);
-        const bool more = quint32(titleCount + result.size()) < quint32(totalResults);
-        if (more && !hadPlaceholder)
-            m_titles->append({MYRTitlesListModel::makePlaceholder()});
-        else if (!more && hadPlaceholder)
-            m_titles->removeLast();
+        m_titles->mergePage(result, totalResults, m_currentPage == 0);
     }
     if (completion)
         completion(true, this);
@@ -276,44 +258,22 @@ void MYRTitlesListView::dataLoadedWithResult(const MYRTitlesListModel::Items &re
 
 MYRCollectionViewCell *MYRTitlesListView::cellForItemAtIndex(int index)
 {
-    const std::shared_ptr<WJObject> item = m_titles->itemAt(index);
-    if (MYRTitlesListModel::isPlaceholder(item)) {
-        auto *cell = qobject_cast<MYRLoadingCell *>(
-            m_collectionView->dequeueReusableCell(QString::fromLatin1(MYRLoadingCell::kIdentifier), index));
-        if (cell && cell->activityIndicatorView()) {
-            cell->activityIndicatorView()->setColor(spinnerColor());
-            cell->activityIndicatorView()->startAnimating();
-        }
-        return cell;
-    }
-    auto *cell = qobject_cast<MYRTitleCell *>(
-        m_collectionView->dequeueReusableCell(QString::fromLatin1(MYRTitleCell::kRowCellIdentifier), index));
-    if (cell)
-        cell->setNode(std::dynamic_pointer_cast<MYRNode>(item));
-    return cell;
+    return MYRTitleItems::cellForItem(m_collectionView, m_titles->itemAt(index), index,
+                                      QString::fromLatin1(MYRTitleCell::kRowCellIdentifier));
 }
 
 void MYRTitlesListView::didSelectItemAtIndex(int index)
 {
-    const std::shared_ptr<WJObject> item = m_titles->itemAt(index);
-    if (!item || MYRTitlesListModel::isPlaceholder(item))
-        return;
-    if (const auto node = std::dynamic_pointer_cast<MYRNode>(item))
-        MYRScreenNavigator::shared().displayDetailsViewForTitle(node, m_categoryColor);
+    MYRTitleItems::selectItem(m_titles->itemAt(index), m_categoryColor);
 }
 
 void MYRTitlesListView::scrollViewDidScroll()
 {
     if (m_showAll || !m_collectionView)
         return;
-    // Unsigned, as the row has always compared: an empty row never pages.
-    if (!(quint32(m_titles->count() - 1) < quint32(m_totalResults)))
-        return;
-    if (m_isUpdating)
-        return;
-    const int offset = m_collectionView->contentOffset().x();
     const int end = m_collectionView->contentSize().width() - m_collectionView->visibleSize().width();
-    if (offset >= end - kPagingDistance)
+    if (MYRTitleItems::wantsNextPage(m_titles->count(), m_totalResults, m_isUpdating,
+                                     m_collectionView->contentOffset().x(), end, kPagingDistance))
         loadDataWithCompletion();
 }
 

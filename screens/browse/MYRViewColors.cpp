@@ -5,6 +5,11 @@
 
 namespace MYRViewColors {
 
+QColor screenBackgroundColor()
+{
+    return QColor(245, 245, 245);
+}
+
 void setBackgroundColor(QWidget *view, const QColor &color)
 {
     if (!view)

@@ -9,6 +9,9 @@ class QWidget;
 // the cost of making a cell and overrides the palettes and colours below it.
 namespace MYRViewColors {
 
+// The light grey behind the browsing screens: red, green and blue 245.
+QColor screenBackgroundColor();
+
 // The view fills its background with `color`.
 void setBackgroundColor(QWidget *view, const QColor &color);
 // The view draws its text (a label's, a button's) in `color`.

@@ -3,6 +3,7 @@
 // after another with their notifications, a failed removal, and the strip's
 // taps.
 #include "platform/NotificationCenter.h"
+#include "service/MYRAPIAccessor.h"
 #include "screens/browse/MYRCollectionView.h"
 #include "screens/browse/MYRPlaylistView.h"
 #include "service/MYRUserAccessor.h"
@@ -21,7 +22,7 @@ public:
     QPushButton remove;
     QString headerTitle;
 
-    void setHeaderTitle(const QString &title, const QColor &) override { headerTitle = title; }
+    void setHeaderTitle(const QString &title) override { headerTitle = title; }
     QAbstractButton *removeButton() override { return &remove; }
 };
 
@@ -83,7 +84,7 @@ private slots:
         for (const char *name : {"NOTIFICATION_DONE_EDITING_PLAYLIST", "NOTIFICATION_REFRESH_PLAYLIST",
                                  "NOTIFICATION_PLAY_NEW_VIDEO"}) {
             center.addObserver(&observer, QString::fromLatin1(name), nullptr,
-                               [this](const orvio::Notification &n) { postedNames << n.name(); });
+                               [this](const orvio::Notification &n) { postedNames << n.name; });
         }
     }
     void cleanup()

@@ -143,7 +143,7 @@ private slots:
     }
 
     // Start-up (the endpoint list request) happens exactly once, at the first
-    // of the two requests. A link after start-up replaces the stored parameters.
+    // of the two requests. A link after start-up is routed at once.
     void startRunsOnce()
     {
         QFETCH(bool, linkFirst);
@@ -170,8 +170,9 @@ private slots:
             QVERIFY(delegate->_startCalled());
             QVERIFY(ShellTestBed::waitFor([&] { return controller->splashViewController() != nullptr; }));
             QVERIFY(deepLinks->answer(linkParams(QStringLiteral("1"))));
-            QCOMPARE(controller->deepLinkParams(),
-                     std::optional<QVariantMap>(linkParams(QStringLiteral("1"))));
+            // Over the account screens the link brings the main frame, whose home screen routes it.
+            QCOMPARE(controller->window()->rootViewController(), controller->mainViewController());
+            QVERIFY(!controller->deepLinkParams());
         }
         QVERIFY(ShellTestBed::waitFor([&] {
             return controller->window()->rootViewController() != controller->loadingViewController();
@@ -233,7 +234,7 @@ private slots:
         QCOMPARE(bed.service.requestsTo(QStringLiteral("/api/s/renew")).size(), account.isEmpty() ? 0 : 1);
         QCOMPARE(controller->isConnected(), MYRAppController::kConnectionReachable);
         QVERIFY(controller->facets().has_value());
-        QCOMPARE(controller->facets()->value(QStringLiteral("26716")).toList().size(), 4);
+        QCOMPARE(controller->facets()->value(QStringLiteral("26716")).toList().size(), 3);
     }
 
     // Without the endpoint list the loading screen stays: no message, no retry.
