@@ -318,7 +318,7 @@ void MYRPlaylistView::finishRemoval()
     }
     auto &center = orvio::NotificationCenter::defaultCenter();
     const auto session = MYRUserAccessor::sharedInstance();
-    if (!session || session->playlist().isEmpty())
+    if (!session || session->playlistIds().isEmpty())
         center.postNotification(kDoneEditingPlaylist);
     center.postNotification(QString::fromLatin1(kRefreshPlaylistNotification));
     refresh();

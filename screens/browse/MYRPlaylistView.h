@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-class MYRCollectionView;
+#include "screens/browse/MYRCollectionView.h"
 class MYRCollectionViewCell;
 class MYRNode;
 class MYRPlaylistHeaderView;

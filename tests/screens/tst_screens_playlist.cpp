@@ -192,12 +192,15 @@ private slots:
         QVERIFY(ScreensTestBed::waitFor([&] { return view->totalResults() == 2; }));
         QVERIFY(bed.service.overrideRoute(QStringLiteral("/api/user/node/1002/playlist"), 500, "{}",
                                           QStringLiteral("POST")));
+        MYRUserAccessor::sharedInstance()->setPlaylistIds({QStringLiteral("1001"), QStringLiteral("1002")});
         view->enteredEditMode();
         view->tapItem(1);
         orvio::NotificationCenter::defaultCenter().postNotification(QStringLiteral("NOTIFICATION_REMOVE_FROM_PLAYLIST"));
         QVERIFY(ScreensTestBed::waitFor([&] { return navigator.calls.contains(QStringLiteral("showUnexpectedError")); }));
         QVERIFY(MYRUserAccessor::sharedInstance()->playlistIds().contains(QStringLiteral("1002")));
         QVERIFY(!postedNames.contains(QStringLiteral("NOTIFICATION_DONE_EDITING_PLAYLIST")));
+        // The refreshed screen still shows it, as the service does.
+        QVERIFY(ScreensTestBed::waitFor([&] { return view->totalResults() == 2; }));
         delete view;
     }
 
