@@ -72,7 +72,7 @@ AppBrowsingScreens::~AppBrowsingScreens()
     if (!QCoreApplication::instance())
         return;
     for (QWidget *screen : {static_cast<QWidget *>(m_categoryView), static_cast<QWidget *>(m_subCategoryView),
-                            static_cast<QWidget *>(m_searchResultsView)}) {
+                            static_cast<QWidget *>(m_searchResultsView), static_cast<QWidget *>(m_playlistView)}) {
         if (screen && !screen->parentWidget())
             delete screen;
     }
@@ -92,6 +92,7 @@ void AppBrowsingScreens::homeWillShow()
     m_categoryView = nullptr;
     takeOut(m_subCategoryView);
     takeOut(m_searchResultsView);
+    takeOut(m_playlistView);
 }
 
 void AppBrowsingScreens::refreshHomeView(QWidget *homeView)
@@ -117,6 +118,11 @@ void AppBrowsingScreens::displayCategory(const std::shared_ptr<MYRCategory> &cat
 void AppBrowsingScreens::displaySubCategory(const std::shared_ptr<MYRTerm> &term)
 {
     display(m_subCategoryView, [&term](MYRSubCategoryView *screen) { screen->setSubCategory(term); });
+}
+
+void AppBrowsingScreens::displayPlaylist()
+{
+    display(m_playlistView, [](MYRPlaylistView *) {});
 }
 
 void AppBrowsingScreens::displaySearchResultsForTerm(const QString &term)
@@ -235,4 +241,10 @@ void AppScreenNavigator::setHeaderColor(const QColor &color)
 std::optional<QVariantMap> AppScreenNavigator::facets()
 {
     return MYRAppController::sharedInstance()->facets();
+}
+
+QAbstractButton *AppScreenNavigator::removeButton()
+{
+    MYRMainViewController *frame = MYRAppController::sharedInstance()->mainViewController();
+    return frame ? frame->removeButton() : nullptr;
 }

@@ -3,6 +3,7 @@
 #include "screens/MYRScreenNavigator.h"
 #include "screens/details/MYRDetailsNavigator.h"
 #include "screens/browse/MYRCategoryView.h"
+#include "screens/browse/MYRPlaylistView.h"
 #include "screens/browse/MYRSearchResultsView.h"
 #include "screens/browse/MYRSubCategoryView.h"
 #include "shell/MYRBrowsingScreens.h"
@@ -31,6 +32,7 @@ public:
     void displayCategory(const std::shared_ptr<MYRCategory> &category) override;
     void displaySubCategory(const std::shared_ptr<MYRTerm> &term) override;
     void displaySearchResultsForTerm(const QString &term) override;
+    void displayPlaylist() override;
     void removeSearchResultsView(QWidget *view) override;
     std::optional<QVariantMap> subCategoryFacetsValues() override;
     void updateSubCategoryFilterFacet(const QVariantMap &filters) override;
@@ -43,6 +45,7 @@ private:
     QPointer<MYRCategoryView> m_categoryView;
     QPointer<MYRSubCategoryView> m_subCategoryView;
     QPointer<MYRSearchResultsView> m_searchResultsView;
+    QPointer<MYRPlaylistView> m_playlistView;
 };
 
 class AppScreenNavigator : public MYRScreenNavigator
@@ -59,6 +62,7 @@ public:
     void setHeaderTitle(const QString &title) override;
     void setHeaderColor(const QColor &color) override;
     std::optional<QVariantMap> facets() override;
+    QAbstractButton *removeButton() override;
 };
 
 // The title details screen's calls into the controller.

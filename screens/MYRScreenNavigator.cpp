@@ -93,3 +93,8 @@ std::optional<QVariantMap> MYRScreenNavigator::facets()
     logUnrouted("facets");
     return std::nullopt;
 }
+
+QAbstractButton *MYRScreenNavigator::removeButton()
+{
+    return nullptr;
+}

@@ -8,6 +8,7 @@
 #include <optional>
 
 class MYRGuide;
+class QAbstractButton;
 class MYRNode;
 class MYRTerm;
 
@@ -57,4 +58,6 @@ public:
     // The application's facet list (category id -> facet definitions);
     // nothing when none was read.
     virtual std::optional<QVariantMap> facets();
+    // The main frame's REMOVE button of the playlist's edit mode; nullptr without a frame.
+    virtual QAbstractButton *removeButton();
 };

@@ -1,6 +1,7 @@
 #include "screens/MYRScreensViews.h"
 
 #include "screens/browse/MYRCarrouselView.h"
+#include "screens/browse/MYRPlaylistView.h"
 #include "screens/browse/MYRCategoryView.h"
 #include "screens/browse/MYRCollectionView.h"
 #include "screens/browse/MYRColorView.h"
@@ -46,4 +47,5 @@ void registerScreensViews()
     WJFormLoader::registerViewClass<MYRCategoryView>();
     WJFormLoader::registerViewClass<MYRSubCategoryView>();
     WJFormLoader::registerViewClass<MYRSearchResultsView>();
+    WJFormLoader::registerViewClass<MYRPlaylistView>();
 }

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "toolkit/views/WJAwakeFromNib.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+#include "screens/browse/MYRCollectionView.h"
+class MYRCollectionViewCell;
+class MYRNode;
+class MYRPlaylistHeaderView;
+class MYRTitlesListModel;
+class QPushButton;
+
+// The signed-in viewer's playlist. As a screen (the default): a grid of title
+// covers under "MY PLAYLIST" with a header giving the number of titles and an
+// "EDIT PLAYLIST" button; in edit mode several titles are selected and
+// removed with the main frame's REMOVE button, one request after another. As
+// a strip (`isHorizontal`): one row inside the player controls, whose taps go
+// to the strip handler the player installs.
+class MYRPlaylistView : public QWidget, public WJAwakeFromNib
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char *kHeaderIdentifier = "kPlaylistHeaderView";
+    static constexpr const char *kRefreshPlaylistNotification = "NOTIFICATION_REFRESH_PLAYLIST";
+    static constexpr const char *kPlayNewVideoNotification = "NOTIFICATION_PLAY_NEW_VIDEO";
+
+    // What a tap on the strip does (the player controls install it): the
+    // tapped title. Until one is installed the tap is only announced.
+    using StripHandler = std::function<void(const std::shared_ptr<MYRNode> &title)>;
+    static void setStripHandler(StripHandler handler);
+
+    explicit MYRPlaylistView(QWidget *parent = nullptr);
+    ~MYRPlaylistView() override;
+    void awakeFromNib() override;
+
+    bool isHorizontal() const { return m_isHorizontal; }
+    void setIsHorizontal(bool horizontal) { m_isHorizontal = horizontal; }
+
+    // The view joined (or left) a parent: set up the form, load the screen form.
+    void willMoveToSuperview(QWidget *superview);
+
+    void loadData();
+    void playlistRefresh();
+    void refresh();
+    void enteredEditMode();
+    void finishedEditMode();
+    void removeFromPlaylist();
+
+    // Read by tests and the owner.
+    MYRCollectionView *collectionView() const { return m_collectionView; }
+    MYRPlaylistHeaderView *headerView() const { return m_headerView; }
+    QList<std::shared_ptr<MYRNode>> titles() const { return m_titles; }
+    int totalResults() const { return m_totalResults; }
+    bool editMode() const { return m_editMode; }
+    QSet<int> selectedIndexes() const { return m_selected; }
+    QStringList nidsToRemove() const { return m_nidsToRemove; }
+    // A tap on an item (select, or toggle in edit mode).
+    void tapItem(int index);
+
+protected:
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void layoutSubviews();
+    void setPlaylistHeader();
+    MYRCollectionViewCell *cellForItemAtIndex(int index);
+    void reload();
+    void updateRemoveButton();
+    void deleteNextItem();
+    void finishRemoval();
+
+    QPointer<QLabel> m_backgroundImageView;
+    QPointer<MYRCollectionView> m_collectionView;
+    QPointer<MYRPlaylistHeaderView> m_headerView;
+    MYRTitlesListModel *m_model = nullptr;
+    QList<std::shared_ptr<MYRNode>> m_titles;
+    QStringList m_nidsToRemove;
+    QStringList m_failedRemovals;
+    QSet<int> m_selected;
+    int m_totalResults = -1;
+    int m_deleteIndex = 0;
+    bool m_editMode = false;
+    bool m_isHorizontal = false;
+    bool m_loading = false;
+    QPointer<QWidget> m_superview;
+    std::unique_ptr<QObject> m_observer;
+};
+
+// The screen form's header: the number of titles and the "EDIT PLAYLIST" button.
+class MYRPlaylistHeaderView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MYRPlaylistHeaderView(QWidget *parent = nullptr);
+    ~MYRPlaylistHeaderView() override;
+
+    QLabel *label() const { return m_label; }
+    QPushButton *button() const { return m_button; }
+    bool editMode() const { return m_editMode; }
+    void setEditMode(bool editMode) { m_editMode = editMode; }
+
+    void prepareForReuse();
+    void editTapped();
+    void finishedEditMode();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QLabel *m_label = nullptr;
+    QPushButton *m_button = nullptr;
+    bool m_editMode = false;
+};
