@@ -11,7 +11,8 @@
 #include "toolkit/WJURLLoader.h"
 
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
+#include "toolkit/WJHTTPClient.h"
+
 #include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QTest>
@@ -374,9 +375,9 @@ private slots:
         auto outcome = std::make_shared<Outcome>();
         loader->startAsynchronousWithURL(url(), nullptr, 0, {}, recorder(outcome));
         QVERIFY(QTest::qWaitFor([&]() { return !service.requestsTo(kPath).isEmpty(); }, 10000));
-        const auto replies = loader->networkAccessManager()->findChildren<QNetworkReply *>();
-        QCOMPARE(replies.size(), 1);
-        replies.first()->abort();
+        const auto running = WJURLLoader::httpClient().runningTasks();
+        QCOMPARE(running.size(), 1);
+        WJURLLoader::httpClient().cancel(running.first());
         QVERIFY(QTest::qWaitFor([&]() { return outcome->done; }, 10000));
         QCoreApplication::processEvents();
 
