@@ -10,9 +10,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRecursiveMutex>
-#include <QSaveFile>
+#include <QThread>
 #include <QStandardPaths>
 
+#include <cstdio>
 #include <limits>
 
 namespace {
@@ -123,14 +124,24 @@ bool WJFileDataCache::writeToFile(const QByteArray &data, const QString &key, qu
     const QString path = getFilePathForKey(key);
     if (path.isEmpty())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Written whole to a file of its own, then renamed over the old one, so a
+    // reader sees the old record or the new one, never half of one. No fsync:
+    // a cache entry lost in a power cut is fetched again, and a sync would
+    // stall the writer for nothing.
+    QFile file(path + QStringLiteral(".%1.tmp").arg(quintptr(QThread::currentThreadId()), 0, 16));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    if (file.write(record) != record.size()) {
-        file.cancelWriting();
+    const bool written = file.write(record) == record.size();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError) {
+        file.remove();
         return false;
     }
-    return file.commit();
+    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        file.remove();
+        return false;
+    }
+    return true;
 }
 
 void WJFileDataCache::cacheData(const QByteArray &data, const QString &key)
