@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <curl/curl.h>
@@ -25,17 +26,24 @@ CURLM *multiOf(void *handle)
     return static_cast<CURLM *>(handle);
 }
 
-// The system CA bundle with the extra CAs of orvio::TlsTrust appended; null
-// while there are none (curl then reads the system bundle itself). Rebuilt
-// when the extra CAs change; running transfers keep the copy they started with.
-std::shared_ptr<const QByteArray> caBundle()
+// A file holding the system CA bundle with the extra CAs of orvio::TlsTrust
+// appended; empty while there are none (curl then reads the system bundle file).
+// A file rather than a memory blob, so curl parses it once and keeps the
+// parsed store for every later connection (CURLOPT_CA_CACHE_TIMEOUT) instead
+// of parsing some 140 certificates on the GUI thread per handshake. It lives
+// in a folder only this user can enter, and is rewritten when the CAs change.
+QByteArray caBundleFile()
 {
     static QByteArray extraSeen;
-    static std::shared_ptr<const QByteArray> bundle;
+    static std::unique_ptr<QTemporaryDir> folder;
+    static QByteArray path;
+    static int version = 0;
     const QByteArray extra = orvio::TlsTrust::extraCaCertificatesPem();
     if (extra.isEmpty())
-        return nullptr;
-    if (!bundle || extra != extraSeen) {
+        return QByteArray();
+    if (path.isEmpty() || extra != extraSeen) {
+        if (!folder)
+            folder = std::make_unique<QTemporaryDir>(); // made 0700
         QByteArray pem;
         const curl_version_info_data *info = curl_version_info(CURLVERSION_NOW);
         QFile system(QString::fromLocal8Bit(info && info->cainfo ? info->cainfo
@@ -43,10 +51,14 @@ std::shared_ptr<const QByteArray> caBundle()
         if (system.open(QIODevice::ReadOnly))
             pem = system.readAll() + '\n';
         pem += extra;
-        bundle = std::make_shared<const QByteArray>(std::move(pem));
+        // A new name per version: curl's cache of the parsed store is keyed by the file name.
+        QFile file(folder->filePath(QStringLiteral("ca-%1.pem").arg(++version)));
+        if (!folder->isValid() || !file.open(QIODevice::WriteOnly) || file.write(pem) != pem.size())
+            return QByteArray();
+        path = QFile::encodeName(file.fileName());
         extraSeen = extra;
     }
-    return bundle;
+    return path;
 }
 
 // Qt's classification of a transport failure, so that the loader, the image
@@ -111,7 +123,6 @@ struct WJHTTPClient::Transfer
     bool post = false; // the method of the current hop
     CURL *easy = nullptr;
     curl_slist *headers = nullptr;
-    std::shared_ptr<const QByteArray> caBundle;
     QByteArray received;
     int sameOriginRedirects = 0;
     long hop = -1;      // curl's redirect count when the last send was seen
@@ -252,12 +263,12 @@ void WJHTTPClient::startTransfer(const std::shared_ptr<Transfer> &transfer)
     // Verification is never switched off; the extra CAs join the system ones.
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    transfer->caBundle = caBundle();
-    if (transfer->caBundle) {
-        curl_blob blob{const_cast<char *>(transfer->caBundle->constData()), size_t(transfer->caBundle->size()),
-                       CURL_BLOB_NOCOPY};
-        curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
-    }
+    // One CA file and no CA folder: curl then keeps the parsed store in the
+    // multi handle and reuses it for every handshake (it does not with a folder).
+    const QByteArray caFile = caBundleFile();
+    if (!caFile.isEmpty())
+        curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.constData()); // curl copies the text
+    curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
 
     // Redirects: curl follows them itself unless the request must stay on its
     // origin, in which case finish() follows same-origin ones by hand.
