@@ -311,7 +311,10 @@ std::shared_ptr<WJAPICall> MYRAPIAccessor::createCallObj(int type, const QVarian
 void MYRAPIAccessor::requestDataWithCall(const std::shared_ptr<WJAPICall> &call,
                                          MYRAPICallCompletion completion)
 {
-    QMutexLocker locker(&m_lock);
+    // No lock here: the caches guard themselves, the call store is locked by
+    // createCallObj and dropCall, and the caller's completion (which may start
+    // further calls) must never run under a lock. The loader queues its start
+    // to the GUI thread itself.
     if (call->tryToUseCache()) {
         std::optional<QByteArray> cached = WJObjectCache::sharedInstance().retrieveObjectForKey(call->url());
         if (!cached)
