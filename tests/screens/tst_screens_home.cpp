@@ -22,6 +22,7 @@
 #include "toolkit/WJFileDataCache.h"
 #include "toolkit/WJObjectCache.h"
 #include "toolkit/views/WJActivityIndicatorView.h"
+#include "toolkit/views/WJAnimationTiming.h"
 #include "toolkit/views/WJViewFactory.h"
 #include "toolkit/views/WJViewFrame.h"
 #include "toolkit/views/WJViewSubviews.h"
@@ -30,7 +31,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPropertyAnimation>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -288,6 +291,85 @@ private slots:
         }
         QVERIFY(ScreensTestBed::waitFor([home] { return home->isRendered(); }));
         QCOMPARE(m_bed.service.requestsTo("/api/videos/featured").size(), before + 1);
+    }
+
+    void oneLongPullRefreshesOnce()
+    {
+        MYRHomeView *home = makeHome();
+        QVERIFY(home);
+        const int before = int(m_bed.service.requestsTo("/api/videos/featured").size());
+        QWidget *viewport = home->scrollView()->viewport();
+        for (int notch = 0; notch < 9; ++notch) { // three thresholds' worth, without a pause
+            QWheelEvent wheel(QPointF(100, 100), viewport->mapToGlobal(QPointF(100, 100)), QPoint(),
+                              QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(viewport, &wheel);
+        }
+        QVERIFY(ScreensTestBed::waitFor([home] { return home->isRendered(); }));
+        QTest::qWait(50);
+        QCOMPARE(m_bed.service.requestsTo("/api/videos/featured").size(), before + 1);
+    }
+
+    void overlappingRefreshesLeaveNoWarning_data()
+    {
+        QTest::addColumn<bool>("duringRestack");
+        QTest::newRow("100 ms apart") << false;
+        QTest::newRow("while the rows close up") << true;
+    }
+
+    void overlappingRefreshesLeaveNoWarning()
+    {
+        QFETCH(bool, duringRestack);
+        // An empty row goes, so every rendering closes the rows up with a 0.3 s move.
+        QVERIFY(m_bed.serve("/api/videos/term/26871", R"({"titles":[],"currentPage":0,"totalCount":0})"));
+        MYRHomeView *home = makeHome();
+        QVERIFY(home);
+
+        static QStringList warnings;
+        warnings.clear();
+        WJAnimationTiming::setDurationScale(1);
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+                if (type == QtWarningMsg || type == QtCriticalMsg)
+                    warnings << message;
+            });
+        home->refresh();
+        if (duringRestack)
+            ScreensTestBed::waitFor([home] { return home->isRendered(); });
+        else
+            QTest::qWait(100);
+        home->refresh();
+        QTest::qWait(20); // the removed rows are deleted
+        // No move is left on a row that is gone.
+        for (const QPropertyAnimation *move : home->findChildren<QPropertyAnimation *>())
+            QVERIFY(move->targetObject() && move->targetObject()->parent() == home->contentView());
+        const bool rendered = ScreensTestBed::waitFor([home] { return home->isRendered(); });
+        QTest::qWait(400); // the last re-stack runs to its end
+        qInstallMessageHandler(previous);
+        WJAnimationTiming::setDurationScale(0);
+
+        QVERIFY(rendered);
+        qDebug() << "warnings" << warnings.size() << home->rows().size();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        QVERIFY(!rowIds(home).contains("26871"));
+        QVERIFY(stackedWithoutGaps(home));
+    }
+
+    void carrouselScrollsWithTheRows()
+    {
+        MYRHomeView *home = makeHome();
+        QVERIFY(home);
+        MYRCarrouselView *carrousel = home->carrouselView();
+        // The carousel heads the scroll content, the rows follow it.
+        QCOMPARE(carrousel->parentWidget(), home->scrollView()->widget());
+        QCOMPARE(WJView::y(home->contentView()), WJView::height(carrousel));
+        QCOMPARE(WJView::height(home->scrollView()->widget()),
+                 WJView::height(carrousel) + WJView::height(home->contentView()));
+        QCOMPARE(carrousel->width(), home->contentView()->width());
+
+        QScrollBar *bar = home->scrollView()->verticalScrollBar();
+        QVERIFY(bar->maximum() > WJView::height(carrousel));
+        bar->setValue(bar->maximum());
+        QVERIFY(carrousel->mapTo(home, QPoint(0, 0)).y() <= -WJView::height(carrousel));
     }
 
     void carrouselLaysOutTheTitles()
