@@ -1,5 +1,6 @@
 #include "screens/browse/MYRCarrouselView.h"
 
+#include "screens/browse/MYRCarrouselViewItem.h"
 #include "screens/MYRBundleImages.h"
 #include "screens/MYRScreenNavigator.h"
 #include "screens/browse/MYRPageControl.h"
@@ -12,8 +13,8 @@
 #include "toolkit/views/WJViewSubviews.h"
 #include "toolkit/views/WJWebImageView.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QVariantAnimation>
@@ -90,15 +91,11 @@ void MYRCarrouselView::showTitles(const QList<std::shared_ptr<MYRNode>> &titles)
 
     for (int i = 0; i < m_items.size(); ++i) {
         const int tag = MYRCarrouselLayout::kFirstTag + i;
-        auto *view = new WJWebImageView(m_scrollView);
+        // The picture paints itself at its size; the strip paints the shadows under the pictures.
+        auto *view = new MYRCarrouselViewItem(m_scrollView);
         WJView::setTag(view, tag);
         view->setDefaultImage(MYRBundleImages::named(QString::fromLatin1(kDefaultImage)));
         view->setImage(view->defaultImage());
-        auto *shadow = new QGraphicsDropShadowEffect(view);
-        shadow->setColor(QColor(0, 0, 0, int(0.67 * 255)));
-        shadow->setBlurRadius(10);
-        shadow->setOffset(0, 5);
-        view->setGraphicsEffect(shadow);
         // The strip takes the presses, so that a drag that starts on a picture scrolls.
         view->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_itemViews.insert(tag, view);
@@ -106,11 +103,8 @@ void MYRCarrouselView::showTitles(const QList<std::shared_ptr<MYRNode>> &titles)
             m_items.at(i)->carousel_image().value(QStringLiteral("authenticated")).toString();
         view->loadFromURL(picture, true, MYRTitleCell::kCoverCachingTime);
 
-        auto *button = new QPushButton(view);
+        auto *button = new MYRCarrouselViewButton(view);
         WJView::setTag(button, i);
-        button->setFlat(true);
-        button->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-        button->setCursor(Qt::PointingHandCursor);
         connect(button, &QPushButton::clicked, this, [this, i] { itemTapped(i); });
         view->show();
     }
@@ -123,19 +117,41 @@ void MYRCarrouselView::showTitles(const QList<std::shared_ptr<MYRNode>> &titles)
     placeItemViews();
 }
 
+QRect MYRCarrouselView::viewFrame(int tag) const
+{
+    return m_layout.frameForTag(tag).translated(-m_layout.contentOffsetX(), 0).toRect();
+}
+
 void MYRCarrouselView::placeItemViews()
 {
-    const double offset = m_layout.contentOffsetX();
     for (int tag : m_layout.positions()) {
         WJWebImageView *view = m_itemViews.value(tag, nullptr);
         if (!view)
             continue;
-        const QRectF frame = m_layout.frameForTag(tag).translated(-offset, 0);
-        view->setGeometry(frame.toRect());
-        for (QPushButton *button : view->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
-            button->setGeometry(view->rect());
-        if (frame.width() > MYRCarrouselLayout::kFrontWidth)
+        const QRect frame = viewFrame(tag);
+        if (view->geometry() != frame) {
+            view->setGeometry(frame);
+            for (QObject *child : view->children()) {
+                if (auto *button = qobject_cast<QPushButton *>(child))
+                    button->setGeometry(view->rect());
+            }
+        }
+        if (frame.width() > MYRCarrouselLayout::kFrontWidth && m_scrollView->children().constLast() != view)
             view->raise();
+    }
+}
+
+void MYRCarrouselView::paintShadows(const QRect &area)
+{
+    QPainter painter(m_scrollView);
+    painter.setClipRect(area);
+    const QMargins reach = MYRCarrouselViewItem::shadowMargins();
+    for (int tag : m_layout.positions()) {
+        if (!m_itemViews.contains(tag))
+            continue;
+        const QRect frame = viewFrame(tag);
+        if (area.intersects(frame.marginsAdded(reach)))
+            MYRCarrouselViewItem::paintShadow(painter, frame);
     }
 }
 
@@ -206,6 +222,10 @@ bool MYRCarrouselView::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_scrollView)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::Paint:
+        // Under the pictures, which the strip's children paint after it.
+        paintShadows(static_cast<QPaintEvent *>(event)->rect());
+        break;
     case QEvent::Resize:
         stripResized(static_cast<QResizeEvent *>(event)->oldSize().width() >= 0
                          ? static_cast<QResizeEvent *>(event)->oldSize().width()

@@ -9,6 +9,7 @@
 #include "platform/NotificationCenter.h"
 #include "screens/MYRScreenNotifications.h"
 #include "screens/browse/MYRCarrouselView.h"
+#include "screens/browse/MYRCarrouselViewItem.h"
 #include "screens/browse/MYRHomeView.h"
 #include "screens/browse/MYRPageControl.h"
 #include "screens/browse/MYRRefreshControl.h"
@@ -423,6 +424,47 @@ private slots:
         carrousel->scrollByPages(-1);
         QCOMPARE(carrousel->currentItem(), 0);
         QCOMPARE(carrousel->positions().first(), 100);
+    }
+
+    void carrouselScalesEachPictureOncePerSize()
+    {
+        QVERIFY(m_bed.serve("/api/videos/carousel", carrouselReply(3)));
+        MYRHomeLayout::overrideLayout(false, {});
+        MYRHomeView *home = makeHome();
+        MYRCarrouselView *carrousel = home->carrouselView();
+        QVERIFY(ScreensTestBed::waitFor([&] { return carrousel->numberOfItems() == 3; }));
+        auto *centred = qobject_cast<MYRCarrouselViewItem *>(carrousel->itemView(103));
+        QVERIFY(centred);
+        QVERIFY(ScreensTestBed::waitFor([&] { return centred->image().width() > 600; }));
+
+        // A slow drag over two pages, painted at every step: each picture is
+        // scaled for its rest size and for the centred size, never per frame.
+        QTest::mousePress(carrousel->scrollView(), Qt::LeftButton, {}, QPoint(900, 180));
+        for (int x = 900; x >= 0; x -= 9) {
+            QTest::mouseMove(carrousel->scrollView(), QPoint(x, 180));
+            carrousel->scrollView()->repaint();
+        }
+        QTest::mouseRelease(carrousel->scrollView(), Qt::LeftButton, {}, QPoint(0, 180));
+        carrousel->scrollView()->repaint();
+        for (int tag : carrousel->positions()) {
+            auto *item = qobject_cast<MYRCarrouselViewItem *>(carrousel->itemView(tag));
+            QVERIFY(item);
+            QVERIFY2(item->scaledCopies() <= 2, qPrintable(QString::number(item->scaledCopies())));
+        }
+        // The shadow darkens the strip just under the centred picture.
+        QImage strip(carrousel->scrollView()->size(), QImage::Format_ARGB32);
+        strip.fill(Qt::white);
+        carrousel->scrollView()->render(&strip);
+        QRect frame;
+        for (int tag : carrousel->positions()) {
+            if (carrousel->itemView(tag)->width() > MYRCarrouselLayout::kFrontWidth)
+                frame = carrousel->itemView(tag)->geometry();
+        }
+        QVERIFY(frame.isValid());
+        const int shadowed = qGray(strip.pixel(frame.center().x(), frame.bottom() + 5));
+        // Under a picture at rest beside it, that low, the strip is clear.
+        const int clear = qGray(strip.pixel(frame.left() - 150, frame.bottom() + 5));
+        QVERIFY2(shadowed < clear - 40, qPrintable(QStringLiteral("%1 %2").arg(shadowed).arg(clear)));
     }
 
     void carrouselWithoutTitles_data()
