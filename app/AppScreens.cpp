@@ -4,13 +4,21 @@
 #include "shell/MYRAppController.h"
 #include "toolkit/views/WJViewFactory.h"
 
+#include <QDateTime>
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <cstdio>
+
 QWidget *AppBrowsingScreens::makeHomeView()
 {
-    if (auto *home = WJView::viewFactory<MYRHomeView>())
+    if (auto *home = WJView::viewFactory<MYRHomeView>()) {
+        // Read by bench/bench_startup.sh.
+        QObject::connect(home, &MYRHomeView::rowsFirstPainted, home, [] {
+            std::fprintf(stderr, "orvio: home rows first painted at %lld ms\n", QDateTime::currentMSecsSinceEpoch());
+        });
         return home;
+    }
     return MYRBrowsingScreens::makeHomeView();
 }
 

@@ -295,6 +295,8 @@ void MYRHomeView::finishRenderingIfDone(const std::shared_ptr<RenderPass> &pass)
         setRowsHeight(y);
         group->start(QAbstractAnimation::DeleteWhenStopped);
     }
+    if (!m_rowsPainted && content)
+        content->installEventFilter(this); // until its first paint
     emit renderFinished();
 }
 
@@ -402,6 +404,12 @@ void MYRHomeView::layoutContent()
 
 bool MYRHomeView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_rowsView && event->type() == QEvent::Paint && !m_rowsPainted && isRendered()) {
+        m_rowsPainted = true;
+        m_rowsView->removeEventFilter(this);
+        // Said once the frame with the rows is done.
+        QMetaObject::invokeMethod(this, &MYRHomeView::rowsFirstPainted, Qt::QueuedConnection);
+    }
     if (m_scrollView && watched == m_scrollView->viewport() && event->type() == QEvent::Resize)
         layoutContent(); // the scroll bar came or went
     return QWidget::eventFilter(watched, event);

@@ -80,6 +80,9 @@ public:
 signals:
     // Every row of a build has answered and the banner is placed.
     void renderFinished();
+    // The rows of the first finished build have been painted (once per screen;
+    // the start-up benchmark reads the application's log line of it).
+    void rowsFirstPainted();
 
 protected:
     bool event(QEvent *event) override;
@@ -119,4 +122,5 @@ private:
     // Numbers the builds, so answers of a build replaced by a refresh are dropped.
     quint64 m_build = 0;
     std::shared_ptr<RenderPass> m_pass;
+    bool m_rowsPainted = false;
 };
