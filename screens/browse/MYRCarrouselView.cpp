@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QVariantAnimation>
 #include <QWheelEvent>
 
@@ -83,6 +84,7 @@ void MYRCarrouselView::showTitles(const QList<std::shared_ptr<MYRNode>> &titles)
     if (!m_scrollView)
         return;
     removeItemViews();
+    ++m_generation;
     const QList<int> indexes = MYRCarrouselLayout::itemIndexes(int(titles.size()));
     for (int index : indexes)
         m_items.append(titles.at(index));
@@ -94,14 +96,9 @@ void MYRCarrouselView::showTitles(const QList<std::shared_ptr<MYRNode>> &titles)
         // The picture paints itself at its size; the strip paints the shadows under the pictures.
         auto *view = new MYRCarrouselViewItem(m_scrollView);
         WJView::setTag(view, tag);
-        view->setDefaultImage(MYRBundleImages::named(QString::fromLatin1(kDefaultImage)));
-        view->setImage(view->defaultImage());
         // The strip takes the presses, so that a drag that starts on a picture scrolls.
         view->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_itemViews.insert(tag, view);
-        const QString picture =
-            m_items.at(i)->carousel_image().value(QStringLiteral("authenticated")).toString();
-        view->loadFromURL(picture, true, MYRTitleCell::kCoverCachingTime);
 
         auto *button = new MYRCarrouselViewButton(view);
         WJView::setTag(button, i);
@@ -115,6 +112,45 @@ void MYRCarrouselView::showTitles(const QList<std::shared_ptr<MYRNode>> &titles)
         m_pageControll->setVisible(m_layout.numberOfItems() > 0);
     }
     placeItemViews();
+
+    // The pictures on the strip load now; the others one per turn of the
+    // event loop, so that pictures answered from the caches (decoded here)
+    // do not hold up the first frame of the screen.
+    QList<int> later;
+    for (int i = 0; i < m_items.size(); ++i) {
+        const int tag = MYRCarrouselLayout::kFirstTag + i;
+        if (viewFrame(tag).intersects(m_scrollView->rect()))
+            loadPicture(tag);
+        else
+            later.append(tag);
+    }
+    loadPicturesLater(later, m_generation);
+}
+
+void MYRCarrouselView::loadPicture(int tag)
+{
+    WJWebImageView *view = m_itemViews.value(tag, nullptr);
+    const int index = tag - MYRCarrouselLayout::kFirstTag;
+    if (!view || index < 0 || index >= m_items.size())
+        return;
+    view->setDefaultImage(MYRBundleImages::named(QString::fromLatin1(kDefaultImage)));
+    view->setImage(view->defaultImage());
+    const QString picture = m_items.at(index)->carousel_image().value(QStringLiteral("authenticated")).toString();
+    view->loadFromURL(picture, true, MYRTitleCell::kCoverCachingTime);
+    view->show();
+}
+
+void MYRCarrouselView::loadPicturesLater(QList<int> tags, quint64 generation)
+{
+    if (tags.isEmpty())
+        return;
+    const QPointer<MYRCarrouselView> carrousel(this);
+    QTimer::singleShot(0, this, [carrousel, tags, generation]() mutable {
+        if (!carrousel || carrousel->m_generation != generation)
+            return; // the strip was laid out again
+        carrousel->loadPicture(tags.takeFirst());
+        carrousel->loadPicturesLater(tags, generation);
+    });
 }
 
 QRect MYRCarrouselView::viewFrame(int tag) const

@@ -82,6 +82,11 @@ private:
     QRect viewFrame(int tag) const;
     // The pictures' shadows within `area` of the strip.
     void paintShadows(const QRect &area);
+    // Shows the placeholder of the view with `tag` and loads its picture.
+    void loadPicture(int tag);
+    // Loads the pictures of `tags` one per turn of the event loop, while the
+    // strip is still the one laid out as `generation`.
+    void loadPicturesLater(QList<int> tags, quint64 generation);
     void settle(double targetOffsetX);
     void stripResized(int oldWidth);
     // A mouse event on the strip: drag to scroll, tap to open.
@@ -100,4 +105,6 @@ private:
     MYRTapOrDrag m_pointer;
     double m_pressOffset = 0;
     int m_stripWidth = 0;
+    // Numbers the layouts of the strip (showTitles).
+    quint64 m_generation = 0;
 };
