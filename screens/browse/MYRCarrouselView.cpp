@@ -113,9 +113,9 @@ void MYRCarrouselView::showTitles(const QList<std::shared_ptr<MYRNode>> &titles)
     }
     placeItemViews();
 
-    // The pictures on the strip load now; the others one per turn of the
-    // event loop, so that pictures answered from the caches (decoded here)
-    // do not hold up the first frame of the screen.
+    // The pictures on the strip load now; the others one a frame, so that
+    // pictures answered from the caches (decoded here) do not hold up the
+    // screen's first frames.
     QList<int> later;
     for (int i = 0; i < m_items.size(); ++i) {
         const int tag = MYRCarrouselLayout::kFirstTag + i;
@@ -142,10 +142,13 @@ void MYRCarrouselView::loadPicture(int tag)
 
 void MYRCarrouselView::loadPicturesLater(QList<int> tags, quint64 generation)
 {
+    constexpr int kFrameMs = 16;
     if (tags.isEmpty())
         return;
     const QPointer<MYRCarrouselView> carrousel(this);
-    QTimer::singleShot(0, this, [carrousel, tags, generation]() mutable {
+    // A timer, not a queued call: queued calls run before the paints waiting
+    // in the event queue.
+    QTimer::singleShot(kFrameMs, this, [carrousel, tags, generation]() mutable {
         if (!carrousel || carrousel->m_generation != generation)
             return; // the strip was laid out again
         carrousel->loadPicture(tags.takeFirst());

@@ -84,7 +84,7 @@ private:
     void paintShadows(const QRect &area);
     // Shows the placeholder of the view with `tag` and loads its picture.
     void loadPicture(int tag);
-    // Loads the pictures of `tags` one per turn of the event loop, while the
+    // Loads the pictures of `tags` one a frame (16 ms), while the
     // strip is still the one laid out as `generation`.
     void loadPicturesLater(QList<int> tags, quint64 generation);
     void settle(double targetOffsetX);
