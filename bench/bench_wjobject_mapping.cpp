@@ -1,7 +1,8 @@
 // Maps a 30-title page reply into title objects and compares the time with
 // parsing the same bytes with QJsonDocument alone. Prints both times per page
 // and their ratio: medians of rounds that alternate between the two sides,
-// so a change of the machine's load touches both alike. The page is made of the first 30 titles of the stand-in's
+// so a change of the machine's load touches both alike. The page is made
+// of the first 30 titles of the stand-in's
 // demo catalogue, in the reply shape of the title lists ("titles",
 // "currentPage", "totalCount").
 // Usage: bench_wjobject_mapping [catalogue-titles.json] [rounds]

@@ -13,6 +13,8 @@
 #include "toolkit/views/WJViewSubviews.h"
 #include "toolkit/views/WJWebImageView.h"
 
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -275,8 +277,23 @@ bool MYRCarrouselView::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonRelease:
         return pointerEvent(event);
     case QEvent::Wheel: {
-        const QPoint delta = static_cast<QWheelEvent *>(event)->angleDelta();
-        m_wheelDelta += std::abs(delta.x()) > std::abs(delta.y()) ? -delta.x() : -delta.y();
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        const QPoint delta = wheel->angleDelta();
+        // The carousel scrolls with the home screen's rows: a vertical turn
+        // goes to the scroll area around it, a horizontal one moves the strip.
+        if (std::abs(delta.y()) >= std::abs(delta.x())) {
+            for (QWidget *outer = parentWidget(); outer; outer = outer->parentWidget()) {
+                if (auto *area = qobject_cast<QAbstractScrollArea *>(outer)) {
+                    QWheelEvent forwarded(area->viewport()->mapFromGlobal(wheel->globalPosition()),
+                                          wheel->globalPosition(), wheel->pixelDelta(), delta, wheel->buttons(),
+                                          wheel->modifiers(), wheel->phase(), wheel->inverted());
+                    QCoreApplication::sendEvent(area->viewport(), &forwarded);
+                    return true;
+                }
+            }
+            return false;
+        }
+        m_wheelDelta -= delta.x();
         const int pages = m_wheelDelta / 120;
         if (pages != 0) {
             m_wheelDelta -= pages * 120;

@@ -369,6 +369,19 @@ private slots:
 
         QScrollBar *bar = home->scrollView()->verticalScrollBar();
         QVERIFY(bar->maximum() > WJView::height(carrousel));
+        // A vertical wheel turn over the carousel scrolls the screen; a horizontal one the strip.
+        QVERIFY(ScreensTestBed::waitFor([&] { return carrousel->numberOfItems() > 0; }));
+        QWidget *strip = carrousel->scrollView();
+        const auto turn = [strip](QPoint delta) {
+            QWheelEvent wheel(QPointF(500, 150), strip->mapToGlobal(QPointF(500, 150)), QPoint(), delta,
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(strip, &wheel);
+        };
+        turn(QPoint(0, -120));
+        QVERIFY(bar->value() > 0);
+        QCOMPARE(carrousel->currentItem(), 0);
+        turn(QPoint(-120, 0));
+        QCOMPARE(carrousel->currentItem(), 1);
         bar->setValue(bar->maximum());
         QVERIFY(carrousel->mapTo(home, QPoint(0, 0)).y() <= -WJView::height(carrousel));
     }
