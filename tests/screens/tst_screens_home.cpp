@@ -419,6 +419,8 @@ private slots:
         QCOMPARE(carrousel->positions(), (QList<int>{100, 101, 102, 103, 104, 105}));
         QCOMPARE(QRectF(carrousel->itemView(103)->geometry()).center().x(), 512.0);
 
+        // Presses over a picture reach the strip (nothing on it takes them), so a drag may start there.
+        QCOMPARE(carrousel->scrollView()->childAt(QPoint(512, 180)), nullptr);
         // A tap on the centred picture, a repeat of the first title, opens that title.
         QTest::mouseClick(carrousel->scrollView(), Qt::LeftButton, {}, QPoint(512, 180));
         QCOMPARE(m_bed.navigator.calls.last(), QStringLiteral("displayDetailsViewForTitle 1"));
