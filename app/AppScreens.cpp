@@ -9,8 +9,11 @@
 #include "toolkit/views/WJViewSubviews.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <cstdio>
 
 namespace {
 
@@ -80,8 +83,13 @@ AppBrowsingScreens::~AppBrowsingScreens()
 
 QWidget *AppBrowsingScreens::makeHomeView()
 {
-    if (auto *home = WJView::viewFactory<MYRHomeView>())
+    if (auto *home = WJView::viewFactory<MYRHomeView>()) {
+        // Read by bench/bench_startup.sh.
+        QObject::connect(home, &MYRHomeView::rowsFirstPainted, home, [] {
+            std::fprintf(stderr, "orvio: home rows first painted at %lld ms\n", QDateTime::currentMSecsSinceEpoch());
+        });
         return home;
+    }
     return MYRBrowsingScreens::makeHomeView();
 }
 

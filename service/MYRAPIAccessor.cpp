@@ -375,6 +375,12 @@ void MYRAPIAccessor::requestLoadedWithCall(const std::shared_ptr<WJAPICall> &cal
         WJObjectCache::sharedInstance().cacheObject(bytes, call->url(), minutes);
         WJFileDataCache::cacheData(bytes, call->url(), minutes);
     }
+    // The record outlives the request only as long as someone holds it; the
+    // secrets it was sent with (password, password hash, token) leave it now.
+    QVariantMap params = call->params();
+    for (const char *secret : {"password", "passwordHash", "idToken"})
+        params.remove(QString::fromLatin1(secret));
+    call->setParams(params);
     dropCall(call->identifier());
 }
 
