@@ -12,6 +12,7 @@
 #include "tests/shell/ShellTestBed.h"
 #include "toolkit/views/WJViewFade.h"
 
+#include <QToolButton>
 #include <QtTest>
 
 // Stands for the search-results screen, which the shell knows by class name.
@@ -143,6 +144,19 @@ private slots:
         QCOMPARE(WJView::alpha(main->searchButton()), 1.0);
         QVERIFY(qAbs(main->searchView()->geometry().center().x() - (screenWidth - 34)) <= 1);
         QCOMPARE(screens->calls, QStringList({"removeSearchResults"}));
+    }
+
+    // With text in it, the field shows one control, its close action: no
+    // second, identical clear button beside it.
+    void searchFieldHasOneControl()
+    {
+        main->searchTapped();
+        main->searchTextField()->setText(QStringLiteral("yoga"));
+        const QList<QToolButton *> controls = main->searchTextField()->findChildren<QToolButton *>();
+        QCOMPARE(controls.size(), 1);
+        controls.first()->click();
+        QVERIFY(main->searchView()->isHidden());
+        QCOMPARE(main->searchTextField()->text(), QString());
     }
 
     // Return searches for a text that is not empty, and always answers true.
