@@ -1,6 +1,7 @@
 #include "app/AppScreens.h"
 #include "app/LaunchOptions.h"
 #include "app/QuitSignals.h"
+#include "platform/DeviceProfile.h"
 #include "platform/TlsTrust.h"
 #include "platform/services/LaunchOptionKeys.h"
 #include "platform/services/SingleInstanceChannel.h"
@@ -33,6 +34,8 @@ int main(int argc, char *argv[])
     }
     if (!options.caFile.isEmpty() && !orvio::TlsTrust::addCaCertificatesFromFile(options.caFile))
         return 2;
+    // Before anything reads the device (forms, the window's size, the User-Agent).
+    orvio::DeviceProfile::setCurrent(orvio::DeviceProfile::forIdiom(options.deviceIdiom));
 
     QList<QUrl> links;
     for (const QString &argument : options.openedUrls)
