@@ -115,7 +115,8 @@ void QuitSignals::requestQuit()
 {
     // Queued: quit() does nothing until the application's event loop runs.
     if (QCoreApplication *application = QCoreApplication::instance())
-        QMetaObject::invokeMethod(application, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            application, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
 }
 
 } // namespace orvio

@@ -114,7 +114,7 @@ MYRGuideDetailsOverlay *guideDetailsOf(QWidget *view)
 // The overlays up when a slide down begins.
 using OverlaySet = QList<QPointer<QWidget>>;
 
-// Whether `slots` hold an overlay that was not up when the slide down began:
+// Whether `held` holds an overlay that was not up when the slide down began:
 // one displayed during the slide, which keeps its slot and its grey-out.
 bool holdsNewerOverlay(std::initializer_list<QWidget *> held, const OverlaySet &before)
 {
@@ -306,23 +306,23 @@ void MYRAppController::hideDetailsViewAndShowNode(const std::shared_ptr<MYRNode>
     }
     const OverlaySet sliding{m_detailsView1, m_detailsView2};
     const QPointer<MYRAppController> self(this);
-    MYRViewAnimation::animateFrames(moves, kOverlayHideSeconds, QEasingCurve::Linear, [self, sliding, title,
-                                                                                      play](bool) {
-        if (!self)
-            return;
-        // Details displayed while these slid down keep their slot and the grey-out under them.
-        const bool newer = holdsNewerOverlay({self->m_detailsView1, self->m_detailsView2}, sliding);
-        if (self->m_mainViewController && !newer)
-            self->m_mainViewController->hideGrayout();
-        for (QPointer<QWidget> *slot : {&self->m_detailsView1, &self->m_detailsView2}) {
-            if (sliding.contains(*slot))
-                slot->clear();
-        }
-        for (const QPointer<QWidget> &details : sliding)
-            retire(details);
-        if (title)
-            self->displayDetailsViewForTitle(title, reopenedDetailsColor(), play);
-    });
+    MYRViewAnimation::animateFrames(
+        moves, kOverlayHideSeconds, QEasingCurve::Linear, [self, sliding, title, play](bool) {
+            if (!self)
+                return;
+            // Details displayed while these slid down keep their slot and the grey-out under them.
+            const bool newer = holdsNewerOverlay({self->m_detailsView1, self->m_detailsView2}, sliding);
+            if (self->m_mainViewController && !newer)
+                self->m_mainViewController->hideGrayout();
+            for (QPointer<QWidget> *slot : {&self->m_detailsView1, &self->m_detailsView2}) {
+                if (sliding.contains(*slot))
+                    slot->clear();
+            }
+            for (const QPointer<QWidget> &details : sliding)
+                retire(details);
+            if (title)
+                self->displayDetailsViewForTitle(title, reopenedDetailsColor(), play);
+        });
 }
 
 void MYRAppController::hideDetailsViewAndShowLogin()
@@ -381,20 +381,19 @@ void MYRAppController::hideGuideDetailsView()
     const QPoint target = details ? QPoint(details->x(), frameView ? WJView::height(frameView) : 0) : QPoint();
     const OverlaySet sliding{details};
     const QPointer<MYRAppController> self(this);
-    MYRViewAnimation::animateOrigin(details, target, kOverlayHideSeconds, QEasingCurve::Linear,
-                                    [self, details, sliding](bool) {
-                                        if (!self)
-                                            return;
-                                        // Guide details displayed during the slide keep the grey-out.
-                                        const bool newer =
-                                            holdsNewerOverlay({self->m_guideDetailsView}, sliding);
-                                        if (self->m_mainViewController && !newer)
-                                            self->m_mainViewController->hideGrayout();
-                                        if (self->m_guideDetailsView == details) {
-                                            retire(details);
-                                            self->m_guideDetailsView.clear();
-                                        }
-                                    });
+    MYRViewAnimation::animateOrigin(
+        details, target, kOverlayHideSeconds, QEasingCurve::Linear, [self, details, sliding](bool) {
+            if (!self)
+                return;
+            // Guide details displayed during the slide keep the grey-out.
+            const bool newer = holdsNewerOverlay({self->m_guideDetailsView}, sliding);
+            if (self->m_mainViewController && !newer)
+                self->m_mainViewController->hideGrayout();
+            if (self->m_guideDetailsView == details) {
+                retire(details);
+                self->m_guideDetailsView.clear();
+            }
+        });
 }
 
 void MYRAppController::hideGuideDetailsViewAndShowLogin()

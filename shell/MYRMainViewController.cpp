@@ -73,10 +73,14 @@ void MYRMainViewController::loadOutlets()
         m_searchViewFrame = m_searchView->geometry();
     if (m_topBarView) {
         const auto formFrame = [](const QWidget *widget) { return widget ? widget->geometry() : QRect(); };
-        m_topBarForm = {m_topBarView->width(),        formFrame(m_showNavigationButton),
-                        formFrame(m_logoImageView),   formFrame(m_titleLabel),
-                        formFrame(m_searchResultsTopBarView), formFrame(m_searchButton),
-                        formFrame(m_removeButton),    formFrame(m_doneButton)};
+        m_topBarForm = {m_topBarView->width(),
+                        formFrame(m_showNavigationButton),
+                        formFrame(m_logoImageView),
+                        formFrame(m_titleLabel),
+                        formFrame(m_searchResultsTopBarView),
+                        formFrame(m_searchButton),
+                        formFrame(m_removeButton),
+                        formFrame(m_doneButton)};
     }
     if (m_searchResultsTitleLabel)
         m_searchResultsTitleLabel->setText(orvio::localizedString(QString::fromLatin1(kSearchResultsKey)));
@@ -184,8 +188,8 @@ void MYRMainViewController::layoutTopBar(int width)
     if (form.searchResults.isValid()) {
         const int gap = m_searchViewFrame.x() - (form.searchResults.right() + 1);
         const int right = searchViewOpenFrame().x() - gap;
-        place(m_searchResultsTopBarView, QRect(titleX, form.searchResults.y(), right - titleX,
-                                               form.searchResults.height()));
+        place(m_searchResultsTopBarView,
+              QRect(titleX, form.searchResults.y(), right - titleX, form.searchResults.height()));
         if (m_searchResultsTitleLabel)
             WJView::setWidth(m_searchResultsTitleLabel, right - titleX);
     }

@@ -189,7 +189,8 @@ void MYRNavigationView::fitSectionsToViewport()
         if (part == m_spinner)
             continue; // centred on the menu
         WJView::setWidth(part, part->width() + change);
-        if (auto *label = qobject_cast<QLabel *>(part); label && label->property(kFullPixelSizeProperty).isValid())
+        if (auto *label = qobject_cast<QLabel *>(part);
+            label && label->property(kFullPixelSizeProperty).isValid())
             shrinkFontToFitWidth(label, kHeaderMinimumFontScale);
     }
 }
@@ -325,8 +326,8 @@ void MYRNavigationView::subCategoriesLoaded(QList<std::shared_ptr<MYRTerm>> term
 
         if (QWidget *sections = sectionsView()) {
             const QRect headerFrame = m_pendingHeaderLabel ? m_pendingHeaderLabel->geometry() : QRect();
-            QPushButton *headerButton =
-                clearButton(sections, QRect(0, headerFrame.y(), sections->width(), headerFrame.height()), pillarIndex);
+            QPushButton *headerButton = clearButton(
+                sections, QRect(0, headerFrame.y(), sections->width(), headerFrame.height()), pillarIndex);
             connect(headerButton, &QPushButton::clicked, this, [this, headerButton] { categorySelected(headerButton); });
         }
         for (int row = 0; row < terms.size(); ++row)

@@ -27,7 +27,8 @@ QStringList sessionEvents(const QString &home)
             continue;
         for (const QByteArray &line : log.readAll().split('\n')) {
             const QJsonObject fields = QJsonDocument::fromJson(line).object();
-            if (fields.value("service").toString() == "product" && fields.value("kind").toString() == "session")
+            if (fields.value("service").toString() == "product" &&
+                fields.value("kind").toString() == "session")
                 events.append(fields.value("event").toString());
         }
     }

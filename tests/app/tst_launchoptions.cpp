@@ -59,17 +59,20 @@ private slots:
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<bool>("phone");
         QTest::newRow("default") << QStringList{"orvio"} << QStringList{} << true << false;
-        QTest::newRow("phone") << QStringList{"orvio", "--device-profile", "phone"} << QStringList{} << true << true;
-        QTest::newRow("tablet") << QStringList{"orvio", "--device-profile=tablet"} << QStringList{} << true << false;
-        QTest::newRow("environment") << QStringList{"orvio"} << QStringList{"ORVIO_DEVICE_PROFILE=phone"} << true
-                                     << true;
+        QTest::newRow("phone") << QStringList{"orvio", "--device-profile", "phone"} << QStringList{} << true
+                               << true;
+        QTest::newRow("tablet") << QStringList{"orvio", "--device-profile=tablet"} << QStringList{} << true
+                                << false;
+        QTest::newRow("environment") << QStringList{"orvio"} << QStringList{"ORVIO_DEVICE_PROFILE=phone"}
+                                     << true << true;
         QTest::newRow("command line wins") << QStringList{"orvio", "--device-profile", "tablet"}
                                            << QStringList{"ORVIO_DEVICE_PROFILE=phone"} << true << false;
-        QTest::newRow("unknown name") << QStringList{"orvio", "--device-profile", "watch"} << QStringList{} << false
-                                      << false;
+        QTest::newRow("unknown name")
+            << QStringList{"orvio", "--device-profile", "watch"} << QStringList{} << false << false;
         QTest::newRow("unknown name in the environment")
             << QStringList{"orvio"} << QStringList{"ORVIO_DEVICE_PROFILE=Phone"} << false << false;
-        QTest::newRow("no name") << QStringList{"orvio", "--device-profile"} << QStringList{} << false << false;
+        QTest::newRow("no name") << QStringList{"orvio", "--device-profile"} << QStringList{} << false
+                                 << false;
     }
 
     void deviceProfile()

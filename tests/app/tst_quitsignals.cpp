@@ -29,8 +29,9 @@ private slots:
         QuitSignals quitSignals;
         QVERIFY(quitSignals.install());
         int aboutToQuit = 0;
-        const QMetaObject::Connection counted = connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
-                                                        this, [&aboutToQuit] { ++aboutToQuit; });
+        const QMetaObject::Connection counted =
+            connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+                    [&aboutToQuit] { ++aboutToQuit; });
         QTimer::singleShot(0, this, [signalNumber] { std::raise(signalNumber); });
         // A loop that never sees the signal ends with 1 after a while.
         QTimer::singleShot(10000, this, [] { QCoreApplication::exit(1); });

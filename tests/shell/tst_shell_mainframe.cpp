@@ -58,9 +58,10 @@ private slots:
         const int width = main->view()->width();
         QCOMPARE(main->view()->size(), orvio::DeviceProfile::current().screenSize().toSize());
         const QRect bar = main->topBarView()->rect();
-        for (QWidget *control : std::initializer_list<QWidget *>{
-                 main->showNavigationButton(), main->logoImageView(), main->titleLabel(),
-                 main->searchResultsTopBarView(), main->searchButton(), main->removeButton(), main->doneButton()})
+        for (QWidget *control :
+             std::initializer_list<QWidget *>{main->showNavigationButton(), main->logoImageView(),
+                                              main->titleLabel(), main->searchResultsTopBarView(),
+                                              main->searchButton(), main->removeButton(), main->doneButton()})
             QVERIFY2(bar.contains(control->geometry()), control->objectName().toLatin1());
         QCOMPARE(main->searchButton()->geometry().right(), width - 11); // the form's margin
         QCOMPARE(main->doneButton()->geometry().right(), width - 17);
