@@ -1,5 +1,7 @@
 #include "app/AppScreens.h"
 #include "app/LaunchOptions.h"
+#include "app/QuitSignals.h"
+#include "platform/DeviceProfile.h"
 #include "platform/TlsTrust.h"
 #include "platform/services/LaunchOptionKeys.h"
 #include "platform/services/SingleInstanceChannel.h"
@@ -17,6 +19,9 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    // SIGTERM and SIGINT quit as closing the window does, running the quit steps.
+    orvio::QuitSignals quitSignals;
+    quitSignals.install();
     QApplication::setOrganizationName(QStringLiteral("Orvio"));
     QApplication::setApplicationName(QStringLiteral("Orvio TV"));
     QApplication::setApplicationVersion(QStringLiteral(ORVIO_VERSION));
@@ -29,6 +34,8 @@ int main(int argc, char *argv[])
     }
     if (!options.caFile.isEmpty() && !orvio::TlsTrust::addCaCertificatesFromFile(options.caFile))
         return 2;
+    // Before anything reads the device (forms, the window's size, the User-Agent).
+    orvio::DeviceProfile::setCurrent(orvio::DeviceProfile::forIdiom(options.deviceIdiom));
 
     QList<QUrl> links;
     for (const QString &argument : options.openedUrls)
@@ -72,6 +79,8 @@ int main(int argc, char *argv[])
         delegate.applicationOpenURL(link);
     delegate.followApplicationState();
 
+    if (quitSignals.received())
+        orvio::QuitSignals::requestQuit(); // read in an earlier event loop, where quit() does nothing
     const int status = application.exec();
     // The screens go before the window and the application object.
     MYRAppController::resetSharedInstance();
