@@ -7,6 +7,7 @@
 #include "playback/MYRMoviePlayerController.h"
 #include "playback/MYRPlayerCasting.h"
 #include "playback/MYRPlayerControlsViewController.h"
+#include "playback/MYRPlayerPlaylistStrip.h"
 #include "playback/MYRPlayerSlider.h"
 #include "playback/testing/MYRFakeMediaBackend.h"
 #include "platform/LocalizedString.h"
@@ -464,6 +465,45 @@ private slots:
         QCOMPARE(PlaybackTestBed::fake()->isPaused(), failure != "launch");
         // Only the application's own end keeps the device for a rejoin.
         QCOMPARE(orvio::UserDefaults::standard().contains(kDeviceKey), failure == "close");
+    }
+
+    // A title tapped in the playlist strip while casting plays on the
+    // receiver from its watched time; the local player holds it, paused.
+    void stripTapWhileCasting()
+    {
+        QVERIFY(bed.signIn());
+        const QByteArray stream = "{\"mediaUrls\":{\"bcHLS\":\""
+                                  + bed.service.url(QStringLiteral("/media/demo/stream.m3u8")).toString().toUtf8() + "\"}}";
+        QVERIFY(bed.service.overrideRoute(DevServiceOverride::answer("/api/media/101002", 200, stream)));
+        QVERIFY(bed.service.overrideRoute(
+            DevServiceOverride::answer("/api/user/node/1002", 200, "{\"nid\":\"1002\",\"featurePosition\":\"42\"}")));
+        QStringList told;
+        MYRPlayerStripHooks hooks;
+        hooks.updateFullAnalytics = [&] { told << "updateFullAnalytics"; };
+        hooks.switchToDetailsView = [&](const std::shared_ptr<MYRNode> &title, bool) { told << "switch:" + title->nid(); };
+        MYRPlayerPlaylistStrip::setHooks(hooks);
+        QVERIFY(announce(1));
+        playLocally(40);
+        QVERIFY(castTo(0));
+        QVERIFY(receiverReports(0, "PLAYING", 50));
+
+        MYRPlayerPlaylistStrip::stripTapped(PlaybackTestBed::title(QStringLiteral("1002"), QStringLiteral("600")));
+        QVERIFY(bed.waitFor([&] { return receiver(0).receivedOfType(QStringLiteral("LOAD")).size() == 2; }));
+        MYRPlayerPlaylistStrip::setHooks({});
+        const QJsonObject load = lastLoad(0);
+        QCOMPARE(load.value("currentTime").toDouble(), 42.0);
+        QCOMPARE(load.value("media").toObject().value("contentId").toString(),
+                 bed.service.url(QStringLiteral("/media/demo/stream.m3u8")).toString());
+        QCOMPARE(load.value("media").toObject().value("metadata").toObject().value("title").toString(),
+                 QStringLiteral("Title 1002"));
+        QCOMPARE(told, (QStringList{"updateFullAnalytics", "switch:1002"}));
+        QVERIFY(controls()->isCasting());
+        QVERIFY(controls()->actionButton()->isEnabled());
+        QVERIFY(bed.waitFor([] { return PlaybackTestBed::fake() && PlaybackTestBed::fake()->loads.size() == 2; }));
+        PlaybackTestBed::fake()->open();
+        QVERIFY(bed.waitFor([] { return !PlaybackTestBed::fake()->isPaused(); }));
+        orvio::MainQueue::advanceTime(0.5);
+        QVERIFY(PlaybackTestBed::fake()->isPaused());
     }
 
     // Close while casting: the receiver's position goes to the player, which stops.
