@@ -437,9 +437,12 @@ private slots:
         QTest::newRow("launch refused") << "launch" << QStringList{"Chromecast: The Chromecast device got disconnected"};
         QTest::newRow("socket dropped") << "drop" << QStringList{};
         QTest::newRow("application closed") << "close" << QStringList{};
+        // The text after the sentence is the socket's own description.
+        QTest::newRow("device unreachable")
+            << "unreachable" << QStringList{"Chromecast: It was not possible to connect to the device. "};
     }
 
-    // Each failure ends casting cleanly, with at most one alert.
+    // Each failure ends casting cleanly, with at most one alert (compared by its start).
     void failures()
     {
         QFETCH(QString, failure);
@@ -447,6 +450,8 @@ private slots:
         playLocally(40);
         receiver(0).failLoad = failure == "load";
         receiver(0).refuseLaunch = failure == "launch";
+        if (failure == "unreachable")
+            receivers[0] = std::make_unique<FakeCastReceiver>(); // nothing listens on the port any more
         controls()->chromecastTapped();
         casting()->actionSheet()->clickButtonAtIndex(1);
         if (failure == "drop" || failure == "close") {
@@ -458,11 +463,14 @@ private slots:
         }
         QVERIFY(bed.waitFor([] { return casting()->currentChromecastDevice().isNull(); }));
         QVERIFY(!controls()->isCasting());
-        QTEST(alerts, "told");
+        QFETCH(QStringList, told);
+        QCOMPARE(alerts.size(), told.size());
+        for (int i = 0; i < told.size(); ++i)
+            QVERIFY2(alerts[i].startsWith(told[i]), qPrintable(alerts[i]));
         QVERIFY(controls()->chromecastButton()->isVisibleTo(controls()->view()));
         QVERIFY(!controls()->chromecastButton()->isChecked());
         // Casting paused the local player; its end never resumes it by itself.
-        QCOMPARE(PlaybackTestBed::fake()->isPaused(), failure != "launch");
+        QCOMPARE(PlaybackTestBed::fake()->isPaused(), failure != "launch" && failure != "unreachable");
         // Only the application's own end keeps the device for a rejoin.
         QCOMPARE(orvio::UserDefaults::standard().contains(kDeviceKey), failure == "close");
     }
