@@ -14,6 +14,7 @@
 #include "platform/MainQueue.h"
 #include "platform/UserDefaults.h"
 #include "platform/cast/CastDeviceScanner.h"
+#include "platform/cast/CastNamespaces.h"
 #include "service/model/MYRNode.h"
 #include "tests/support/FakeCastReceiver.h"
 
@@ -123,6 +124,14 @@ class TestPlaybackCasting : public QObject
             const auto &status = casting()->mediaControlChannel()->mediaStatus();
             return status && qAbs(status->streamPosition - position) < 1e-6;
         });
+    }
+
+    // The receiver was asked to end the application session (not only the media).
+    bool applicationStopped(int i)
+    {
+        const auto stops = receiver(i).receivedOfType(QStringLiteral("STOP"));
+        return std::any_of(stops.begin(), stops.end(),
+                           [](const FakeCastReceiver::Received &m) { return m.nameSpace == CastNamespace::kReceiver; });
     }
 
     QJsonObject lastLoad(int i)
@@ -314,7 +323,7 @@ private slots:
         QVERIFY(bed.events.contains("finish:2"));
         QCOMPARE(reported.last(), QStringLiteral("SwitchScreen:0"));
         QVERIFY(!orvio::UserDefaults::standard().contains(kDeviceKey));
-        QVERIFY(bed.waitFor([&] { return !receiver(0).receivedOfType(QStringLiteral("STOP")).isEmpty(); }));
+        QVERIFY(bed.waitFor([&] { return applicationStopped(0); }));
     }
 
     // Play/pause and a drag while casting go to the receiver, never to the local player.
@@ -385,7 +394,7 @@ private slots:
         QCOMPARE(sheet->buttonAtIndex(1)->text(), QStringLiteral("Tom && Jerry <b>room</b>"));
         QVERIFY(QKeySequence::mnemonic(sheet->buttonAtIndex(1)->text()).isEmpty());
         sheet->clickButtonAtIndex(2);
-        QVERIFY(bed.waitFor([&] { return !receiver(0).receivedOfType(QStringLiteral("STOP")).isEmpty(); }));
+        QVERIFY(bed.waitFor([&] { return applicationStopped(0); }));
         QVERIFY(bed.waitFor([&] {
             return controls()->isCasting() && casting()->currentChromecastDevice().deviceID == deviceId(2)
                 && !lastLoad(2).isEmpty();
