@@ -13,6 +13,7 @@
 #include "service/model/MYRNode.h"
 
 #include <QDebug>
+#include <QLayout>
 #include <QPushButton>
 
 namespace {
@@ -136,6 +137,8 @@ void MYRPlayerCasting::chromecastTapped()
                                            m_controls->view());
     connect(m_actionSheet, &MYRCastDeviceSheet::clicked, this, &MYRPlayerCasting::actionSheetClickedButtonAtIndex);
     QWidget *area = m_controls->chromecastAreaView();
+    if (QLayout *row = area->parentWidget()->layout())
+        row->activate(); // the area's place, also before the bar was first shown
     const QRect anchor(area->mapTo(m_controls->view(), QPoint(0, 0)), area->size());
     m_actionSheet->showFrom(anchor);
 }

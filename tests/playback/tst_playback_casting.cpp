@@ -18,6 +18,7 @@
 #include "service/model/MYRNode.h"
 #include "tests/support/FakeCastReceiver.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QKeySequence>
@@ -386,6 +387,7 @@ private slots:
         QVERIFY(announce(3, {"TV A", "Tom & Jerry <b>room</b>", "TV C"}));
         playLocally(40);
         QVERIFY(castTo(0));
+        controls()->showControls();
         controls()->chromecastTapped();
         MYRCastDeviceSheet *sheet = casting()->actionSheet();
         QVERIFY(sheet);
@@ -393,6 +395,11 @@ private slots:
         QCOMPARE(sheet->destructiveButtonIndex(), 3);
         QCOMPARE(sheet->buttonAtIndex(1)->text(), QStringLiteral("Tom && Jerry <b>room</b>"));
         QVERIFY(QKeySequence::mnemonic(sheet->buttonAtIndex(1)->text()).isEmpty());
+        // A picture of the sheet over the controls, for the record.
+        const QString folder = QDir(qEnvironmentVariable("ORVIO_TEST_BINARY_DIR", QDir::currentPath()))
+                                   .filePath(QStringLiteral("screenshots"));
+        QDir().mkpath(folder);
+        QVERIFY(controls()->view()->grab().save(QDir(folder).filePath(QStringLiteral("casting-sheet.png"))));
         sheet->clickButtonAtIndex(2);
         QVERIFY(bed.waitFor([&] { return applicationStopped(0); }));
         QVERIFY(bed.waitFor([&] {
