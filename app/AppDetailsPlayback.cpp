@@ -254,23 +254,23 @@ void AppDetailsPlayback::playNewVideo()
 
 QWidget *AppDetailsPlayback::controlsHost(QWidget *window) const
 {
-    // The last child of the window that is not the splash screen's (and not
-    // the player's picture, which goes at every reset and would take the
-    // controls with it); else the window's last child.
-    QWidget *last = nullptr;
-    const QWidget *picture = MYRMoviePlayerController::sharedPlayer()->view();
+    const auto isSplash = [this](QWidget *view) { return m_hooks.isSplashView && m_hooks.isSplashView(view); };
+    // The view the player's picture lies in (the main frame's), so the
+    // controls lie over the picture.
+    QWidget *picture = MYRMoviePlayerController::sharedPlayer()->view();
+    if (QWidget *parent = picture->parentWidget(); parent && parent->window() == window && !isSplash(parent))
+        return parent;
+    // Else the last child of the window that is not the splash screen's (nor
+    // the picture, which goes at every reset and would take the controls
+    // with it); else the window itself.
     const QObjectList children = window->children();
     for (auto it = children.crbegin(); it != children.crend(); ++it) {
         auto *child = qobject_cast<QWidget *>(*it);
-        if (!child || child->isWindow() || child == controls()->view())
-            continue;
-        if (!last)
-            last = child;
-        if (child == picture || (m_hooks.isSplashView && m_hooks.isSplashView(child)))
+        if (!child || child->isWindow() || child == controls()->view() || child == picture || isSplash(child))
             continue;
         return child;
     }
-    return last && last != picture ? last : window;
+    return window;
 }
 
 void AppDetailsPlayback::didEnterFullScreen()

@@ -10,6 +10,8 @@
 #include "screens/details/MYRNodeDetailView.h"
 #include "service/model/MYRNodeFeature.h"
 #include "shell/MYRButton.h"
+#include "shell/account/MYRSplashViewController.h"
+#include "app/AppSplashReel.h"
 #include "toolkit/views/WJViewFactory.h"
 
 #include <QLabel>
@@ -45,6 +47,9 @@ private slots:
         QCOMPARE(controls->window(), bed.window.get());
         QCOMPARE(controls->size(), bed.window->size());
         QCOMPARE(player->view()->geometry(), bed.window->rect()); // full screen
+        // Over the picture: the bars are what a tap meets.
+        QWidget *hit = bed.window->childAt(bed.window->width() / 2, 40);
+        QVERIFY(hit && (hit == controls || controls->isAncestorOf(hit)));
         QVERIFY(details->watchActivityIndicatorView()->isHidden());
         AppDetailsPlayback *playback = DetailsPlaybackBed::playbackOf(details);
         QVERIFY(bed.waitFor([&] { return playback->session()->isRunning(); }));
@@ -231,6 +236,39 @@ private slots:
         QCOMPARE(nextPlayback->session()->lastPlayState(), QStringLiteral("Buffering"));
         QVERIFY(bed.waitFor([&] { return nextPlayback->session()->isRunning(); }));
         QCOMPARE(bed.requestsTo(QStringLiteral("/api/analytics/st/add/101002")).size(), 1);
+    }
+
+    // The splash's preview reel plays full screen on the shared player with
+    // the controls over it, which lie on the window and never on the
+    // splash's own view; at the end of the reel the player is dismissed.
+    void splashReelPlaysOnTheSharedPlayer()
+    {
+        MYRSplashViewController splash;
+        QWidget *splashView = splash.view();
+        QVERIFY(splashView);
+        splashView->setParent(bed.window.get());
+        splashView->setGeometry(bed.window->rect());
+        splashView->show();
+        QSignalSpy dismissed(&splash, &MYRSplashViewController::playerDismissed);
+        AppSplashReel::install();
+        splash.showVideoWithURL(bed.service.url(QStringLiteral("/media/hls/stream.m3u8")).toString());
+        MYRSplashViewController::setVideoPresenter(nullptr);
+
+        QVERIFY(bed.waitForPlaying());
+        MYRMoviePlayerController *player = bed.player();
+        QWidget *controls = bed.controls()->view();
+        QCOMPARE(controls->parentWidget(), bed.window.get());
+        QVERIFY(!splashView->isAncestorOf(controls));
+        QVERIFY(controls->isVisible());
+        QCOMPARE(player->view()->geometry(), bed.window->rect());
+        QVERIFY(player->isFullscreen());
+        QVERIFY(bed.waitFor([&] { return bed.controls()->actionButton()->isEnabled(); }));
+
+        player->setCurrentPlaybackTime(33);
+        QVERIFY(bed.waitFor([&] { return dismissed.count() == 1; }, 20000));
+        QVERIFY(!controls->parentWidget());
+        QVERIFY(bed.waitFor([&] { return MYRMoviePlayerController::sharedPlayer() != player; }));
+        QVERIFY(bed.productEvents.isEmpty()); // no details screen took it for its own
     }
 };
 
