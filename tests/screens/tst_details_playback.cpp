@@ -4,6 +4,7 @@
 // acts only on the playback it started.
 #include "DetailsPlaybackBed.h"
 
+#include "platform/LocalizedString.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
 #include "toolkit/views/WJActivityIndicatorView.h"
@@ -129,6 +130,16 @@ private slots:
         player->setCurrentPlaybackTime(90);
         QVERIFY(bed.waitFor([&] { return player->currentPlaybackTime() >= 90 && player->playbackState() == PlaybackStatePlaying; }));
 
+        // A beacon while it plays: a short update with the position, and the
+        // watch area below already follows the player.
+        QVERIFY(details->watchLabel()->text().startsWith(QStringLiteral("WATCH FULL")));
+        DetailsPlaybackBed::playbackOf(details)->session()->updateShortAnalytics();
+        QVERIFY(details->watchLabel()->text().startsWith(QStringLiteral("RESUME FULL")));
+        QVERIFY(bed.waitFor([&] { return bed.analyticsUpdates().size() == 1; }));
+        QVERIFY(!DetailsPlaybackBed::isFull(bed.analyticsUpdates().first()));
+        QCOMPARE(bed.analyticsUpdates().first().value(QStringLiteral("lastPlayState")).toString(),
+                 QStringLiteral("Playing"));
+
         bed.controls()->closeTapped();
         QVERIFY(details->watchLabel()->text().startsWith(QStringLiteral("RESUME FULL")));
         QVERIFY(details->progressView()->isVisible());
@@ -136,7 +147,7 @@ private slots:
         QVERIFY2(qAbs(fraction - 0.5) < 0.05, qPrintable(QString::number(fraction)));
         QVERIFY(details->nodeDetailView()->progress() > 0.49f);
 
-        QVERIFY(bed.waitFor([&] { return !bed.analyticsUpdates().isEmpty(); }));
+        QVERIFY(bed.waitFor([&] { return bed.analyticsUpdates().size() == 2; }));
         const QJsonObject update = bed.analyticsUpdates().last();
         QVERIFY(DetailsPlaybackBed::isFull(update));
         QCOMPARE(update.value(QStringLiteral("lastPlayState")).toString(), QStringLiteral("Closed"));
@@ -145,7 +156,29 @@ private slots:
         QVERIFY(bed.waitFor([&] { return MYRMoviePlayerController::sharedPlayer() != player; }));
         // The label stays on the resume offer after the tidy-up.
         QVERIFY(details->watchLabel()->text().startsWith(QStringLiteral("RESUME FULL")));
-        QCOMPARE(bed.analyticsUpdates().size(), 1);
+        QCOMPARE(bed.analyticsUpdates().size(), 2);
+    }
+
+    // A stream whose segments cannot be fetched: the player is tidied away
+    // as after any end, and the error is told once.
+    void aBrokenStreamIsToldOnce()
+    {
+        QVERIFY(bed.signIn());
+        const QByteArray stream = bed.service.url(QStringLiteral("/media/broken/stream.m3u8")).toString().toUtf8();
+        QVERIFY(bed.serve(QStringLiteral("/api/media/101001"), "{\"mediaUrls\":{\"bcHLS\":\"" + stream + "\"}}"));
+        MYRDetailsView *details = bed.openDetails(QStringLiteral("1001"));
+        QVERIFY(details);
+        MYRMoviePlayerController *player = bed.player();
+        details->watchButton()->click();
+        QVERIFY(bed.waitFor([&] { return !bed.errors.isEmpty(); }, 20000));
+        QVERIFY(bed.waitFor([&] { return MYRMoviePlayerController::sharedPlayer() != player; }));
+        QTest::qWait(300);
+        QCOMPARE(bed.errors, QStringList{orvio::localizedString(QStringLiteral("VIDEO_ERROR"))});
+        QCOMPARE(bed.productEventNames().count(QStringLiteral("Video.End")), 1);
+        QVERIFY(!bed.controls()->view()->parentWidget());
+        QVERIFY(details->watchButton()->isVisible());
+        QVERIFY(details->emptyPlayImageView()->isHidden());
+        QVERIFY(details->watchActivityIndicatorView()->isHidden());
     }
 
     // Two details screens observe the one player. The second has played
