@@ -2,7 +2,6 @@
 #include "app/AppScreens.h"
 #include "app/AppSplashReel.h"
 #include "app/LaunchOptions.h"
-#include "playback/MYRMoviePlayerController.h"
 #include "playback/MYRPlayerControlsViewController.h"
 #include "platform/TlsTrust.h"
 #include "platform/services/LaunchOptionKeys.h"
@@ -73,11 +72,10 @@ int main(int argc, char *argv[])
     MYRDetailsPlaybackHandler::setShared(&detailsPlayback);
     AppSplashReel::install();
     MYRPlayerControlsViewController::setTrackAnalytics(&MYRAppController::trackAnalytics);
+    // The controls lie on the window exactly while the player is full screen.
     MYRAppController::setFullScreenPlayerHost([]() -> QWidget * {
         QWidget *controls = MYRPlayerControlsViewController::sharedInstance()->view();
-        return MYRMoviePlayerController::sharedPlayer()->isFullscreen() && controls && controls->parentWidget()
-                   ? controls
-                   : nullptr;
+        return controls && controls->parentWidget() && controls->isVisible() ? controls : nullptr;
     });
     // The session reads its secret-store items once, when it is made: here,
     // before the event loop runs, so the automatic sign-in of the start-up
