@@ -1,8 +1,5 @@
-#include "app/AppDetailsPlayback.h"
 #include "app/AppScreens.h"
-#include "app/AppSplashReel.h"
 #include "app/LaunchOptions.h"
-#include "playback/MYRPlayerControlsViewController.h"
 #include "platform/TlsTrust.h"
 #include "platform/services/LaunchOptionKeys.h"
 #include "platform/services/SingleInstanceChannel.h"
@@ -11,6 +8,10 @@
 #include "service/MYRUserAccessor.h"
 #include "shell/MYRAppController.h"
 #include "shell/MYRAppDelegate.h"
+// The player, joined to the details screens and the splash.
+#include "app/AppDetailsPlayback.h"
+#include "app/AppSplashReel.h"
+#include "playback/MYRPlayerControlsViewController.h"
 #include "shell/account/MYRSplashViewController.h"
 #include "screens/details/MYRDetailsView.h"
 
