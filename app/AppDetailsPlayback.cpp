@@ -1,11 +1,13 @@
 #include "app/AppDetailsPlayback.h"
 
+#include <QAbstractItemModel> // the playlist strip's header needs it complete
 #include "playback/MYRMoviePlayerController.h"
 #include "playback/MYRPlayerControlsViewController.h"
 #include "playback/MYRTitlePlayback.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
 #include "platform/services/Services.h"
+#include "screens/browse/MYRPlaylistView.h"
 #include "screens/details/MYRDetailsView.h"
 #include "screens/details/MYRNodeDetailView.h"
 #include "service/MYRUserAccessor.h"
@@ -290,8 +292,8 @@ void AppDetailsPlayback::didEnterFullScreen()
         view->raise();
         controls()->showControls();
         if (signedIn()) {
-            if (QWidget *strip = controls()->playlistView())
-                QMetaObject::invokeMethod(strip, "refresh");
+            if (auto *strip = qobject_cast<MYRPlaylistView *>(controls()->playlistView()))
+                strip->refresh();
         }
     });
 }
