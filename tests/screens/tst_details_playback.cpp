@@ -115,7 +115,8 @@ private slots:
         QVERIFY(bed.errors.isEmpty());
     }
 
-    // Left in the middle by the controls' close: the stop is "Closed", the
+    // Paused and played on, then left in the middle by the controls' close:
+    // the stop is "Closed", the
     // full update has the position left at, and the watch area offers to
     // resume with its bar at the fraction watched.
     void leavingInTheMiddleOffersToResume()
@@ -140,6 +141,12 @@ private slots:
         QCOMPARE(bed.analyticsUpdates().first().value(QStringLiteral("lastPlayState")).toString(),
                  QStringLiteral("Playing"));
 
+        // The viewer pauses and plays on with the controls.
+        bed.controls()->actionTapped();
+        QVERIFY(bed.waitFor([&] { return player->playbackState() == PlaybackStatePaused; }));
+        bed.controls()->actionTapped();
+        QVERIFY(bed.waitForPlaying());
+
         bed.controls()->closeTapped();
         QVERIFY(details->watchLabel()->text().startsWith(QStringLiteral("RESUME FULL")));
         QVERIFY(details->progressView()->isVisible());
@@ -152,7 +159,9 @@ private slots:
         QVERIFY(DetailsPlaybackBed::isFull(update));
         QCOMPARE(update.value(QStringLiteral("lastPlayState")).toString(), QStringLiteral("Closed"));
         QVERIFY(qAbs(update.value(QStringLiteral("position")).toInt() - 90) <= 2);
-        QCOMPARE(DetailsPlaybackBed::eventNames(update).last(), QStringLiteral("Closed"));
+        QCOMPARE(DetailsPlaybackBed::eventNames(update),
+                 (QStringList{QStringLiteral("Opening"), QStringLiteral("Buffering"), QStringLiteral("Playing"),
+                              QStringLiteral("Paused"), QStringLiteral("Playing"), QStringLiteral("Closed")}));
         QVERIFY(bed.waitFor([&] { return MYRMoviePlayerController::sharedPlayer() != player; }));
         // The label stays on the resume offer after the tidy-up.
         QVERIFY(details->watchLabel()->text().startsWith(QStringLiteral("RESUME FULL")));
