@@ -116,9 +116,8 @@ private slots:
     }
 
     // Paused and played on, then left in the middle by the controls' close:
-    // the stop is "Closed", the
-    // full update has the position left at, and the watch area offers to
-    // resume with its bar at the fraction watched.
+    // the stop is "Closed", the full update has the position left at, and
+    // the watch area offers to resume with its bar at the fraction watched.
     void leavingInTheMiddleOffersToResume()
     {
         QVERIFY(bed.signIn());
