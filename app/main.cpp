@@ -10,6 +10,12 @@
 #include "service/MYRUserAccessor.h"
 #include "shell/MYRAppController.h"
 #include "shell/MYRAppDelegate.h"
+// The player, joined to the details screens and the splash.
+#include "app/AppDetailsPlayback.h"
+#include "app/AppSplashReel.h"
+#include "playback/MYRPlayerControlsViewController.h"
+#include "shell/account/MYRSplashViewController.h"
+#include "screens/details/MYRDetailsView.h"
 
 #include <QApplication>
 #include <QProcessEnvironment>
@@ -58,6 +64,27 @@ int main(int argc, char *argv[])
     MYRScreenNavigator::setShared(&navigator);
     AppDetailsNavigator detailsNavigator;
     MYRDetailsNavigator::setShared(&detailsNavigator);
+    // Playback from the details screens and the splash's reel; the player's
+    // view goes into the main frame, the controls never onto the splash, and
+    // popups show over the controls while the player is full screen.
+    AppDetailsPlaybackHooks playbackHooks;
+    playbackHooks.playerHost = [](MYRDetailsView *details) -> QWidget * {
+        MYRMainViewController *main = MYRAppController::sharedInstance()->mainViewController();
+        return main ? main->view() : (details ? static_cast<QWidget *>(details)->window() : nullptr);
+    };
+    playbackHooks.isSplashView = [](QWidget *view) {
+        MYRIntroStoryboard *intro = MYRAppController::sharedInstance()->splashViewController();
+        return intro && view == intro->view();
+    };
+    AppDetailsPlaybackHandler detailsPlayback(playbackHooks);
+    MYRDetailsPlaybackHandler::setShared(&detailsPlayback);
+    AppSplashReel::install();
+    MYRPlayerControlsViewController::setTrackAnalytics(&MYRAppController::trackAnalytics);
+    // The controls lie on the window exactly while the player is full screen.
+    MYRAppController::setFullScreenPlayerHost([]() -> QWidget * {
+        QWidget *controls = MYRPlayerControlsViewController::sharedInstance()->view();
+        return controls && controls->parentWidget() && controls->isVisible() ? controls : nullptr;
+    });
     // The session reads its secret-store items once, when it is made: here,
     // before the event loop runs, so the automatic sign-in of the start-up
     // finds them. The read blocks on the store's own threads (no event loop
@@ -84,6 +111,9 @@ int main(int argc, char *argv[])
     const int status = application.exec();
     // The screens go before the window and the application object.
     MYRAppController::resetSharedInstance();
+    MYRDetailsPlaybackHandler::setShared(nullptr);
+    MYRSplashViewController::setVideoPresenter(nullptr);
+    MYRAppController::setFullScreenPlayerHost(nullptr);
     MYRDetailsNavigator::setShared(nullptr);
     MYRScreenNavigator::setShared(nullptr);
     MYRUserAccessor::resetSharedInstance();
