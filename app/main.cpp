@@ -14,6 +14,8 @@
 #include "app/AppDetailsPlayback.h"
 #include "app/AppSplashReel.h"
 #include "playback/MYRPlayerControlsViewController.h"
+#include "playback/MYRPlayerWiring.h"
+#include "service/MYRViewingAnalyticsSession.h"
 #include "shell/account/MYRSplashViewController.h"
 #include "screens/details/MYRDetailsView.h"
 
@@ -80,6 +82,27 @@ int main(int argc, char *argv[])
     MYRDetailsPlaybackHandler::setShared(&detailsPlayback);
     AppSplashReel::install();
     MYRPlayerControlsViewController::setTrackAnalytics(&MYRAppController::trackAnalytics);
+    // Casting and the in-player playlist strip report to both details slots,
+    // the first and then the second, as the controller holds them.
+    MYRPlayerWiring::install(
+        [](const QString &event, bool secondScreen) {
+            MYRAppController *controller = MYRAppController::sharedInstance();
+            for (QWidget *slot : {controller->detailsView1(), controller->detailsView2()}) {
+                if (auto *details = qobject_cast<MYRDetailsView *>(slot)) {
+                    if (AppDetailsPlayback *playback = AppDetailsPlayback::of(details, false))
+                        playback->session()->logAnalyticsEvent(event, secondScreen);
+                }
+            }
+        },
+        [] {
+            MYRAppController *controller = MYRAppController::sharedInstance();
+            for (QWidget *slot : {controller->detailsView1(), controller->detailsView2()}) {
+                if (auto *details = qobject_cast<MYRDetailsView *>(slot)) {
+                    if (AppDetailsPlayback *playback = AppDetailsPlayback::of(details, false))
+                        playback->session()->updateFullAnalytics();
+                }
+            }
+        });
     // The controls lie on the window exactly while the player is full screen.
     MYRAppController::setFullScreenPlayerHost([]() -> QWidget * {
         QWidget *controls = MYRPlayerControlsViewController::sharedInstance()->view();
