@@ -23,6 +23,7 @@ void showPlaylistState(MYRButton *button, bool inPlaylist)
     const QString image = inPlaylist ? QStringLiteral("video_detail_remove_from_playlist.png")
                                      : QStringLiteral("video_detail_add_to_playlist.png");
     button->setIcon(QIcon(QPixmap::fromImage(MYRBundleImages::named(image))));
+    button->setIconSize(QSize(button->height() / 2, button->height() / 2));
     button->setText(inPlaylist ? QStringLiteral("REMOVE FROM PLAYLIST") : QStringLiteral("ADD TO PLAYLIST"));
     button->setAction(inPlaylist ? RemoveFromPlaylist : AddToPlaylist);
 }

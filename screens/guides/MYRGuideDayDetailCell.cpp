@@ -185,6 +185,7 @@ void MYRGuideDayDetailCell::showCompleted(bool completed)
     m_completeButton->setIcon(completed ? QIcon(QPixmap::fromImage(
                                               MYRBundleImages::named(QStringLiteral("yoga_checkmark.png"))))
                                         : QIcon());
+    m_completeButton->setIconSize(QSize(m_completeButton->height() / 2, m_completeButton->height() / 2));
     m_completeButton->setText(completed ? QStringLiteral("MARK AS UNCOMPLETED") : QStringLiteral("MARK AS COMPLETED"));
     m_completeButton->setAction(completed ? MarkUncompleted : MarkCompleted);
 }

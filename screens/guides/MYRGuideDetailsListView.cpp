@@ -15,6 +15,7 @@ void MYRGuideDetailsListView::awakeFromNib()
 {
     m_tableView = WJOutlet<MYRTableView>(this, QStringLiteral("tableView"));
     if (m_tableView) {
+        m_tableInset = m_tableView->x();
         for (const char *name : {MYRGuideDayCell::kIdentifier, MYRGuideHeaderCell::kIdentifier,
                                  MYRGuideInfoCell::kIdentifier, MYRGuideDayHeaderView::kIdentifier})
             m_tableView->registerForm(QString::fromLatin1(name), QString::fromLatin1(name));
@@ -37,7 +38,7 @@ void MYRGuideDetailsListView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (m_tableView)
-        m_tableView->setGeometry(rect());
+        m_tableView->setGeometry(rect().adjusted(m_tableInset, 0, -m_tableInset, 0));
 }
 
 void MYRGuideDetailsListView::showUserGuideDay(const std::shared_ptr<MYRUserGuideDay> &day)

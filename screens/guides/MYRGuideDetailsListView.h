@@ -96,6 +96,8 @@ private:
     MYRCollectionViewCell *cellForGuideInfo();
 
     MYRTableView *m_tableView = nullptr;
+    // The table's margin on the left and on the right, as the form gives it.
+    int m_tableInset = 0;
     MYRGuideDetailsListViewDelegate *m_delegate = nullptr;
     MYRGuideDetailsListViewDataSource *m_dataSource = nullptr;
     int m_guideStatus = 0;

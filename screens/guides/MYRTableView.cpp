@@ -16,9 +16,11 @@ MYRTableView::MYRTableView(QWidget *parent) : QScrollArea(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(false);
     m_content = new QWidget;
-    m_content->setAutoFillBackground(false);
     m_content->installEventFilter(this);
     setWidget(m_content);
+    // Clear, over whatever the screen shows behind (the scroll area fills it otherwise).
+    m_content->setAutoFillBackground(false);
+    setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
 }
 
