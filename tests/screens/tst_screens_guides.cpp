@@ -321,6 +321,21 @@ private slots:
         QCOMPARE(view->guideDetailsListView()->tableView()->numberOfSections(), 0);
     }
 
+    // Moves after the first attach neither build the panels again nor load again.
+    void builtOnceOnAttach()
+    {
+        MYRGuideDetailsView *view = open();
+        QVERIFY(loaded(view));
+        QWidget elsewhere;
+        view->setParent(&elsewhere);
+        view->setParent(m_bed.window.get());
+        QTest::qWait(100);
+        QCOMPARE(m_bed.requestsTo(guidePath()).size(), 1);
+        QCOMPARE(view->guideContentView()->findChildren<MYRGuideDetailsListView *>().size(), 1);
+        QCOMPARE(view->dayContentView()->findChildren<MYRGuideDayDetailsListView *>().size(), 1);
+        QCOMPARE(view->guideStatus(), 1);
+    }
+
     // Opened on the current day: the list fades in, then the day panel
     // slides in with the current day; without one it slides in empty.
     void opensOnCurrentDay_data()
