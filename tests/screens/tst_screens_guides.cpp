@@ -334,6 +334,9 @@ private slots:
         QCOMPARE(view->guideContentView()->findChildren<MYRGuideDetailsListView *>().size(), 1);
         QCOMPARE(view->dayContentView()->findChildren<MYRGuideDayDetailsListView *>().size(), 1);
         QCOMPARE(view->guideStatus(), 1);
+        // Its close button asks the controller to slide it away.
+        view->findChild<QPushButton *>(QStringLiteral("closeButton"))->click();
+        QCOMPARE(m_bed.navigator.calls.last(), QStringLiteral("hideGuideDetailsView"));
     }
 
     // Opened on the current day: the list fades in, then the day panel
@@ -811,6 +814,9 @@ private slots:
         QVERIFY(welcome->popupView()->isVisibleTo(welcome));
         QCOMPARE(welcome->animator()->frame().boxScale, 1.0);
         QCOMPARE(WJView::alpha(welcome->grayoutView()), 1.0);
+        // The grey-out dims the frame under it.
+        QVERIFY2(qGray(frame.grab().toImage().pixel(5, 5)) < 150,
+                 qPrintable(QString::number(qGray(frame.grab().toImage().pixel(5, 5)))));
         QCOMPARE(m_bed.navigator.calls.count("displayNotificationAlert"), 1);
         MYRGuidePanels::displayGuideWelcome(); // again: the same panel, popped in again
         QCOMPARE(MYRGuidePanels::guideWelcomeView(), welcome);
