@@ -25,6 +25,10 @@ function(orvio_add_test name)
   if(T_XVFB)
     set(env "QT_QPA_PLATFORM=xcb")
   endif()
+  if(T_XVFB)
+    # A real X display and GL: the sanitizer pass leaves these out (see scripts/run-tests.sh).
+    set_tests_properties(${name} PROPERTIES LABELS display)
+  endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "${env};ORVIO_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};ORVIO_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
 endfunction()

@@ -30,7 +30,7 @@ else
     *) build=$here/build-asan ;;
   esac
   cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIO_SANITIZE="$sanitize" >/dev/null
-  export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:check_initialization_order=1"
+  export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1"
   export LSAN_OPTIONS="suppressions=$here/scripts/lsan-openssl.supp:print_suppressions=0"
   export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
@@ -44,6 +44,9 @@ else
   # that wait for the stand-in or for libmpv can run out of their waits on a
   # busy machine: half the cores, and a test that failed runs again (up to
   # three times). A sanitizer report is not a matter of timing: it fails
-  # every run of its test.
-  ctest --output-on-failure -j"$(( ($(nproc) + 1) / 2 ))" --repeat until-pass:3
+  # every run of its test. The tests that need a real X display and GL
+  # (label "display") run in the plain pass only: the X, GL and font
+  # libraries they load are not built with the sanitizers and keep memory
+  # to the end of the process.
+  ctest --output-on-failure -j"$(( ($(nproc) + 1) / 2 ))" --repeat until-pass:3 -LE display
 fi
