@@ -1,6 +1,8 @@
 #include "shell/account/MYRAccountForm.h"
 
 #include "platform/LocalizedString.h"
+#include "shell/MYRAppController.h"
+#include "toolkit/WJBlockAdditions.h"
 #include "toolkit/views/WJViewFade.h"
 
 #include <QAbstractButton>
@@ -74,6 +76,16 @@ QString failureText(const std::optional<QStringList> &messages, const QString &f
     if (messages && !messages->isEmpty())
         return joinedMessages(*messages);
     return orvio::localizedString(fallbackKey);
+}
+
+void showMessagesAfterSignIn(const std::optional<QStringList> &messages)
+{
+    if (!messages || messages->isEmpty())
+        return;
+    const QString text = joinedMessages(*messages);
+    WJBlockAdditions::performBlock(
+        [text] { MYRAppController::displayAlertWithMessage(text, orvio::localizedString(QStringLiteral("APP_NAME"))); },
+        0.5);
 }
 
 void setUpLoadingAnimation(QLabel *label)

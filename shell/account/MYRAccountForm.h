@@ -34,6 +34,10 @@ QString joinedMessages(const QStringList &messages);
 // The joined messages when there is at least one, else the localized `fallbackKey`.
 QString failureText(const std::optional<QStringList> &messages, const QString &fallbackKey);
 
+// The service's messages of a successful sign-in, joined, in an alert titled
+// "APP_NAME" 0.5 s later (once the home screen is up); nothing without messages.
+void showMessagesAfterSignIn(const std::optional<QStringList> &messages);
+
 // The busy animation "orvio_loading.gif" playing in `label`, hidden.
 void setUpLoadingAnimation(QLabel *label);
 void setLoadingVisible(QLabel *label, bool visible);

@@ -135,15 +135,7 @@ void MYRLogInViewController::login()
                         storyboard->dismissViewController(self);
                 }
                 MYRAppController::sharedInstance()->displayMainHomeRefresh();
-                if (messages && !messages->isEmpty()) {
-                    const QString text = MYRAccountForm::joinedMessages(*messages);
-                    WJBlockAdditions::performBlock(
-                        [text] {
-                            MYRAppController::displayAlertWithMessage(text,
-                                                                      orvio::localizedString(QStringLiteral("APP_NAME")));
-                        },
-                        0.5);
-                }
+                MYRAccountForm::showMessagesAfterSignIn(messages);
                 return;
             }
             if (!self)

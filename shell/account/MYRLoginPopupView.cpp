@@ -120,15 +120,7 @@ void MYRLoginPopupView::loginTapped()
                 if (self)
                     self->closeTapped();
                 MYRAppController::sharedInstance()->refreshHome();
-                if (messages && !messages->isEmpty()) {
-                    const QString text = MYRAccountForm::joinedMessages(*messages);
-                    WJBlockAdditions::performBlock(
-                        [text] {
-                            MYRAppController::displayAlertWithMessage(text,
-                                                                      orvio::localizedString(QStringLiteral("APP_NAME")));
-                        },
-                        0.5);
-                }
+                MYRAccountForm::showMessagesAfterSignIn(messages);
                 return;
             }
             if (!self)
