@@ -1,13 +1,6 @@
-#include "app/AppScreens.h"
+#include "app/AppLaunch.h"
 #include "app/LaunchOptions.h"
 #include "platform/TlsTrust.h"
-#include "platform/services/LaunchOptionKeys.h"
-#include "platform/services/SingleInstanceChannel.h"
-#include "screens/MYRScreensViews.h"
-#include "service/MYRAPIAccessor.h"
-#include "service/MYRUserAccessor.h"
-#include "shell/MYRAppController.h"
-#include "shell/MYRAppDelegate.h"
 
 #include <QApplication>
 #include <QProcessEnvironment>
@@ -17,9 +10,7 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Orvio"));
-    QApplication::setApplicationName(QStringLiteral("Orvio TV"));
-    QApplication::setApplicationVersion(QStringLiteral(ORVIO_VERSION));
+    orvio::AppLaunch::setApplicationIdentity(QStringLiteral(ORVIO_VERSION));
 
     const orvio::LaunchOptions options = orvio::LaunchOptions::parse(
         application.arguments(), QProcessEnvironment::systemEnvironment().toStringList());
@@ -30,53 +21,9 @@ int main(int argc, char *argv[])
     if (!options.caFile.isEmpty() && !orvio::TlsTrust::addCaCertificatesFromFile(options.caFile))
         return 2;
 
-    QList<QUrl> links;
-    for (const QString &argument : options.openedUrls)
-        links.append(QUrl(argument));
-
-    // One running application per user: a later launch hands its links over and ends.
-    orvio::SingleInstanceChannel channel;
-    if (!channel.listen()) {
-        if (channel.sendUrls(links))
-            return 0;
-        std::fprintf(stderr, "Orvio TV: another instance seems to run but did not answer\n");
-    }
-
-    MYRAPIAccessor::setEndpointListURL(options.endpointsUrl);
-    registerScreensViews(); // the shell's views too
-    MYRAppController::installHooks();
-    // The home screen comes from the screens library, whose calls reach the controller.
-    MYRAppController::setBrowsingScreens(std::make_shared<AppBrowsingScreens>());
-    AppScreenNavigator navigator;
-    MYRScreenNavigator::setShared(&navigator);
-    AppDetailsNavigator detailsNavigator;
-    MYRDetailsNavigator::setShared(&detailsNavigator);
-    // The session reads its secret-store items once, when it is made: here,
-    // before the event loop runs, so the automatic sign-in of the start-up
-    // finds them. The read blocks on the store's own threads (no event loop
-    // runs meanwhile); afterwards the session only writes, asynchronously.
-    MYRUserAccessor::sharedInstance();
-
-    // The first link is the one the application is launched with; any others
-    // follow as links opened into the running application.
-    QVariantMap launchOptions;
-    if (!links.isEmpty())
-        launchOptions.insert(QString::fromLatin1(orvio::kLaunchOptionsURLKey), links.takeFirst());
-
-    MYRAppDelegate delegate;
-    QObject::connect(&channel, &orvio::SingleInstanceChannel::urlReceived, &delegate,
-                     [&delegate](const QUrl &url) { delegate.applicationOpenURL(url); });
-    if (!delegate.applicationDidFinishLaunchingWithOptions(launchOptions))
-        return 1;
-    for (const QUrl &link : std::as_const(links))
-        delegate.applicationOpenURL(link);
-    delegate.followApplicationState();
-
-    const int status = application.exec();
-    // The screens go before the window and the application object.
-    MYRAppController::resetSharedInstance();
-    MYRDetailsNavigator::setShared(nullptr);
-    MYRScreenNavigator::setShared(nullptr);
-    MYRUserAccessor::resetSharedInstance();
-    return status;
+    orvio::AppLaunch launch(options);
+    if (const std::optional<int> status = launch.launch())
+        return *status;
+    orvio::quitOnTerminationSignals();
+    return application.exec();
 }
