@@ -301,6 +301,23 @@ private slots:
         QVERIFY(!main->isGrayoutInactive());
     }
 
+    // Details closed before the grey-out's late showing: the screen stays
+    // clear and nothing plays (the grey-out used to come back, stuck).
+    void detailsClosedEarlyLeaveNoGrayout()
+    {
+        MYRUserAccessor::sharedInstance()->setLoggedIn(true);
+        controller()->displayDetailsViewForTitle(makeTitle(QStringLiteral("1")), QColor(Qt::red), true);
+        QPointer<TestDetailsView> details = dynamic_cast<TestDetailsView *>(controller()->detailsView1());
+        QVERIFY(details);
+        orvio::MainQueue::advanceTime(MYRAppController::kGrayoutAfterSlideSeconds / 2);
+        controller()->hideDetailsView();
+        QVERIFY(main->grayOutView()->isHidden());
+        orvio::MainQueue::advanceTime(MYRAppController::kGrayoutAfterSlideSeconds);
+        QVERIFY(main->grayOutView()->isHidden());
+        QVERIFY(!main->isGrayoutInactive());
+        QVERIFY(!details || details->watched == 0);
+    }
+
     // Closing details to show another title always reopens in the home tint.
     void hideAndShowAnotherTitle()
     {
