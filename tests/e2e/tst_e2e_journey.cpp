@@ -74,6 +74,7 @@ class TestJourney : public QObject
     JourneyDriver m_driver{shotsFolder()};
     QElapsedTimer m_wallTime;
     QString m_searchedTitle;
+    QList<qsizetype> m_stepStarts; // the log's size as each step began
 
     static MYRAppController *controller() { return MYRAppController::sharedInstance(); }
     MYRWindow *window() const { return m_launch ? m_launch->delegate().window() : nullptr; }
@@ -375,12 +376,81 @@ private slots:
         QVERIFY(JourneyDriver::waitFor([&] { return m_driver.isSeen(splash->loginButton()); }));
     }
 
+    // Every request of the journey went over TLS, and none was sent twice
+    // (same method, target and body) within one step. Across steps a screen
+    // may read again what it shows (the home screen is rebuilt after sign-in
+    // and sign-out, the caches are emptied at sign-out), but a request that
+    // changes something (anything but GET) is never repeated in the whole
+    // run. Within a step the pillar list and the pillars' sub-categories
+    // (/api/vocabulary/...) may repeat: the side menu, the home screen and
+    // the facet list each ask for them, by design. Artwork is checked apart.
+    void noPlainHttpAndNoRequestSentTwice()
+    {
+        const QList<DevServiceRequest> sent = m_service.requests();
+        QVERIFY(sent.size() > 20);
+        QStringList plain;
+        QHash<QString, int> counts;
+        QHash<QString, int> artwork;
+        qsizetype step = 0;
+        for (qsizetype i = 0; i < sent.size(); ++i) {
+            const DevServiceRequest &request = sent.at(i);
+            while (step < m_stepStarts.size() && m_stepStarts.at(step) <= i)
+                ++step;
+            if (!request.tls)
+                plain.append(request.method + QLatin1Char(' ') + request.target);
+            const bool read = request.method == QLatin1String("GET");
+            const QString scope = read ? QStringLiteral("step %1: ").arg(step) : QString();
+            const QString key = scope + request.method + QLatin1Char(' ') + request.target + QLatin1Char(' ')
+                                + QString::fromLatin1(request.body.toBase64());
+            if (read && request.path.startsWith(QStringLiteral("/images/")))
+                ++artwork[key];
+            else if (!(read && request.path.startsWith(QStringLiteral("/api/vocabulary/"))))
+                ++counts[key];
+        }
+        QVERIFY2(plain.isEmpty(), qPrintable(plain.join(QLatin1Char('\n'))));
+        const auto repeated = [](const QHash<QString, int> &table) {
+            QStringList lines;
+            for (auto it = table.cbegin(); it != table.cend(); ++it) {
+                if (it.value() > 1)
+                    lines.append(QStringLiteral("%1 x %2").arg(it.value()).arg(it.key().left(160)));
+            }
+            lines.sort();
+            for (const QString &line : std::as_const(lines))
+                qInfo().noquote() << "sent twice:" << line;
+            return lines;
+        };
+        const QStringList twice = repeated(counts);
+        QVERIFY2(twice.isEmpty(), qPrintable(QStringLiteral("%1 requests sent twice").arg(twice.size())));
+        const QStringList artworkTwice = repeated(artwork);
+        QEXPECT_FAIL("", "a cover shown in several places at once (rows, carousel) is downloaded once per place: "
+                         "the image views share no download in flight", Continue);
+        QVERIFY2(artworkTwice.isEmpty(), qPrintable(QStringLiteral("%1 covers sent twice").arg(artworkTwice.size())));
+    }
+
+    // The application taken down as at its end: no Qt warning, from the start
+    // to here, from anyone (the test's own diagnostics are info messages).
+    void endsWithoutQtWarnings()
+    {
+        m_launch.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QMutexLocker lock(&warningsMutex);
+        QVERIFY2(warnings.isEmpty(), qPrintable(QStringLiteral("%1 Qt warnings:\n").arg(warnings.size())
+                                                + warnings.join(QLatin1Char('\n'))));
+    }
+
+    void init()
+    {
+        if (m_service.isRunning())
+            m_stepStarts.append(m_service.requests().size());
+    }
+
     void cleanupTestCase()
     {
         const qint64 wall = m_wallTime.elapsed();
         std::printf("journey wall time: %.1f s; screenshots in %s\n", wall / 1000.0, qPrintable(m_driver.shotsFolder()));
         m_driver.writeIndex(wall);
         m_launch.reset();
+        m_driver.setWindow(nullptr);
         qInstallMessageHandler(previousHandler);
     }
 };
