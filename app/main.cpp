@@ -21,9 +21,10 @@ int main(int argc, char *argv[])
     if (!options.caFile.isEmpty() && !orvio::TlsTrust::addCaCertificatesFromFile(options.caFile))
         return 2;
 
+    // Installed first: a signal during the launch ends the event loop as soon as it runs.
+    orvio::quitOnTerminationSignals();
     orvio::AppLaunch launch(options);
     if (const std::optional<int> status = launch.launch())
         return *status;
-    orvio::quitOnTerminationSignals();
     return application.exec();
 }
