@@ -1,34 +1,46 @@
 #include "app/AppLaunch.h"
 
+#include "app/AppSplashReel.h"
+#include "platform/DeviceProfile.h"
 #include "platform/services/LaunchOptionKeys.h"
+#include "playback/MYRPlayerControlsViewController.h"
+#include "playback/MYRPlayerWiring.h"
 #include "screens/MYRScreensViews.h"
+#include "screens/details/MYRDetailsView.h"
 #include "service/MYRAPIAccessor.h"
 #include "service/MYRUserAccessor.h"
+#include "service/MYRViewingAnalyticsSession.h"
 #include "shell/MYRAppController.h"
+#include "shell/account/MYRIntroStoryboard.h"
+#include "shell/account/MYRSplashViewController.h"
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 
-#include <csignal>
 #include <cstdio>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace orvio {
 
 namespace {
-int signalPipe[2] = {-1, -1};
 
-void onTerminationSignal(int)
+// Runs `report` on the viewing session of each details slot, the first and
+// then the second, as the controller holds them.
+void forEachDetailsSession(const std::function<void(MYRViewingAnalyticsSession *)> &report)
 {
-    const char byte = 1;
-    // Only async-signal-safe calls here; a full pipe already has a quit pending.
-    [[maybe_unused]] const ssize_t written = ::write(signalPipe[0], &byte, 1);
+    MYRAppController *controller = MYRAppController::sharedInstance();
+    for (QWidget *slot : {controller->detailsView1(), controller->detailsView2()}) {
+        if (auto *details = qobject_cast<MYRDetailsView *>(slot)) {
+            if (AppDetailsPlayback *playback = AppDetailsPlayback::of(details, false))
+                report(playback->session());
+        }
+    }
 }
+
 } // namespace
 
 AppLaunch::AppLaunch(const LaunchOptions &options)
 {
+    // Before anything reads the device (forms, the window's size, the User-Agent).
+    DeviceProfile::setCurrent(DeviceProfile::forIdiom(options.deviceIdiom));
     for (const QString &argument : options.openedUrls)
         m_links.append(QUrl(argument));
     MYRAPIAccessor::setEndpointListURL(options.endpointsUrl);
@@ -40,6 +52,9 @@ AppLaunch::~AppLaunch()
         return;
     // The screens go before the window and the application object.
     MYRAppController::resetSharedInstance();
+    MYRDetailsPlaybackHandler::setShared(nullptr);
+    MYRSplashViewController::setVideoPresenter(nullptr);
+    MYRAppController::setFullScreenPlayerHost(nullptr);
     MYRDetailsNavigator::setShared(nullptr);
     MYRScreenNavigator::setShared(nullptr);
     MYRUserAccessor::resetSharedInstance();
@@ -68,6 +83,35 @@ std::optional<int> AppLaunch::launch()
     MYRAppController::setBrowsingScreens(std::make_shared<AppBrowsingScreens>());
     MYRScreenNavigator::setShared(&m_navigator);
     MYRDetailsNavigator::setShared(&m_detailsNavigator);
+    // Playback from the details screens and the splash's reel; the player's
+    // view goes into the main frame, the controls never onto the splash, and
+    // popups show over the controls while the player is full screen.
+    AppDetailsPlaybackHooks playbackHooks;
+    playbackHooks.playerHost = [](MYRDetailsView *details) -> QWidget * {
+        MYRMainViewController *main = MYRAppController::sharedInstance()->mainViewController();
+        return main ? main->view() : (details ? static_cast<QWidget *>(details)->window() : nullptr);
+    };
+    playbackHooks.isSplashView = [](QWidget *view) {
+        MYRIntroStoryboard *intro = MYRAppController::sharedInstance()->splashViewController();
+        return intro && view == intro->view();
+    };
+    m_detailsPlayback = std::make_unique<AppDetailsPlaybackHandler>(playbackHooks);
+    MYRDetailsPlaybackHandler::setShared(m_detailsPlayback.get());
+    AppSplashReel::install();
+    MYRPlayerControlsViewController::setTrackAnalytics(&MYRAppController::trackAnalytics);
+    // Casting and the in-player playlist strip report to both details slots.
+    MYRPlayerWiring::install(
+        [](const QString &event, bool secondScreen) {
+            forEachDetailsSession([&](MYRViewingAnalyticsSession *session) {
+                session->logAnalyticsEvent(event, secondScreen);
+            });
+        },
+        [] { forEachDetailsSession([](MYRViewingAnalyticsSession *session) { session->updateFullAnalytics(); }); });
+    // The controls lie on the window exactly while the player is full screen.
+    MYRAppController::setFullScreenPlayerHost([]() -> QWidget * {
+        QWidget *controls = MYRPlayerControlsViewController::sharedInstance()->view();
+        return controls && controls->parentWidget() && controls->isVisible() ? controls : nullptr;
+    });
     // The session reads its secret-store items once, when it is made: here,
     // before the event loop runs, so the automatic sign-in of the start-up
     // finds them. The read blocks on the store's own threads (no event loop
@@ -89,29 +133,6 @@ std::optional<int> AppLaunch::launch()
         m_delegate.applicationOpenURL(link);
     m_delegate.followApplicationState();
     return std::nullopt;
-}
-
-void quitOnTerminationSignals()
-{
-    if (signalPipe[0] >= 0)
-        return;
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) != 0) {
-        std::perror("Orvio TV: no pipe for termination signals");
-        return;
-    }
-    auto *notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
-        char bytes[16];
-        while (::read(signalPipe[1], bytes, sizeof(bytes)) > 0) {
-        }
-        QCoreApplication::quit();
-    });
-    struct sigaction action = {};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
 }
 
 } // namespace orvio

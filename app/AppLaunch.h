@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppDetailsPlayback.h"
 #include "app/AppScreens.h"
 #include "app/LaunchOptions.h"
 #include "platform/services/SingleInstanceChannel.h"
@@ -14,9 +15,10 @@
 namespace orvio {
 
 // The application's start-up around its event loop, as `orvio` runs it and
-// as the end-to-end test builds it in its own process: the single-instance
-// channel, the endpoint list's address, the screens' registrations, the
-// navigators, the session, then the delegate's launch. Destroying it takes
+// as the end-to-end test builds it in its own process: the device profile,
+// the single-instance channel, the endpoint list's address, the screens'
+// registrations, the navigators, playback joined to the details screens and
+// the splash, the session, then the delegate's launch. Destroying it takes
 // the screens away before the window, in the order the application needs.
 //
 //     AppLaunch launch(options);
@@ -47,13 +49,9 @@ private:
     SingleInstanceChannel m_channel;
     AppScreenNavigator m_navigator;
     AppDetailsNavigator m_detailsNavigator;
+    std::unique_ptr<AppDetailsPlaybackHandler> m_detailsPlayback;
     MYRAppDelegate m_delegate;
     bool m_launched = false;
 };
-
-// SIGTERM and SIGINT end the event loop with status 0, as a closed window
-// does, so the screens and the session are taken down in order. The handler
-// only writes a byte to a pipe; the loop reads it.
-void quitOnTerminationSignals();
 
 } // namespace orvio

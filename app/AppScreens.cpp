@@ -4,13 +4,18 @@
 #include "screens/browse/MYRHomeView.h"
 #include "screens/browse/MYRSearchResultsView.h"
 #include "screens/browse/MYRSubCategoryView.h"
+#include "screens/guides/MYRGuidePanels.h"
 #include "shell/MYRAppController.h"
+#include "shell/MYRMainViewController.h"
 #include "toolkit/views/WJViewFactory.h"
 #include "toolkit/views/WJViewSubviews.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <cstdio>
 
 namespace {
 
@@ -80,8 +85,13 @@ AppBrowsingScreens::~AppBrowsingScreens()
 
 QWidget *AppBrowsingScreens::makeHomeView()
 {
-    if (auto *home = WJView::viewFactory<MYRHomeView>())
+    if (auto *home = WJView::viewFactory<MYRHomeView>()) {
+        // Read by bench/bench_startup.sh.
+        QObject::connect(home, &MYRHomeView::rowsFirstPainted, home, [] {
+            std::fprintf(stderr, "orvio: home rows first painted at %lld ms\n", QDateTime::currentMSecsSinceEpoch());
+        });
         return home;
+    }
     return MYRBrowsingScreens::makeHomeView();
 }
 
@@ -169,6 +179,37 @@ void AppScreenNavigator::displaySubCategory(const std::shared_ptr<MYRTerm> &term
 void AppScreenNavigator::displayDetailsViewForGuideWithId(const QString &nid, bool showCurrentGuideDay)
 {
     MYRAppController::sharedInstance()->displayDetailsViewForGuideWithId(nid, showCurrentGuideDay);
+}
+
+void AppScreenNavigator::displayGuideWelcome()
+{
+    MYRGuidePanels::displayGuideWelcome();
+}
+
+void AppScreenNavigator::displayGuideAbout()
+{
+    MYRGuidePanels::displayGuideAbout();
+}
+
+void AppScreenNavigator::showCurrentGuideDay()
+{
+    MYRAppController::sharedInstance()->showCurrentGuideDay();
+}
+
+void AppScreenNavigator::hideGuideDetailsView()
+{
+    MYRAppController::sharedInstance()->hideGuideDetailsView();
+}
+
+void AppScreenNavigator::displayNotificationAlert()
+{
+    MYRAppController::displayNotificationAlert();
+}
+
+QWidget *AppScreenNavigator::mainFrameView()
+{
+    MYRMainViewController *frame = MYRAppController::sharedInstance()->mainViewController();
+    return frame ? frame->view() : nullptr;
 }
 
 void AppScreenNavigator::setGuideToDisplayAfterLogin(const std::shared_ptr<MYRGuide> &guide)

@@ -55,6 +55,12 @@ public:
     void displayPlaylist() override;
     void displaySubCategory(const std::shared_ptr<MYRTerm> &term) override;
     void displayDetailsViewForGuideWithId(const QString &nid, bool showCurrentGuideDay) override;
+    void displayGuideWelcome() override;
+    void displayGuideAbout() override;
+    void showCurrentGuideDay() override;
+    void hideGuideDetailsView() override;
+    void displayNotificationAlert() override;
+    QWidget *mainFrameView() override;
     void setGuideToDisplayAfterLogin(const std::shared_ptr<MYRGuide> &guide) override;
     void hideGuideDetailsViewAndShowLogin() override;
     void showUnexpectedError() override;

@@ -31,8 +31,12 @@ LaunchOptions LaunchOptions::parse(const QStringList &arguments, const QStringLi
     const QCommandLineOption caOption(QStringLiteral("ca-file"),
                                       QStringLiteral("Extra CA certificates (PEM) to trust."),
                                       QStringLiteral("path"));
+    const QCommandLineOption deviceOption(QStringLiteral("device-profile"),
+                                          QStringLiteral("The device shown: tablet (default) or phone."),
+                                          QStringLiteral("tablet|phone"));
     parser.addOption(endpointsOption);
     parser.addOption(caOption);
+    parser.addOption(deviceOption);
     parser.addPositionalArgument(QStringLiteral("links"), QStringLiteral("orvio:// links to open."));
     if (!parser.parse(arguments)) {
         options.error = parser.errorText();
@@ -52,6 +56,16 @@ LaunchOptions LaunchOptions::parse(const QStringList &arguments, const QStringLi
     options.caFile = parser.value(caOption);
     if (options.caFile.isEmpty())
         options.caFile = environmentValue(environment, QStringLiteral("ORVIO_CA_FILE"));
+
+    QString device = parser.value(deviceOption);
+    if (device.isEmpty())
+        device = environmentValue(environment, QStringLiteral("ORVIO_DEVICE_PROFILE"));
+    if (device == QLatin1String("phone")) {
+        options.deviceIdiom = DeviceProfile::Idiom::Phone;
+    } else if (!device.isEmpty() && device != QLatin1String("tablet")) {
+        options.error = QStringLiteral("The device profile must be tablet or phone: %1").arg(device);
+        return options;
+    }
     options.openedUrls = parser.positionalArguments();
     return options;
 }

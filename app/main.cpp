@@ -1,5 +1,6 @@
 #include "app/AppLaunch.h"
 #include "app/LaunchOptions.h"
+#include "app/QuitSignals.h"
 #include "platform/TlsTrust.h"
 
 #include <QApplication>
@@ -10,6 +11,9 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    // SIGTERM and SIGINT quit as closing the window does, running the quit steps.
+    orvio::QuitSignals quitSignals;
+    quitSignals.install();
     orvio::AppLaunch::setApplicationIdentity(QStringLiteral(ORVIO_VERSION));
 
     const orvio::LaunchOptions options = orvio::LaunchOptions::parse(
@@ -21,10 +25,11 @@ int main(int argc, char *argv[])
     if (!options.caFile.isEmpty() && !orvio::TlsTrust::addCaCertificatesFromFile(options.caFile))
         return 2;
 
-    // Installed first: a signal during the launch ends the event loop as soon as it runs.
-    orvio::quitOnTerminationSignals();
+    // The screens go before the window and the application object when `launch` goes.
     orvio::AppLaunch launch(options);
     if (const std::optional<int> status = launch.launch())
         return *status;
+    if (quitSignals.received())
+        orvio::QuitSignals::requestQuit(); // read in an earlier event loop, where quit() does nothing
     return application.exec();
 }

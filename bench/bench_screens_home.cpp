@@ -3,12 +3,16 @@
 // 1. With warm caches (replies and covers in the memory cache), the time from
 //    making the home screen to its rows rendered (every row answered) and
 //    painted.
-// 2. With cold image caches, the longest stall of the GUI thread while a row of
+// 2. While the carousel is dragged across three pages (its pictures shown),
+//    the time of each frame: the mouse move handled and the home screen
+//    repainted; the longest and the median frame.
+// 3. With cold image caches, the longest stall of the GUI thread while a row of
 //    30 covers loads (downloads and decoding run on the image pool; the GUI
 //    thread only shows the images): the largest gap between two turns of a 1 ms
 //    timer.
 #include "ScreensTestBed.h"
 
+#include "screens/browse/MYRCarrouselView.h"
 #include "screens/browse/MYRCollectionView.h"
 #include "screens/browse/MYRHomeLayout.h"
 #include "screens/browse/MYRHomeView.h"
@@ -24,6 +28,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -104,6 +109,62 @@ bool homeToRowsPainted(ScreensTestBed &bed)
     return true;
 }
 
+bool carouselDragFrames(ScreensTestBed &bed)
+{
+    MYRHomeLayout::overrideLayout(true, {});
+    MYRHomeLayout::overrideLayout(false, {});
+    auto *home = WJView::viewFactory<MYRHomeView>(bed.window.get());
+    home->resize(1024, 768);
+    home->show();
+    MYRCarrouselView *carrousel = home->carrouselView();
+    const bool shown = ScreensTestBed::waitFor([carrousel] {
+        if (carrousel->numberOfItems() == 0)
+            return false;
+        for (int tag : carrousel->positions()) {
+            const WJWebImageView *view = carrousel->itemView(tag);
+            if (!view || view->image().cacheKey() == view->defaultImage().cacheKey())
+                return false;
+        }
+        return true;
+    }, 20000);
+    MYRHomeLayout::clearOverrides();
+    if (!shown)
+        return false;
+    bed.window->repaint();
+
+    QWidget *strip = carrousel->scrollView();
+    QList<double> frames;
+    QElapsedTimer clock;
+    auto send = [&](QEvent::Type type, int x) {
+        QMouseEvent event(type, QPointF(x, 180), strip->mapToGlobal(QPointF(x, 180)),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(strip, &event);
+    };
+    // Three pages left in 6-point steps, then back, as a slow finger would.
+    send(QEvent::MouseButtonPress, 1000);
+    for (int x = 1000; x >= 1000 - 3 * 522; x -= 6) {
+        clock.start();
+        send(QEvent::MouseMove, x);
+        bed.window->repaint();
+        frames << clock.nsecsElapsed() / 1e6;
+    }
+    for (int x = 1000 - 3 * 522; x <= 1000; x += 6) {
+        clock.start();
+        send(QEvent::MouseMove, x);
+        bed.window->repaint();
+        frames << clock.nsecsElapsed() / 1e6;
+    }
+    send(QEvent::MouseButtonRelease, 1000);
+    std::sort(frames.begin(), frames.end());
+    std::printf("carousel drag, %lld frames (move handled + window repainted): longest %.2f ms, median %.2f ms, "
+                "90th percentile %.2f ms\n",
+                qlonglong(frames.size()), frames.last(), frames.at(frames.size() / 2),
+                frames.at(frames.size() * 9 / 10));
+    delete home;
+    return true;
+}
+
 bool longestStallWhileCoversLoad(ScreensTestBed &bed)
 {
     WJObjectCache::clearCache();
@@ -157,7 +218,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the stand-in service did not come up\n");
         return 1;
     }
-    const bool ok = homeToRowsPainted(bed) && longestStallWhileCoversLoad(bed);
+    const bool ok = homeToRowsPainted(bed) && carouselDragFrames(bed) && longestStallWhileCoversLoad(bed);
     bed.tearDown();
     if (!ok)
         std::fprintf(stderr, "a measurement did not finish\n");

@@ -1,6 +1,8 @@
 // Maps a 30-title page reply into title objects and compares the time with
 // parsing the same bytes with QJsonDocument alone. Prints both times per page
-// and their ratio. The page is made of the first 30 titles of the stand-in's
+// and their ratio: medians of rounds that alternate between the two sides,
+// so a change of the machine's load touches both alike. The page is made
+// of the first 30 titles of the stand-in's
 // demo catalogue, in the reply shape of the title lists ("titles",
 // "currentPage", "totalCount").
 // Usage: bench_wjobject_mapping [catalogue-titles.json] [rounds]
@@ -15,17 +17,23 @@
 #include <QFile>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 template <class Work>
-double microsecondsPerRound(int rounds, Work work)
+double microseconds(Work work)
 {
     QElapsedTimer timer;
     timer.start();
-    for (int i = 0; i < rounds; ++i)
-        work();
-    return timer.nsecsElapsed() / 1000.0 / rounds;
+    work();
+    return timer.nsecsElapsed() / 1000.0;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
 }
 } // namespace
 
@@ -74,12 +82,20 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const double parseUs = microsecondsPerRound(rounds, parseOnly);
-    const double mapUs = microsecondsPerRound(rounds, parseAndMap);
+    // The two sides alternate round by round, so a change of the machine's
+    // load touches both alike; medians leave out the rounds a stall hit.
+    QList<double> parseTimes;
+    QList<double> mapTimes;
+    for (int i = 0; i < rounds; ++i) {
+        parseTimes.append(microseconds(parseOnly));
+        mapTimes.append(microseconds(parseAndMap));
+    }
+    const double parseUs = median(parseTimes);
+    const double mapUs = median(mapTimes);
     std::printf("page reply: %lld bytes, %lld titles, %d rounds\n", qlonglong(bytes.size()),
                 qlonglong(mappedCount / (rounds + 1)), rounds);
-    std::printf("QJsonDocument parse only:    %9.1f us per page\n", parseUs);
-    std::printf("parse + WJObject mapping:    %9.1f us per page\n", mapUs);
+    std::printf("QJsonDocument parse only:    %9.1f us per page (median)\n", parseUs);
+    std::printf("parse + WJObject mapping:    %9.1f us per page (median)\n", mapUs);
     std::printf("ratio (mapping / parse):     %9.2f\n", mapUs / parseUs);
     return 0;
 }

@@ -14,6 +14,7 @@ namespace {
 constexpr char host[] = "127.0.0.1";
 // Stalled and delayed requests each hold a thread; leave room for many.
 constexpr size_t handlerThreads = 64;
+constexpr size_t keepAliveRequests = 1000;
 
 void answerNotFound(httplib::Response &response)
 {
@@ -42,6 +43,9 @@ bool DevServer::bind(std::string &error)
         return false;
     }
     server_->new_task_queue = [] { return new httplib::ThreadPool(handlerThreads); };
+    // Like a production front end, a kept-alive connection serves many requests
+    // (the library's default of 5 would make every client look wasteful).
+    server_->set_keep_alive_max_count(keepAliveRequests);
 
     if (options_.port == 0) {
         context_.port = server_->bind_to_any_port(host);

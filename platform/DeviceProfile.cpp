@@ -5,6 +5,7 @@
 #include <QMutexLocker>
 #include <QVariant>
 
+#include <algorithm>
 #include <memory>
 
 #ifndef ORVIO_SHORT_VERSION
@@ -65,6 +66,27 @@ DeviceProfile DeviceProfile::desktop()
     profile.setBuildNumber(QStringLiteral(ORVIO_BUILD_NUMBER));
     profile.setBundleIdentifier(QStringLiteral("tv.orvio.client"));
     return profile;
+}
+
+DeviceProfile DeviceProfile::phone()
+{
+    DeviceProfile profile = desktop();
+    profile.setIdiom(Idiom::Phone);
+    profile.setModel(QStringLiteral("iPhone"));
+    profile.setScreenSize(QSizeF(568, 320));
+    profile.setScreenScale(2.0);
+    return profile;
+}
+
+DeviceProfile DeviceProfile::forIdiom(Idiom idiom)
+{
+    return idiom == Idiom::Phone ? phone() : desktop();
+}
+
+QSizeF DeviceProfile::portraitScreenSize() const
+{
+    return QSizeF(std::min(m_screenSize.width(), m_screenSize.height()),
+                  std::max(m_screenSize.width(), m_screenSize.height()));
 }
 
 const DeviceProfile &DeviceProfile::current()

@@ -13,8 +13,12 @@ namespace orvio {
 // word "iPad", a fixed system version (kDesktopSystemVersion), a 1024 x 768
 // point window, the scale of the primary screen when a QGuiApplication runs
 // (else 2.0), the versions from the build (project version and build number),
-// and the bundle identifier "tv.orvio.client". Tests install their own profile
+// and the bundle identifier "tv.orvio.client". The phone profile (phone())
+// shows the phone layouts on the desktop. Tests install their own profile
 // with setCurrent().
+//
+// The screen size is the screen as the client is held, in landscape (width
+// above height); portraitScreenSize() gives the same screen held upright.
 class DeviceProfile
 {
 public:
@@ -26,6 +30,12 @@ public:
 
     // The desktop profile described above.
     static DeviceProfile desktop();
+    // The desktop profile as a 4-inch phone held in landscape: idiom Phone,
+    // model word "iPhone", a 568 x 320 point window at scale 2 (a screen
+    // 1136 pixels high when held upright, which takes the "-568h" forms).
+    static DeviceProfile phone();
+    // desktop() for Idiom::Tablet, phone() for Idiom::Phone.
+    static DeviceProfile forIdiom(Idiom idiom);
 
     // The profile in force: the one installed by setCurrent(), else desktop(),
     // made on first use. The reference stays valid until the next setCurrent().
@@ -53,6 +63,8 @@ public:
     // Screen bounds in points, and points-to-pixels scale.
     QSizeF screenSize() const { return m_screenSize; }
     void setScreenSize(const QSizeF &size) { m_screenSize = size; }
+    // The screen held upright: the shorter side as the width.
+    QSizeF portraitScreenSize() const;
     double screenScale() const { return m_screenScale; }
     void setScreenScale(double scale) { m_screenScale = scale; }
 

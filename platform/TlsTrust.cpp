@@ -2,10 +2,27 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QMutex>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 
 namespace orvio {
+
+namespace {
+
+QMutex &trustLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+QByteArray &extraPem()
+{
+    static QByteArray pem;
+    return pem;
+}
+
+} // namespace
 
 bool TlsTrust::addCaCertificatesFromFile(const QString &path)
 {
@@ -19,10 +36,23 @@ bool TlsTrust::addCaCertificatesFromFile(const QString &path)
         qWarning().noquote() << "No certificate in CA file" << path;
         return false;
     }
+    QMutexLocker locker(&trustLock());
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     configuration.addCaCertificates(certificates);
     QSslConfiguration::setDefaultConfiguration(configuration);
+    // Only the parsed certificates travel on, not whatever else the file held.
+    for (const QSslCertificate &certificate : certificates) {
+        const QByteArray pem = certificate.toPem();
+        if (!extraPem().contains(pem))
+            extraPem() += pem;
+    }
     return true;
+}
+
+QByteArray TlsTrust::extraCaCertificatesPem()
+{
+    QMutexLocker locker(&trustLock());
+    return extraPem();
 }
 
 } // namespace orvio

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace orvio {
@@ -10,11 +11,14 @@ namespace orvio {
 class TlsTrust
 {
 public:
-    // Adds the PEM certificates of `path` to the default SSL configuration used
-    // by every QNetworkAccessManager created afterwards (and by those that take
-    // the default per request). Returns false, changing nothing, when the file
-    // cannot be read or holds no certificate.
+    // Adds the PEM certificates of `path` to the trust of the app's HTTP
+    // client (WJHTTPClient) and to Qt's default SSL configuration (for the
+    // few Qt sockets that remain). Returns false, changing nothing, when the
+    // file cannot be read or holds no certificate. Safe from any thread.
     static bool addCaCertificatesFromFile(const QString &path);
+
+    // The PEM text of every certificate added so far (empty when none).
+    static QByteArray extraCaCertificatesPem();
 };
 
 } // namespace orvio

@@ -2,6 +2,7 @@
 
 #include "playback/MYRAirPlayRoutes.h"
 #include "playback/MYRMoviePlayerController.h"
+#include "playback/MYRPlayerCasting.h"
 #include "playback/MYRPlayerSlider.h"
 #include "platform/DeviceProfile.h"
 #include "platform/MainQueue.h"
@@ -28,7 +29,6 @@ namespace {
 
 constexpr const char *kAppGoesForegroundNotification = "NOTIFICATION_APP_GOES_FOREGROUND";
 constexpr const char *kAirPlayAvailabilityChangedNotification = "AirPlayAvailabilityChanged";
-constexpr const char *kLastChromecastDeviceIdKey = "lastChromecastDeviceID";
 constexpr int kPlaylistButtonWidth = 157;
 
 std::function<QWidget *(QWidget *)> &playlistViewFactory()
@@ -124,6 +124,8 @@ MYRPlayerControlsViewController::MYRPlayerControlsViewController()
     center.addObserver(this, QString::fromLatin1(kAppGoesForegroundNotification), nullptr,
                        [this](const orvio::Notification &) { appBecomesActive(); });
     MYRAirPlayRoutes::current().setChangeHandler([this](bool available) { airPlayAvailabilityChanged(available); });
+    // Discovery of receivers starts with the controls and never stops.
+    m_casting = new MYRPlayerCasting(this);
 }
 
 MYRPlayerControlsViewController::~MYRPlayerControlsViewController()
@@ -186,8 +188,24 @@ void MYRPlayerControlsViewController::buildView()
     m_airPlayAreaView->setObjectName(QStringLiteral("airPlayAreaView"));
     m_chromecastAreaView = new QWidget(row);
     m_chromecastAreaView->setObjectName(QStringLiteral("chromecastAreaView"));
-    m_chromecastButton = new QPushButton(m_chromecastAreaView);
+    m_chromecastBackgroundImageView = colourBox(m_chromecastAreaView, QColor(0, 201, 201, 90),
+                                                "chromecastBackgroundImageView");
+    m_chromecastBackgroundImageView->hide();
+    m_chromecastButton = new QPushButton(QStringLiteral("Cast"), m_chromecastAreaView);
     m_chromecastButton->setObjectName(QStringLiteral("chromecastButton"));
+    m_chromecastButton->setCheckable(true); // checked while casting
+    m_chromecastButton->setFlat(true);
+    connect(m_chromecastButton, &QPushButton::clicked, this, [this] {
+        m_chromecastButton->setChecked(isCasting());
+        chromecastTapped();
+    });
+    m_chromecastActivityIndicatorView = textLabel(m_chromecastAreaView, "chromecastActivityIndicatorView", Qt::white);
+    static_cast<QLabel *>(m_chromecastActivityIndicatorView)->setText(QStringLiteral("…"));
+    m_chromecastActivityIndicatorView->hide();
+    auto *castArea = new QHBoxLayout(m_chromecastAreaView);
+    castArea->setContentsMargins(0, 0, 0, 0);
+    castArea->addWidget(m_chromecastButton);
+    castArea->addWidget(m_chromecastActivityIndicatorView);
     m_lastDivider = colourBox(row, QColor(255, 255, 255, 60), "lastDivider");
     m_lastDivider->setFixedSize(3, kBottomBarHeight);
     m_playlistButton = new QPushButton(QStringLiteral("MY PLAYLIST"), row);
@@ -238,6 +256,8 @@ void MYRPlayerControlsViewController::buildView()
     if (m_isAirPlayAvailable)
         airPlayAvailabilityChanged(true);
     showPlayState();
+    if (m_casting)
+        m_casting->applyAreaState();
 }
 
 // Places the bars where the current state puts them (no animation).
@@ -255,6 +275,8 @@ void MYRPlayerControlsViewController::layoutBars()
     if (m_playlistView)
         m_playlistView->setGeometry(0, 90, width, kStripHeight - 20);
     m_loadingView->setGeometry(0, 0, width, height);
+    m_chromecastBackgroundImageView->setGeometry(m_chromecastAreaView->rect());
+    m_chromecastBackgroundImageView->lower();
 }
 
 void MYRPlayerControlsViewController::animateBars(bool shown, std::function<void()> done)
@@ -396,12 +418,16 @@ void MYRPlayerControlsViewController::actionTapped()
         showPauseState();
         m_userPaused = true;
         stopTimer();
-        if (!isCasting())
+        if (isCasting())
+            m_casting->pause();
+        else
             player->pause();
     } else {
         showPlayState();
         startTimer();
-        if (!isCasting())
+        if (isCasting())
+            m_casting->play();
+        else
             player->play();
     }
 }
@@ -424,8 +450,9 @@ void MYRPlayerControlsViewController::playlistTapped()
 void MYRPlayerControlsViewController::closeTapped()
 {
     m_userClosed = true;
+    m_casting->closeTapped();
     MYRMoviePlayerController::sharedPlayer()->stop();
-    orvio::UserDefaults::standard().remove(QString::fromLatin1(kLastChromecastDeviceIdKey));
+    orvio::UserDefaults::standard().remove(QString::fromLatin1(MYRPlayerCasting::kLastDeviceIdKey));
 }
 
 void MYRPlayerControlsViewController::startTimer()
@@ -458,8 +485,13 @@ void MYRPlayerControlsViewController::updateTimerUpdatingSlider(bool updateSlide
     MYRMoviePlayerController *player = MYRMoviePlayerController::sharedPlayer();
     double position = 0;
     if (updateSlider) {
-        position = player->currentPlaybackTime();
-        const double length = player->duration();
+        double length = 0;
+        if (isCasting()) {
+            m_casting->progress(&position, &length);
+        } else {
+            position = player->currentPlaybackTime();
+            length = player->duration();
+        }
         const float fraction = length > 0 ? static_cast<float>(position / length) : 0.0f;
         // The thumb follows only when it is where playback is (within two
         // points of track), so a thumb just dragged elsewhere stays there.
@@ -504,7 +536,9 @@ void MYRPlayerControlsViewController::sliderValueChanged()
 
 void MYRPlayerControlsViewController::sliderEndDragging()
 {
-    if (!isCasting()) {
+    if (isCasting()) {
+        m_casting->seekToFraction(m_slider->fraction());
+    } else {
         MYRMoviePlayerController *player = MYRMoviePlayerController::sharedPlayer();
         m_loadingView->show();
         m_loadingView->raise();
@@ -535,4 +569,34 @@ void MYRPlayerControlsViewController::appBecomesActive()
 {
     if (m_actionTag == kPlayingTag)
         startTimer();
+}
+
+QString MYRPlayerControlsViewController::chromecastSessionId() const
+{
+    return m_casting ? m_casting->chromecastSessionId() : QString();
+}
+
+CastMediaChannel *MYRPlayerControlsViewController::mediaControlChannel() const
+{
+    return m_casting ? m_casting->mediaControlChannel() : nullptr;
+}
+
+void MYRPlayerControlsViewController::setStartChromecastVideoAtTime(double seconds)
+{
+    m_casting->setStartChromecastVideoAtTime(seconds);
+}
+
+void MYRPlayerControlsViewController::playANewVideo()
+{
+    m_casting->playANewVideo();
+}
+
+void MYRPlayerControlsViewController::chromecastTapped()
+{
+    m_casting->chromecastTapped();
+}
+
+void MYRPlayerControlsViewController::endChromecast()
+{
+    m_casting->endChromecast();
 }

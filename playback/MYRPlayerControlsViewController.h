@@ -10,7 +10,9 @@
 #include <functional>
 #include <memory>
 
+class CastMediaChannel;
 class MYRNode;
+class MYRPlayerCasting;
 class MYRPlayerSlider;
 class MYRRepeatingTimer;
 class QLabel;
@@ -72,10 +74,22 @@ public:
     // Screen views the controls report (MYRAppController::trackAnalytics in the app).
     static void setTrackAnalytics(std::function<void(const QString &screenName)> track);
 
-    // The Chromecast receiver session; set exactly while casting. Empty until
-    // the casting part fills it.
-    QString chromecastSessionId() const { return m_chromecastSessionId; }
-    bool isCasting() const { return !m_chromecastSessionId.isEmpty(); }
+    // Casting (MYRPlayerCasting): the receiver session, set exactly while
+    // casting; the media channel of that session; the start of the next title
+    // sent (-1: the movie player's position); a new title for the receiver.
+    MYRPlayerCasting *casting() const { return m_casting; }
+    QString chromecastSessionId() const;
+    bool isCasting() const { return !chromecastSessionId().isEmpty(); }
+    CastMediaChannel *mediaControlChannel() const;
+    void setStartChromecastVideoAtTime(double seconds);
+    void playANewVideo();
+    void chromecastTapped();
+    void endChromecast();
+    QPushButton *chromecastButton() const { return m_chromecastButton; }
+    QWidget *chromecastBackgroundImageView() const { return m_chromecastBackgroundImageView; }
+    QWidget *chromecastActivityIndicatorView() const { return m_chromecastActivityIndicatorView; }
+    // The next progress tick may move the thumb wherever it is.
+    void setAllowScrubberJump(bool allow) { m_allowScrubberJump = allow; }
 
     void setValues();
     void showControls();
@@ -143,11 +157,13 @@ private:
     QWidget *m_airPlayAreaView = nullptr;
     QWidget *m_chromecastAreaView = nullptr;
     QPushButton *m_chromecastButton = nullptr;
+    QWidget *m_chromecastBackgroundImageView = nullptr;
+    QWidget *m_chromecastActivityIndicatorView = nullptr;
+    MYRPlayerCasting *m_casting = nullptr;
     QPointer<QWidget> m_playlistView;
 
     std::shared_ptr<MYRNode> m_node;
     QColor m_categoryColor;
-    QString m_chromecastSessionId;
     std::unique_ptr<MYRRepeatingTimer> m_timer;
     orvio::DelayedCall m_controlsTimer;
     int m_actionTag = kPlayingTag;

@@ -58,6 +58,31 @@ void MYRScreenNavigator::displayGuideWelcome()
     logUnrouted("displayGuideWelcome");
 }
 
+void MYRScreenNavigator::displayGuideAbout()
+{
+    logUnrouted("displayGuideAbout");
+}
+
+void MYRScreenNavigator::showCurrentGuideDay()
+{
+    logUnrouted("showCurrentGuideDay");
+}
+
+void MYRScreenNavigator::hideGuideDetailsView()
+{
+    logUnrouted("hideGuideDetailsView");
+}
+
+void MYRScreenNavigator::displayNotificationAlert()
+{
+    logUnrouted("displayNotificationAlert");
+}
+
+QWidget *MYRScreenNavigator::mainFrameView()
+{
+    return nullptr;
+}
+
 void MYRScreenNavigator::setGuideToDisplayAfterLogin(const std::shared_ptr<MYRGuide> &)
 {
     logUnrouted("setGuideToDisplayAfterLogin");

@@ -11,6 +11,7 @@ class MYRGuide;
 class QAbstractButton;
 class MYRNode;
 class MYRTerm;
+class QWidget;
 
 // What the catalogue and guide screens ask of the application controller:
 // opening other screens, the unexpected-error popup and page tracking. The
@@ -43,6 +44,16 @@ public:
     virtual void displayDetailsViewForGuideWithId(const QString &nid, bool showCurrentGuideDay = false);
     // The guide welcome panel, shown after a guide was joined.
     virtual void displayGuideWelcome();
+    // The about-guides panel.
+    virtual void displayGuideAbout();
+    // The open guide details screen (if any) shows the viewer's current day.
+    virtual void showCurrentGuideDay();
+    // The guide details screen slides away.
+    virtual void hideGuideDetailsView();
+    // The one-time notification prompt.
+    virtual void displayNotificationAlert();
+    // The main frame's view, which the guide panels cover; nullptr when there is none.
+    virtual QWidget *mainFrameView();
     // The sign-in road of a guide button: remember `guide` to show it after
     // the sign-in, then close the guide details and show the log-in screen.
     virtual void setGuideToDisplayAfterLogin(const std::shared_ptr<MYRGuide> &guide);

@@ -18,6 +18,20 @@
 #include "screens/details/MYREpisodesListView.h"
 #include "screens/details/MYRNodeDetailView.h"
 #include "screens/details/MYRSimilarGridView.h"
+#include "screens/guides/MYRTableView.h"
+#include "screens/guides/MYRGuideHeaderCell.h"
+#include "screens/guides/MYRGuideInfoCell.h"
+#include "screens/guides/MYRGuideDayCell.h"
+#include "screens/guides/MYRGuideDayHeaderView.h"
+#include "screens/guides/MYRGuideDetailsListView.h"
+#include "screens/guides/MYRGuideDayDetailCell.h"
+#include "screens/guides/MYRGuideDayDetailBonusCell.h"
+#include "screens/guides/MYRGuideDayDetailsListView.h"
+#include "screens/guides/MYRGuideDetailsView.h"
+#include "screens/guides/MYRGuidesHeaderView.h"
+#include "screens/guides/MYRGuidesFeaturedHeaderView.h"
+#include "screens/guides/MYRGuideWelcomeView.h"
+#include "screens/guides/MYRGuidesAboutView.h"
 #include "screens/guides/MYRGuideCell.h"
 #include "screens/guides/MYRGuideHeaderView.h"
 #include "screens/guides/MYRGuidesTitlesListView.h"
@@ -48,4 +62,18 @@ void registerScreensViews()
     WJFormLoader::registerViewClass<MYRSubCategoryView>();
     WJFormLoader::registerViewClass<MYRSearchResultsView>();
     WJFormLoader::registerViewClass<MYRPlaylistView>();
+    WJFormLoader::registerViewClass<MYRTableView>();
+    WJFormLoader::registerViewClass<MYRGuideHeaderCell>();
+    WJFormLoader::registerViewClass<MYRGuideInfoCell>();
+    WJFormLoader::registerViewClass<MYRGuideDayCell>();
+    WJFormLoader::registerViewClass<MYRGuideDayHeaderView>();
+    WJFormLoader::registerViewClass<MYRGuideDetailsListView>();
+    WJFormLoader::registerViewClass<MYRGuideDayDetailCell>();
+    WJFormLoader::registerViewClass<MYRGuideDayDetailBonusCell>();
+    WJFormLoader::registerViewClass<MYRGuideDayDetailsListView>();
+    WJFormLoader::registerViewClass<MYRGuideDetailsView>();
+    WJFormLoader::registerViewClass<MYRGuidesHeaderView>();
+    WJFormLoader::registerViewClass<MYRGuidesFeaturedHeaderView>();
+    WJFormLoader::registerViewClass<MYRGuideWelcomeView>();
+    WJFormLoader::registerViewClass<MYRGuidesAboutView>();
 }

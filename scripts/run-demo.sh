@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds what is missing, starts the stand-in service with its demo catalogue on a
 # free loopback port and runs the client against it. Without a display the client
-# runs under Xvfb and a screenshot of its window is saved (the path is printed).
+# runs under Xvfb, as the tablet and then as the phone, and screenshots of its
+# window are saved (the paths are printed).
 #
 # Without a display the run is self-contained: a private D-Bus session with a
 # throw-away unlocked keyring (the Secret Service of the secret store) and
@@ -47,10 +48,37 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exit $?
 fi
 
-# No display: run in a virtual one and take a picture of the screen.
-export ORVIO_DEMO_APP="${app[*]}" ORVIO_DEMO_SHOT="$shot" ORVIO_DEMO_SECONDS="$seconds"
+# No display: run in a virtual one and take pictures of the window, once as
+# the tablet and once as the phone (ORVIO_DEVICE_PROFILE; a --device-profile
+# given to this script wins over it for both).
+phone_shot="${shot%.png}-phone.png"
+
+# One run of the client as device profile $1; its window is saved as $2, then,
+# after a click on the menu button, as $2 with "-menu" before ".png".
+shoot() {
+  ORVIO_DEVICE_PROFILE="$1" $ORVIO_DEMO_APP &
+  local app_pid=$! window=""
+  sleep "$ORVIO_DEMO_SECONDS"
+  window=$(xdotool search --onlyvisible --name '^Orvio TV$' 2>/dev/null | head -n 1)
+  if [ -n "$window" ]; then
+    import -window "$window" "$2"
+    xdotool mousemove --window "$window" 34 32 click 1 && sleep 1.5 &&
+      import -window "$window" "${2%.png}-menu.png"
+  else
+    echo "no window of the client to picture" >&2
+  fi
+  # SIGTERM: the client quits as when its window closes.
+  kill "$app_pid" 2>/dev/null || true
+  wait "$app_pid" 2>/dev/null || true
+}
+# Handed over as text: xvfb-run is a POSIX shell script, which drops exported functions.
+export ORVIO_DEMO_SHOOT="$(declare -f shoot)"
+
+export ORVIO_DEMO_APP="${app[*]}" ORVIO_DEMO_SHOT="$shot" ORVIO_DEMO_PHONE_SHOT="$phone_shot"
+export ORVIO_DEMO_SECONDS="$seconds"
 export ORVIO_DEMO_SIGNIN="$build/app/orvio-demo-signin --endpoints-url https://127.0.0.1:$port/prod.json --ca-file $ca"
 export ORVIO_DEMO_SIGN_IN="${ORVIO_DEMO_SIGN_IN:-1}"
+rm -f "$shot" "${shot%.png}-menu.png" "$phone_shot" "${phone_shot%.png}-menu.png"
 bash "$here/scripts/with-keyring.sh" bash -c '
   set -u
   export XDG_CONFIG_HOME="$XDG_DATA_HOME/config"
@@ -59,16 +87,11 @@ bash "$here/scripts/with-keyring.sh" bash -c '
     ORVIO_DEMO_PASSWORD=demo1234 $ORVIO_DEMO_SIGNIN demo || echo "demo sign-in failed; starting signed out" >&2
   fi
   xvfb-run -a -s "-screen 0 1024x768x24" bash -c "
-    \$ORVIO_DEMO_APP &
-    app_pid=\$!
-    sleep \"\$ORVIO_DEMO_SECONDS\"
-    import -window root \"\$ORVIO_DEMO_SHOT\"
-    # A second picture with the side menu open, after a click on the menu button.
-    xdotool mousemove 34 32 click 1 2>/dev/null && sleep 1.5 &&
-      import -window root \"\${ORVIO_DEMO_SHOT%.png}-menu.png\"
-    kill \$app_pid 2>/dev/null || true
-    wait \$app_pid 2>/dev/null || true
+    eval \"\$ORVIO_DEMO_SHOOT\"
+    shoot tablet \"\$ORVIO_DEMO_SHOT\"
+    shoot phone \"\$ORVIO_DEMO_PHONE_SHOT\"
   "
 '
-echo "screenshot saved to $shot"
-if [ -f "${shot%.png}-menu.png" ]; then echo "with the side menu open: ${shot%.png}-menu.png"; fi
+for picture in "$shot" "${shot%.png}-menu.png" "$phone_shot" "${phone_shot%.png}-menu.png"; do
+  if [ -f "$picture" ]; then echo "screenshot saved to $picture"; fi
+done

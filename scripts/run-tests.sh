@@ -1,12 +1,40 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite.
 # The last lines are CTest's summary; a failing test fails this script.
+#
+#   bash scripts/run-tests.sh                              # build/ (ORVIO_BUILD_DIR)
+#   bash scripts/run-tests.sh --sanitize address,undefined # build-asan/, sanitizers on
+#
+# With --sanitize LIST every target is built with those sanitizers
+# (ORVIO_SANITIZE) in a build folder of its own, and a report fails the test
+# that made it: the undefined-behaviour sanitizer halts at its first finding,
+# and leaks are reported at exit except those inside OpenSSL's per-thread
+# state (scripts/lsan-openssl.supp, which names OpenSSL only).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-build=${ORVIO_BUILD_DIR:-$here/build}
+
+sanitize=""
+if [ "${1:-}" = "--sanitize" ]; then
+  sanitize=${2:?"--sanitize needs a list, e.g. address,undefined"}
+  shift 2
+fi
+[ $# -eq 0 ] || { echo "usage: $0 [--sanitize address,undefined|thread]" >&2; exit 2; }
 
 bash "$here/scripts/install-deps.sh"
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+if [ -z "$sanitize" ]; then
+  build=${ORVIO_BUILD_DIR:-$here/build}
+  cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+else
+  case "$sanitize" in
+    *thread*) build=$here/build-tsan ;;
+    *) build=$here/build-asan ;;
+  esac
+  cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIO_SANITIZE="$sanitize" >/dev/null
+  export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:strict_string_checks=1:check_initialization_order=1"
+  export LSAN_OPTIONS="suppressions=$here/scripts/lsan-openssl.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+fi
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
 ctest --output-on-failure -j"$(nproc)"

@@ -311,7 +311,10 @@ std::shared_ptr<WJAPICall> MYRAPIAccessor::createCallObj(int type, const QVarian
 void MYRAPIAccessor::requestDataWithCall(const std::shared_ptr<WJAPICall> &call,
                                          MYRAPICallCompletion completion)
 {
-    QMutexLocker locker(&m_lock);
+    // No lock here: the caches guard themselves, the call store is locked by
+    // createCallObj and dropCall, and the caller's completion (which may start
+    // further calls) must never run under a lock. The loader queues its start
+    // to the GUI thread itself.
     if (call->tryToUseCache()) {
         std::optional<QByteArray> cached = WJObjectCache::sharedInstance().retrieveObjectForKey(call->url());
         if (!cached)
@@ -372,6 +375,12 @@ void MYRAPIAccessor::requestLoadedWithCall(const std::shared_ptr<WJAPICall> &cal
         WJObjectCache::sharedInstance().cacheObject(bytes, call->url(), minutes);
         WJFileDataCache::cacheData(bytes, call->url(), minutes);
     }
+    // The record outlives the request only as long as someone holds it; the
+    // secrets it was sent with (password, password hash, token) leave it now.
+    QVariantMap params = call->params();
+    for (const char *secret : {"password", "passwordHash", "idToken"})
+        params.remove(QString::fromLatin1(secret));
+    call->setParams(params);
     dropCall(call->identifier());
 }
 

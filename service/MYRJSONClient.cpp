@@ -2,12 +2,10 @@
 
 #include "platform/MainQueue.h"
 #include "toolkit/WJFormFields.h"
+#include "toolkit/WJHTTPClient.h"
 #include "toolkit/WJReplyReading.h"
 #include "toolkit/WJURLAdditions.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QUrl>
 #include <QtDebug>
 
@@ -15,48 +13,44 @@ namespace MYRJSONClient {
 
 namespace {
 
+constexpr int kTransferTimeoutMs = 30000;
+
 WJError failure(int code, const QString &message)
 {
     return WJError(QString::fromLatin1(kErrorDomain), code, message);
 }
 
-QNetworkRequest jsonRequest(const QUrl &url)
-{
-    QNetworkRequest request(url);
-    request.setRawHeader("Accept", "application/json");
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setTransferTimeout(); // Qt's default, 30 s
-    return request;
-}
-
-void finish(QNetworkReply *reply, const QString &operation, const QVariantMap &parameters,
+void finish(const WJHTTPResponse &response, bool post, const QString &operation, const QVariantMap &parameters,
             const MYRAPIJSONCompletion &completion)
 {
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->readAll();
+    const int status = response.statusCode;
     WJResult json;
     WJError error;
-    if (reply->error() != QNetworkReply::NoError && status == 0)
-        error = failure(kErrorRequestFailed, reply->errorString());
+    if (response.error != QNetworkReply::NoError && (status == 0 || !WJReplyReading::isAnswered(response.error, status)))
+        error = failure(kErrorRequestFailed, response.errorString);
     else if (status < 200 || status > 299)
         error = failure(kErrorRequestFailed, QStringLiteral("HTTP status %1").arg(status));
-    else if (std::optional<WJResult> decoded = WJReplyReading::successfulResult(status, body, nullptr))
+    else if (std::optional<WJResult> decoded = WJReplyReading::successfulResult(status, response.body, nullptr))
         json = std::move(*decoded);
     else
         error = failure(kErrorNotJSON, QStringLiteral("The reply is not JSON"));
-    if (!error.isNull() && reply->operation() == QNetworkAccessManager::PostOperation) {
+    if (!error.isNull() && post) {
         // The parameter names only: their values may be private.
         qWarning().noquote() << QStringLiteral("params:\n%1\noperation:\n%2\nerror:\n%3")
                                     .arg(parameters.keys().join(QStringLiteral(", ")), operation,
                                          error.message());
     }
     if (completion)
-        completion(reply, json, error);
+        completion(nullptr, json, error);
 }
 
 void send(const QString &url, bool post, const QVariantMap &parameters, MYRAPIJSONCompletion completion)
 {
+    // The HTTP client is the GUI thread's: a call from elsewhere is queued there.
+    if (!orvio::MainQueue::isMainThread()) {
+        orvio::MainQueue::async([=]() { send(url, post, parameters, completion); });
+        return;
+    }
     QUrl address(url);
     if (!WJURLAdditions::isWebURL(address)) {
         orvio::MainQueue::async([completion]() {
@@ -74,24 +68,21 @@ void send(const QString &url, bool post, const QVariantMap &parameters, MYRAPIJS
         address.setQuery(address.hasQuery() ? address.query(QUrl::FullyEncoded) + QLatin1Char('&') + query
                                             : query);
     }
-    // One session per request: it ends with its reply.
-    auto *manager = new QNetworkAccessManager();
-    QNetworkRequest request = jsonRequest(address);
-    QNetworkReply *reply = nullptr;
+    WJHTTPRequest request;
+    request.url = address;
+    request.addHeader("Accept", "application/json");
+    // A silent server cannot hold the request for ever.
+    request.inactivitySeconds = 0;
+    request.transferTimeoutMs = kTransferTimeoutMs;
     if (post) {
-        request.setHeader(QNetworkRequest::ContentTypeHeader,
-                          QByteArrayLiteral("application/x-www-form-urlencoded"));
-        reply = manager->post(request, fields.urlEncoded());
-    } else {
-        reply = manager->get(request);
+        request.post = true;
+        request.body = fields.urlEncoded();
+        request.addHeader("Content-Type", "application/x-www-form-urlencoded");
     }
     const QString operation = (post ? QStringLiteral("POST ") : QStringLiteral("GET ")) + address.toString();
-    QObject::connect(reply, &QNetworkReply::finished, manager,
-                     [reply, manager, operation, parameters, completion]() {
-                         finish(reply, operation, parameters, completion);
-                         reply->deleteLater();
-                         manager->deleteLater();
-                     });
+    WJHTTPClient::shared().start(request, [post, operation, parameters, completion](const WJHTTPResponse &response) {
+        finish(response, post, operation, parameters, completion);
+    });
 }
 
 } // namespace

@@ -5,12 +5,13 @@
 #include <QString>
 #include <QVariantMap>
 
-// The second HTTP client: plain JSON requests outside the call table (the
-// endpoint list, the splash screen's direct calls). Each request gets a
-// session of its own (a new QNetworkAccessManager, no cookie store), sends
-// `Accept: application/json`, and keeps Qt's default transfer time-out
-// (QNetworkRequest::DefaultTransferTimeoutConstant, 30 s) so a silent server
-// cannot hold it for ever. TLS is verified as for every other request.
+// Plain JSON requests outside the call table (the endpoint list, the splash
+// screen's direct calls). They go through the app's one HTTP client
+// (WJHTTPClient: connections reused, no cookie store, a POST sent once), send
+// `Accept: application/json`, and end after a 30 s transfer time-out so a
+// silent server cannot hold them for ever. TLS is verified as for every other
+// request. The completion's task argument is nullptr. Callable from any
+// thread (the request is queued to the GUI thread).
 //
 // A 2xx reply whose body is a JSON object or array completes with the decoded
 // JSON and a null error; anything else completes with WJResult() and an error

@@ -55,7 +55,7 @@ MYRAppController::MYRAppController()
     const orvio::DeviceProfile &device = orvio::DeviceProfile::current();
     if (device.idiom() == orvio::DeviceProfile::Idiom::Phone && device.screenScale() > 0.0)
         m_is4InchesScreen =
-            qFuzzyCompare(device.screenSize().height() * device.screenScale(), kFourInchPixelHeight);
+            qFuzzyCompare(device.portraitScreenSize().height() * device.screenScale(), kFourInchPixelHeight);
 }
 
 MYRAppController::~MYRAppController()

@@ -20,6 +20,7 @@
 #include "toolkit/views/WJViewSubviews.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -110,6 +111,20 @@ MYRGuideDetailsOverlay *guideDetailsOf(QWidget *view)
     return dynamic_cast<MYRGuideDetailsOverlay *>(view);
 }
 
+// The overlays up when a slide down begins.
+using OverlaySet = QList<QPointer<QWidget>>;
+
+// Whether `held` holds an overlay that was not up when the slide down began:
+// one displayed during the slide, which keeps its slot and its grey-out.
+bool holdsNewerOverlay(std::initializer_list<QWidget *> held, const OverlaySet &before)
+{
+    for (QWidget *overlay : held) {
+        if (overlay && !before.contains(overlay))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QColor MYRAppController::reopenedDetailsColor()
@@ -140,8 +155,13 @@ void MYRAppController::displaySettings()
     if (!m_mainViewController)
         return;
     QWidget *panel = makeOverlay(QString::fromLatin1(kSettingsViewClass));
-    if (!panel)
+    if (!panel) {
+        // The menu kept the grey-out for the panel; with no panel it would
+        // dim the frame with nothing over it. One held by an overlay stays.
+        if (!m_mainViewController->isGrayoutInactive())
+            m_mainViewController->hideGrayout();
         return;
+    }
     retire(m_settingsView); // a panel held before is replaced
     m_settingsView = panel;
     const OverlayFrame frame = overlayFrame(m_mainViewController->view());
@@ -289,19 +309,25 @@ void MYRAppController::hideDetailsViewAndShowNode(const std::shared_ptr<MYRNode>
         if (details)
             moves.append({details, QRect(QPoint(details->x(), landscapeHeight), details->size())});
     }
+    const OverlaySet sliding{m_detailsView1, m_detailsView2};
     const QPointer<MYRAppController> self(this);
-    MYRViewAnimation::animateFrames(moves, kOverlayHideSeconds, QEasingCurve::Linear, [self, title, play](bool) {
-        if (!self)
-            return;
-        if (self->m_mainViewController)
-            self->m_mainViewController->hideGrayout();
-        retire(self->m_detailsView1);
-        retire(self->m_detailsView2);
-        self->m_detailsView1.clear();
-        self->m_detailsView2.clear();
-        if (title)
-            self->displayDetailsViewForTitle(title, reopenedDetailsColor(), play);
-    });
+    MYRViewAnimation::animateFrames(
+        moves, kOverlayHideSeconds, QEasingCurve::Linear, [self, sliding, title, play](bool) {
+            if (!self)
+                return;
+            // Details displayed while these slid down keep their slot and the grey-out under them.
+            const bool newer = holdsNewerOverlay({self->m_detailsView1, self->m_detailsView2}, sliding);
+            if (self->m_mainViewController && !newer)
+                self->m_mainViewController->hideGrayout();
+            for (QPointer<QWidget> *slot : {&self->m_detailsView1, &self->m_detailsView2}) {
+                if (sliding.contains(*slot))
+                    slot->clear();
+            }
+            for (const QPointer<QWidget> &details : sliding)
+                retire(details);
+            if (title)
+                self->displayDetailsViewForTitle(title, reopenedDetailsColor(), play);
+        });
 }
 
 void MYRAppController::hideDetailsViewAndShowLogin()
@@ -358,18 +384,21 @@ void MYRAppController::hideGuideDetailsView()
     const QPointer<QWidget> details = m_guideDetailsView;
     QWidget *frameView = m_mainViewController ? m_mainViewController->view() : nullptr;
     const QPoint target = details ? QPoint(details->x(), frameView ? WJView::height(frameView) : 0) : QPoint();
+    const OverlaySet sliding{details};
     const QPointer<MYRAppController> self(this);
-    MYRViewAnimation::animateOrigin(details, target, kOverlayHideSeconds, QEasingCurve::Linear,
-                                    [self, details](bool) {
-                                        if (!self)
-                                            return;
-                                        if (self->m_mainViewController)
-                                            self->m_mainViewController->hideGrayout();
-                                        if (self->m_guideDetailsView == details) {
-                                            retire(details);
-                                            self->m_guideDetailsView.clear();
-                                        }
-                                    });
+    MYRViewAnimation::animateOrigin(
+        details, target, kOverlayHideSeconds, QEasingCurve::Linear, [self, details, sliding](bool) {
+            if (!self)
+                return;
+            // Guide details displayed during the slide keep the grey-out.
+            const bool newer = holdsNewerOverlay({self->m_guideDetailsView}, sliding);
+            if (self->m_mainViewController && !newer)
+                self->m_mainViewController->hideGrayout();
+            if (self->m_guideDetailsView == details) {
+                retire(details);
+                self->m_guideDetailsView.clear();
+            }
+        });
 }
 
 void MYRAppController::hideGuideDetailsViewAndShowLogin()

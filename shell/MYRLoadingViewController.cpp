@@ -15,6 +15,7 @@ constexpr double kFinishSeconds = 0.5;
 
 void MYRLoadingViewController::viewDidLoad()
 {
+    m_formSize = view()->size(); // before the base fits the height to the screen
     MYRViewController::viewDidLoad();
     m_logoImageView = WJOutlet<QLabel>(view(), QStringLiteral("logoImageView"));
     m_activityIndicatorView =
@@ -22,11 +23,23 @@ void MYRLoadingViewController::viewDidLoad()
     // The form cannot start the spinner: it turns from the moment the screen exists.
     if (m_activityIndicatorView)
         m_activityIndicatorView->startAnimating();
+    if (m_logoImageView)
+        m_logoFormPosition = m_logoImageView->pos();
+    if (m_activityIndicatorView)
+        m_spinnerFormPosition = m_activityIndicatorView->pos();
     view()->installEventFilter(this);
 }
 
 bool MYRLoadingViewController::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == view() && event->type() == QEvent::Resize && !m_finished) {
+        const QSize grown = view()->size() - m_formSize;
+        const QPoint offset(grown.width() / 2, grown.height() / 2);
+        if (m_logoImageView)
+            m_logoImageView->move(m_logoFormPosition + offset);
+        if (m_activityIndicatorView)
+            m_activityIndicatorView->move(m_spinnerFormPosition + offset);
+    }
     // A screen replaced at the root is hidden, not destroyed: its spinner stops
     // turning then, and turns again if the screen comes back.
     if (watched == view() && m_activityIndicatorView && !m_finished) {

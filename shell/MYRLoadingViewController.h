@@ -28,10 +28,14 @@ public:
 
 protected:
     void viewDidLoad() override;
-    // The spinner turns only while the screen is shown.
+    // The spinner turns only while the screen is shown; the logo and the
+    // spinner keep their places from the screen's centre at any size.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QSize m_formSize;
+    QPoint m_logoFormPosition;
+    QPoint m_spinnerFormPosition;
     QPointer<QLabel> m_logoImageView;
     QPointer<WJActivityIndicatorView> m_activityIndicatorView;
     bool m_finished = false;

@@ -71,6 +71,17 @@ void MYRMainViewController::loadOutlets()
     m_searchTextField = WJOutlet<QLineEdit>(root, QStringLiteral("searchTextField"));
     if (m_searchView)
         m_searchViewFrame = m_searchView->geometry();
+    if (m_topBarView) {
+        const auto formFrame = [](const QWidget *widget) { return widget ? widget->geometry() : QRect(); };
+        m_topBarForm = {m_topBarView->width(),
+                        formFrame(m_showNavigationButton),
+                        formFrame(m_logoImageView),
+                        formFrame(m_titleLabel),
+                        formFrame(m_searchResultsTopBarView),
+                        formFrame(m_searchButton),
+                        formFrame(m_removeButton),
+                        formFrame(m_doneButton)};
+    }
     if (m_searchResultsTitleLabel)
         m_searchResultsTitleLabel->setText(orvio::localizedString(QString::fromLatin1(kSearchResultsKey)));
     if (!m_contentView) {
@@ -143,11 +154,44 @@ void MYRMainViewController::layoutFrame()
     m_frameView->setGeometry(bounds);
     if (m_grayOutView)
         m_grayOutView->setGeometry(bounds);
-    if (m_topBarView)
+    if (m_topBarView) {
         WJView::setWidth(m_topBarView, bounds.width());
+        layoutTopBar(bounds.width());
+    }
     if (m_contentView) {
         WJView::setWidth(m_contentView, bounds.width());
         WJView::setHeight(m_contentView, bounds.height() - WJView::y(m_contentView));
+    }
+}
+
+void MYRMainViewController::layoutTopBar(int width)
+{
+    const TopBarForm &form = m_topBarForm;
+    if (form.width <= 0)
+        return;
+    const int grow = width - form.width;
+    const auto place = [](QWidget *widget, const QRect &frame) {
+        if (widget && frame.isValid())
+            widget->setGeometry(frame);
+    };
+    for (const auto &[widget, frame] : {std::pair<QWidget *, QRect>{m_searchButton, form.searchButton},
+                                        {m_removeButton, form.removeButton},
+                                        {m_doneButton, form.doneButton}})
+        place(widget, frame.translated(grow, 0));
+    place(m_logoImageView, form.logo.translated(grow / 2, 0));
+
+    // The title, centred, keeps clear of the menu button by the form's margin.
+    const int titleLeftLimit = form.menuButton.isValid() ? form.menuButton.right() + 1 + 10 : 0;
+    const int titleX = std::max(form.title.x() + grow / 2, std::min(form.title.x(), titleLeftLimit));
+    place(m_titleLabel, QRect(titleX, form.title.y(), width - 2 * titleX, form.title.height()));
+    // The search-results bar ends where the open search field begins, less the form's gap.
+    if (form.searchResults.isValid()) {
+        const int gap = m_searchViewFrame.x() - (form.searchResults.right() + 1);
+        const int right = searchViewOpenFrame().x() - gap;
+        place(m_searchResultsTopBarView,
+              QRect(titleX, form.searchResults.y(), right - titleX, form.searchResults.height()));
+        if (m_searchResultsTitleLabel)
+            WJView::setWidth(m_searchResultsTitleLabel, right - titleX);
     }
 }
 

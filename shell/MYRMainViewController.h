@@ -146,6 +146,11 @@ private:
     void observeNotifications();
     // The frame's parts follow the size of its view.
     void layoutFrame();
+    // The top bar's controls at `width`: those on the right keep their
+    // distance to the right edge, the logo and the title stay centred, and
+    // the titles narrow to the room between the buttons and the open search
+    // field. At the form's width everything stays where the form puts it.
+    void layoutTopBar(int width);
     // The search field's frame when open (the form's) and when closed (a
     // tenth as wide, centred under the search button).
     QRect searchViewOpenFrame() const;
@@ -170,6 +175,13 @@ private:
     QPointer<MYRNavigationView> m_navigationView;
     // The search field's frame as the form places it (open).
     QRect m_searchViewFrame;
+    // The top bar's controls as the form places them.
+    struct TopBarForm
+    {
+        int width = 0;
+        QRect menuButton, logo, title, searchResults, searchButton, removeButton, doneButton;
+    };
+    TopBarForm m_topBarForm;
     bool m_deactivateGrayoutAction = false;
     bool m_allowLandscapeOrientation = false;
 };

@@ -29,7 +29,9 @@ void MYRMainViewController::connectSearchField()
     if (!m_searchTextField)
         return;
     connect(m_searchTextField, &QLineEdit::returnPressed, this, [this] { textFieldShouldReturn(); });
-    // The field's own close control.
+    // The field's own close control, its only one: Qt's clear button would
+    // stand beside it with the same icon (closing empties the field anyway).
+    m_searchTextField->setClearButtonEnabled(false);
     QAction *close = m_searchTextField->addAction(
         m_searchTextField->style()->standardIcon(QStyle::SP_LineEditClearButton), QLineEdit::TrailingPosition);
     close->setObjectName(QStringLiteral("closeSearchAction"));

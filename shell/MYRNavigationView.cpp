@@ -20,6 +20,8 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QtDebug>
 
 namespace {
@@ -69,14 +71,20 @@ MYRLabel *sectionLabel(QWidget *parent, const QRect &frame, const QString &face,
     return label;
 }
 
+// The pixel size a pillar title is drawn at before it shrinks to fit.
+const char kFullPixelSizeProperty[] = "MYRFullPixelSize";
+
 // Shrinks the label's font until its text fits the label's width, down to
-// `minimumScale` of the size it had.
+// `minimumScale` of its full size (the size it had when first fitted).
 void shrinkFontToFitWidth(QLabel *label, qreal minimumScale)
 {
     QFont font = label->font();
-    const int original = font.pixelSize();
+    if (!label->property(kFullPixelSizeProperty).isValid())
+        label->setProperty(kFullPixelSizeProperty, font.pixelSize());
+    const int original = label->property(kFullPixelSizeProperty).toInt();
     if (original <= 0)
         return;
+    font.setPixelSize(original);
     const int smallest = std::max(1, qRound(original * minimumScale));
     int size = original;
     while (size > smallest && QFontMetricsF(font).horizontalAdvance(label->text()) > label->width()) {
@@ -124,7 +132,11 @@ void MYRNavigationView::awakeFromNib()
     if (m_scrollView) {
         m_scrollView->setWidgetResizable(false);
         WJView::setWidth(m_scrollView->widget(), WJView::width(m_scrollView));
+        m_scrollView->viewport()->installEventFilter(this);
+        m_scrollViewBottomMargin = height() - (m_scrollView->y() + m_scrollView->height());
     }
+    if (m_joinButton)
+        m_joinFromBottom = height() - m_joinButton->y();
 
     const auto wire = [this](QAbstractButton *button, void (MYRNavigationView::*action)()) {
         if (button)
@@ -146,6 +158,41 @@ bool MYRNavigationView::event(QEvent *event)
     if (event->type() == QEvent::ParentChange)
         willMoveToSuperview(parentWidget());
     return QWidget::event(event);
+}
+
+bool MYRNavigationView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_scrollView && watched == m_scrollView->viewport() && event->type() == QEvent::Resize)
+        fitSectionsToViewport();
+    return QWidget::eventFilter(watched, event);
+}
+
+void MYRNavigationView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_joinButton && m_joinFromBottom >= 0)
+        WJView::setY(m_joinButton, height() - m_joinFromBottom);
+    if (m_scrollView && m_scrollViewBottomMargin >= 0)
+        WJView::setHeight(m_scrollView, std::max(0, height() - m_scrollViewBottomMargin - m_scrollView->y()));
+}
+
+void MYRNavigationView::fitSectionsToViewport()
+{
+    QWidget *sections = sectionsView();
+    if (!sections)
+        return;
+    const int change = m_scrollView->viewport()->width() - sections->width();
+    if (change == 0)
+        return;
+    WJView::setWidth(sections, sections->width() + change);
+    for (QWidget *part : sections->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (part == m_spinner)
+            continue; // centred on the menu
+        WJView::setWidth(part, part->width() + change);
+        if (auto *label = qobject_cast<QLabel *>(part);
+            label && label->property(kFullPixelSizeProperty).isValid())
+            shrinkFontToFitWidth(label, kHeaderMinimumFontScale);
+    }
 }
 
 QWidget *MYRNavigationView::sectionsView() const
@@ -218,13 +265,16 @@ void MYRNavigationView::loadNextCategory()
         return;
     const std::shared_ptr<MYRCategory> pillar = m_categories.at(m_currentIndex);
     const int y = qRound(m_currentY);
+    // The documented widths are those of the whole menu; a scroll bar takes its part.
+    const int narrowing = kHeaderWidth - sections->width();
 
-    MYRLabel *header = sectionLabel(sections, QRect(kHeaderLabelX, y + 4, kHeaderLabelWidth, kHeaderLabelHeight),
-                                    QStringLiteral("Avenir-Medium"), 16, pillar->title().toUpper());
-    shrinkFontToFitWidth(header, 0.5);
+    MYRLabel *header =
+        sectionLabel(sections, QRect(kHeaderLabelX, y + 4, kHeaderLabelWidth - narrowing, kHeaderLabelHeight),
+                     QStringLiteral("Avenir-Medium"), 16, pillar->title().toUpper());
+    shrinkFontToFitWidth(header, kHeaderMinimumFontScale);
     m_pendingHeaderLabel = header;
-    m_pendingHeaderLine = colouredView(sections, QRect(0, y + kHeaderLineOffset, kHeaderWidth, kHeaderLineHeight),
-                                       menuColor());
+    m_pendingHeaderLine = colouredView(
+        sections, QRect(0, y + kHeaderLineOffset, kHeaderWidth - narrowing, kHeaderLineHeight), menuColor());
     m_currentY += kHeaderLabelHeight;
 
     auto *spinner = new WJActivityIndicatorView(WJActivityIndicatorView::Style::Gray, sections);
@@ -277,7 +327,7 @@ void MYRNavigationView::subCategoriesLoaded(QList<std::shared_ptr<MYRTerm>> term
         if (QWidget *sections = sectionsView()) {
             const QRect headerFrame = m_pendingHeaderLabel ? m_pendingHeaderLabel->geometry() : QRect();
             QPushButton *headerButton = clearButton(
-                sections, QRect(0, headerFrame.y(), kHeaderWidth, headerFrame.height()), pillarIndex);
+                sections, QRect(0, headerFrame.y(), sections->width(), headerFrame.height()), pillarIndex);
             connect(headerButton, &QPushButton::clicked, this, [this, headerButton] { categorySelected(headerButton); });
         }
         for (int row = 0; row < terms.size(); ++row)
@@ -305,7 +355,7 @@ void MYRNavigationView::addRow(const std::shared_ptr<MYRTerm> &term, int pillarI
     qInfo("MYRNavigationView: sub-category %s \"%s\"", qPrintable(term->tid()), qPrintable(term->name()));
     term->setCategoryColor(linkColor());
     const int y = qRound(m_currentY);
-    const int menuWidth = width();
+    const int menuWidth = sections->width(); // the menu's width less a shown scroll bar
     const QRect rowFrame(0, y, menuWidth, kRowHeight);
     colouredView(sections, rowFrame, Qt::white);
     sectionLabel(sections, QRect(kRowLabelX, y, menuWidth - kRowLabelX, kRowHeight), QStringLiteral("Avenir-Book"),

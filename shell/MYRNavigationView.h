@@ -63,6 +63,8 @@ public:
     static constexpr int kSeparatorHeight = 2;
     static constexpr int kSpinnerOffset = 20;
     static constexpr int kSpinnerMargin = 40;
+    // A pillar title shrinks to fit down to half its size.
+    static constexpr qreal kHeaderMinimumFontScale = 0.5;
     // Settings open this long after the menu started closing.
     static constexpr double kSettingsDelaySeconds = 0.4;
 
@@ -126,6 +128,10 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // The join entry keeps its distance to the bottom and the scroll view
+    // takes the height between, as the form places them at its own height.
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // The pillars' answer of load number `load`.
@@ -134,6 +140,9 @@ private:
     void subCategoriesLoaded(QList<std::shared_ptr<MYRTerm>> terms, bool failed);
     void addRow(const std::shared_ptr<MYRTerm> &term, int pillarIndex, int rowIndex);
     void setContentHeight(qreal height);
+    // The sections as wide as the scroll view's viewport, which a shown
+    // scroll bar narrows: every part of them follows the change.
+    void fitSectionsToViewport();
 
     QPointer<QScrollArea> m_scrollView;
     QPointer<MYRLabel> m_usernameLabel;
@@ -154,4 +163,7 @@ private:
     QPointer<WJActivityIndicatorView> m_spinner;
     // Numbers the loads, so that answers of a load replaced by a newer one are dropped.
     quint64 m_load = 0;
+    // Distances to the bottom in the form: of the join entry's top, of the scroll view's bottom.
+    int m_joinFromBottom = -1;
+    int m_scrollViewBottomMargin = -1;
 };

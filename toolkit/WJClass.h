@@ -2,11 +2,13 @@
 
 #include "toolkit/WJValueTraits.h"
 
-#include <QHash>
+#include <QStringView>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
 
+#include <atomic>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <type_traits>
@@ -24,9 +26,13 @@ struct WJProperty
     bool secret = false;
     // Plain JSON value setting; false when the property's type cannot hold the value.
     bool (*setJson)(WJObject &object, const QJsonValue &value) = nullptr;
+    // The same for a value read in place from its dictionary (no QJsonValue made
+    // for the types whose traits read a QJsonValueConstRef).
+    bool (*setJsonElement)(WJObject &object, QJsonValueConstRef value) = nullptr;
     // Nested model object / array of nested model objects; false when the type cannot hold it.
     bool (*setObject)(WJObject &object, const std::shared_ptr<WJObject> &value) = nullptr;
-    bool (*setObjectList)(WJObject &object, const QList<std::shared_ptr<WJObject>> &value) = nullptr;
+    // Builds each dictionary of `array` into `cls` and stores the list.
+    bool (*setObjectArray)(WJObject &object, const WJClass &cls, const QJsonArray &array) = nullptr;
     // The class nested JSON under this key is built into, or nullptr (kept as JSON).
     const WJClass &(*elementClass)() = nullptr;
     // Printed form of the current value.
@@ -34,6 +40,9 @@ struct WJProperty
 };
 
 namespace wj_detail {
+template <class Traits, class Type>
+bool setObjectArray(Type &member, const WJClass &cls, const QJsonArray &array);
+
 template <class M>
 struct MemberPointer;
 template <class C, class T>
@@ -61,11 +70,14 @@ public:
         property.setJson = [](WJObject &o, const QJsonValue &v) {
             return Traits::fromJson(static_cast<Owner &>(o).*Member, v);
         };
+        property.setJsonElement = [](WJObject &o, QJsonValueConstRef v) {
+            return Traits::fromJson(static_cast<Owner &>(o).*Member, v);
+        };
         property.setObject = [](WJObject &o, const std::shared_ptr<WJObject> &v) {
             return Traits::fromObject(static_cast<Owner &>(o).*Member, v);
         };
-        property.setObjectList = [](WJObject &o, const QList<std::shared_ptr<WJObject>> &v) {
-            return Traits::fromObjectList(static_cast<Owner &>(o).*Member, v);
+        property.setObjectArray = [](WJObject &o, const WJClass &cls, const QJsonArray &array) {
+            return wj_detail::setObjectArray<Traits>(static_cast<Owner &>(o).*Member, cls, array);
         };
         property.elementClass = Traits::elementClass;
         property.describe = [](const WJObject &o) {
@@ -108,21 +120,60 @@ public:
     // The properties this class itself declares, in declaration order.
     const QList<WJProperty> &properties() const;
     // The property named `name` of this class or of its nearest base class that has one.
-    const WJProperty *findProperty(const QString &name) const;
+    const WJProperty *findProperty(QStringView name) const
+    {
+        if (!m_ready.load(std::memory_order_acquire))
+            build();
+        const size_t hash = keyHash(name);
+        const KeySlot *table = m_keys.constData();
+        for (size_t i = hash & m_keyMask;; i = (i + 1) & m_keyMask) {
+            const KeySlot &slot = table[i];
+            if (!slot.property)
+                return nullptr;
+            if (slot.hash == hash && slot.property->name.size() == name.size()
+                && std::memcmp(slot.property->name.constData(), name.data(), size_t(name.size()) * sizeof(QChar)) == 0)
+                return slot.property;
+        }
+    }
 
     template <class T>
     static const WJClass &of();
 
 private:
+    // Open-addressing table of every property a key can reach (own first, then
+    // the bases'), by a hash of the name computed once when the table is built:
+    // a look-up hashes the key once and compares one or two names.
+    struct KeySlot
+    {
+        size_t hash = 0;
+        const WJProperty *property = nullptr;
+    };
+
+    // FNV-1a over the UTF-16 units of a key: cheap for the short keys of the
+    // service's JSON, and the same for a QString and a view on it.
+    static size_t keyHash(QStringView key)
+    {
+        size_t hash = 14695981039346656037ULL;
+        const char16_t *units = key.utf16();
+        for (qsizetype i = 0, n = key.size(); i < n; ++i) {
+            hash ^= units[i];
+            hash *= 1099511628211ULL;
+        }
+        return hash;
+    }
+
     void build() const;
+    void insertKey(const WJProperty *property) const;
 
     QString m_name;
     const WJClass *m_superclass;
     Factory m_factory;
     Describer m_describer;
     mutable std::once_flag m_built;
+    mutable std::atomic<bool> m_ready{false};
     mutable QList<WJProperty> m_properties;
-    mutable QHash<QString, qsizetype> m_index;
+    mutable QList<KeySlot> m_keys;
+    mutable size_t m_keyMask = 0;
 };
 
 template <class T>
@@ -142,6 +193,40 @@ const WJClass &WJClass::of()
                              },
                              &T::wjDescribeProperties);
     return cls;
+}
+
+namespace wj_detail {
+// A list of model objects is built in place; any other type gets the objects
+// built all the same and says whether it takes them.
+template <class Traits, class Type>
+bool setObjectArray(Type &member, const WJClass &cls, const QJsonArray &array)
+{
+    if constexpr (requires { Traits::fromObjectArray(member, cls, array); }) {
+        return Traits::fromObjectArray(member, cls, array);
+    } else {
+        QList<std::shared_ptr<WJObject>> objects = cls.createList(array);
+        return Traits::fromObjectList(member, objects);
+    }
+}
+} // namespace wj_detail
+
+template <class T>
+bool WJValueTraits<QList<std::shared_ptr<T>>>::fromObjectArray(List &m, const WJClass &cls, const QJsonArray &array)
+{
+    List list;
+    list.reserve(array.size());
+    for (auto it = array.constBegin(), end = array.constEnd(); it != end; ++it) {
+        // Each element is mapped in a scope of its own, so its temporaries go
+        // before the next element is built. Elements that are not
+        // dictionaries, or not built into a T, are left out.
+        const QJsonValueConstRef element = *it;
+        if (element.type() != QJsonValue::Object)
+            continue;
+        if (auto typed = wj_detail::objectAs<T>(cls.createWithDictionary(element.toObject())))
+            list.append(std::move(typed));
+    }
+    m = std::move(list);
+    return true;
 }
 
 template <class T>

@@ -1,6 +1,7 @@
 #include "WJFileDataCache.h"
 
 #include "platform/Clock.h"
+#include "platform/MainQueue.h"
 #include "toolkit/WJHashUtil.h"
 
 #include <QDir>
@@ -10,9 +11,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRecursiveMutex>
-#include <QSaveFile>
+#include <QThread>
+#include <QThreadPool>
+#include <QHash>
 #include <QStandardPaths>
 
+#include <cstdio>
 #include <limits>
 
 namespace {
@@ -27,6 +31,23 @@ QRecursiveMutex &fileLock()
     static QRecursiveMutex lock;
     return lock;
 }
+
+// Records handed to the pool for writing, by file path, so that reads, checks
+// and removals see a write the moment it is asked for. `serial` tells a queued
+// write whether its record is still the one to write.
+struct PendingWrite
+{
+    QByteArray record;
+    quint64 serial = 0;
+};
+
+QHash<QString, PendingWrite> &pendingWrites()
+{
+    static QHash<QString, PendingWrite> pending;
+    return pending;
+}
+
+quint64 g_writeSerial = 0;
 
 QString &cachesDirectory()
 {
@@ -51,6 +72,28 @@ void makeOwnerOnlyFolder(const QString &path)
             return;
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
+}
+
+bool writeRecord(const QString &path, const QByteArray &record)
+{
+    // Written whole to a file of its own, then renamed over the old one, so a
+    // reader sees the old record or the new one, never half of one. No fsync:
+    // a cache entry lost in a power cut is fetched again, and a sync would
+    // stall the writer for nothing.
+    QFile file(path + QStringLiteral(".%1.tmp").arg(quintptr(QThread::currentThreadId()), 0, 16));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const bool written = file.write(record) == record.size();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError) {
+        file.remove();
+        return false;
+    }
+    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        file.remove();
+        return false;
+    }
+    return true;
 }
 
 QByteArray encodeRecord(const QByteArray &data, const QDateTime &expiry)
@@ -123,14 +166,23 @@ bool WJFileDataCache::writeToFile(const QByteArray &data, const QString &key, qu
     const QString path = getFilePathForKey(key);
     if (path.isEmpty())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(record) != record.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    if (!orvio::MainQueue::isMainThread())
+        return writeRecord(path, record);
+    if (!QFileInfo(QFileInfo(path).path()).isDir())
+        return false; // no folder to write into: fails now, as a direct write would
+    // The GUI thread does no file writing: the pool writes the record, and
+    // until then reads find it in the pending table.
+    const quint64 serial = ++g_writeSerial;
+    pendingWrites().insert(path, {record, serial});
+    QThreadPool::globalInstance()->start([path, serial]() {
+        QMutexLocker writing(&fileLock());
+        const auto it = pendingWrites().constFind(path);
+        if (it == pendingWrites().cend() || it->serial != serial)
+            return; // removed or rewritten meanwhile
+        writeRecord(path, it->record);
+        pendingWrites().remove(path);
+    });
+    return true;
 }
 
 void WJFileDataCache::cacheData(const QByteArray &data, const QString &key)
@@ -154,10 +206,15 @@ std::optional<QByteArray> WJFileDataCache::retrieveFromFile(const QString &key,
     const QString path = getFilePathForKey(key);
     if (path.isEmpty())
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const auto record = decodeRecord(file.readAll());
+    std::optional<Record> record;
+    if (const auto it = pendingWrites().constFind(path); it != pendingWrites().cend()) {
+        record = decodeRecord(it->record);
+    } else {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        record = decodeRecord(file.readAll());
+    }
     if (!record)
         return std::nullopt;
     if (reference && record->date < *reference)
@@ -179,13 +236,16 @@ void WJFileDataCache::removeDataForKey(const QString &key)
 {
     QMutexLocker locker(&fileLock());
     const QString path = getFilePathForKey(key);
-    if (!path.isEmpty())
+    if (!path.isEmpty()) {
+        pendingWrites().remove(path);
         QFile::remove(path);
+    }
 }
 
 void WJFileDataCache::clearCache()
 {
     QMutexLocker locker(&fileLock());
+    pendingWrites().clear();
     QDirIterator it(folderPath(), {QStringLiteral("*.plist")}, QDir::Files | QDir::Hidden,
                     QDirIterator::Subdirectories);
     while (it.hasNext())
@@ -196,5 +256,5 @@ bool WJFileDataCache::keyExists(const QString &key)
 {
     QMutexLocker locker(&fileLock());
     const QString path = getFilePathForKey(key);
-    return !path.isEmpty() && QFileInfo::exists(path);
+    return !path.isEmpty() && (pendingWrites().contains(path) || QFileInfo::exists(path));
 }

@@ -13,8 +13,11 @@
 // A file is a JSON record of exactly two entries:
 //   {"data": "<the bytes, base64>", "date": "<expiry, ISO 8601 UTC with milliseconds>"}
 // It is valid only with exactly those two entries, a readable date and base64
-// data; anything else reads as absent. Files are written atomically (a complete
-// file or none). The folder is created 0700, with its parents, when a path is built.
+// data; anything else reads as absent. Files are written whole to a temporary
+// file and renamed over the old one (a complete file or none; no fsync: a
+// cache entry lost in a power cut is fetched again). A write asked for on the
+// GUI thread is done on a pool thread; until it is, reads, keyExists and
+// removals see it as written. The folder is created 0700, with its parents, when a path is built.
 //
 // Class operations only; all file work is serialised on one re-entrant lock, so
 // the cache may be used from any thread.

@@ -3,10 +3,9 @@
 #include "toolkit/WJJsonText.h"
 
 #include <QFile>
-#include <QHttpMultiPart>
-#include <QHttpPart>
 #include <QJsonValue>
-#include <QNetworkRequest>
+#include <QRandomGenerator>
+#include <QUrl>
 
 namespace {
 
@@ -20,14 +19,6 @@ QByteArray quotedHeaderParameter(const QString &text)
     bytes.replace('\r', "%0D");
     bytes.replace('\n', "%0A");
     return '"' + bytes + '"';
-}
-
-QHttpPart fieldPart(const QString &name, const QString &value)
-{
-    QHttpPart part;
-    part.setRawHeader("Content-Disposition", "form-data; name=" + quotedHeaderParameter(name));
-    part.setBody(value.toUtf8());
-    return part;
 }
 
 } // namespace
@@ -82,28 +73,43 @@ QByteArray WJFormFields::urlEncoded() const
     return body;
 }
 
-QHttpMultiPart *WJFormFields::multipart(const FilePart &file, QObject *parent, QString &error) const
+std::optional<QByteArray> WJFormFields::multipartBody(const FilePart &file, const QByteArray &boundary,
+                                                     QString &error) const
 {
-    auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType, parent);
-    for (const auto &[name, value] : m_fields)
-        multipart->append(fieldPart(name, value));
-
-    QHttpPart part;
-    part.setRawHeader("Content-Disposition", "form-data; name=" + quotedHeaderParameter(file.key) +
-                                                 "; filename=" + quotedHeaderParameter(file.fileName));
-    part.setRawHeader("Content-Type", file.contentType.isEmpty() ? QByteArray("application/octet-stream")
-                                                                 : file.contentType.toUtf8());
+    QByteArray content;
     if (const auto *url = std::get_if<QUrl>(&file.data)) {
-        auto *device = new QFile(url->toLocalFile(), multipart);
-        if (!url->isLocalFile() || !device->open(QIODevice::ReadOnly)) {
+        QFile device(url->toLocalFile());
+        if (!url->isLocalFile() || !device.open(QIODevice::ReadOnly)) {
             error = QStringLiteral("The file to upload cannot be read: %1").arg(url->toDisplayString());
-            delete multipart;
-            return nullptr;
+            return std::nullopt;
         }
-        part.setBodyDevice(device);
+        content = device.readAll();
     } else if (const auto *bytes = std::get_if<QByteArray>(&file.data)) {
-        part.setBody(*bytes);
+        content = *bytes;
     }
-    multipart->append(part);
-    return multipart;
+
+    QByteArray body;
+    const QByteArray delimiter = "--" + boundary + "\r\n";
+    for (const auto &[name, value] : m_fields) {
+        body += delimiter;
+        body += "Content-Disposition: form-data; name=" + quotedHeaderParameter(name) + "\r\n\r\n";
+        body += value.toUtf8() + "\r\n";
+    }
+    body += delimiter;
+    body += "Content-Disposition: form-data; name=" + quotedHeaderParameter(file.key) +
+            "; filename=" + quotedHeaderParameter(file.fileName) + "\r\n";
+    body += "Content-Type: " +
+            (file.contentType.isEmpty() ? QByteArray("application/octet-stream") : file.contentType.toUtf8()) +
+            "\r\n\r\n";
+    body += content + "\r\n";
+    body += "--" + boundary + "--\r\n";
+    return body;
+}
+
+QByteArray WJFormFields::makeBoundary()
+{
+    QByteArray random(24, Qt::Uninitialized);
+    for (char &byte : random)
+        byte = char(QRandomGenerator::global()->bounded(256));
+    return "boundary_.oOo._" + random.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 }

@@ -9,8 +9,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
-class QHttpMultiPart;
-class QObject;
+#include <optional>
 
 // The form fields of one request, in the order they are sent, and the two
 // bodies they travel in: application/x-www-form-urlencoded, or
@@ -46,9 +45,12 @@ public:
         QString key;         // the field name
     };
 
-    // The fields and the file part as multipart/form-data, owned by `parent`.
-    // Nothing, with the reason in `error`, when the local file cannot be read.
-    QHttpMultiPart *multipart(const FilePart &file, QObject *parent, QString &error) const;
+    // The fields and then the file part as a multipart/form-data body split by
+    // `boundary`. Nothing, with the reason in `error`, when the local file cannot be read.
+    std::optional<QByteArray> multipartBody(const FilePart &file, const QByteArray &boundary,
+                                            QString &error) const;
+    // A fresh random boundary (a file's bytes cannot guess it).
+    static QByteArray makeBoundary();
 
 private:
     QList<QPair<QString, QString>> m_fields;

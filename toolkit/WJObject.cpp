@@ -19,57 +19,91 @@ bool isObjectInterfaceName(const QString &name)
 WJObject::WJObject() = default;
 WJObject::~WJObject() = default;
 
+namespace {
+// Whether a value is built into model objects (a dictionary, or an array whose
+// first element is a dictionary) rather than set as a plain value.
+bool isNested(QJsonValue::Type type, QJsonValueConstRef value)
+{
+    if (type == QJsonValue::Object)
+        return true;
+    if (type != QJsonValue::Array)
+        return false;
+    const QJsonArray array = value.toArray();
+    return !array.isEmpty() && array.at(0).isObject();
+}
+} // namespace
+
 void WJObject::initWithDictionary(const QJsonObject &dictionary)
 {
-    const auto id = dictionary.constFind(kIdKey);
-    const bool hasId = id != dictionary.constEnd();
-    if (hasId) {
-        // Through the integer value for integral numbers; text as it stands;
-        // null, arrays and dictionaries leave the identifier unset.
-        setIdentifier(WJJsonText::text(*id));
-    } else {
-        const auto description = dictionary.constFind(kDescriptionKey);
-        if (description != dictionary.constEnd())
-            setDesc(WJJsonText::text(*description));
+    // One pass over the dictionary, each value read in place. "description"
+    // fills desc only when the dictionary has no "id", which may come after
+    // it: it is held until the end of the pass and then either fills desc or
+    // is offered like any other key.
+    const WJClass &cls = wjClass();
+    const auto end = dictionary.constEnd();
+    auto description = end;
+    bool hasId = false;
+    // A "desc" key sorts before "description" and wins over it, as it did
+    // when desc was filled before the pass.
+    static const WJProperty *const descProperty = WJObject::staticClass().findProperty(u"desc");
+    bool descSetByKey = false;
+
+    for (auto it = dictionary.constBegin(); it != end; ++it) {
+        const QString key = it.key();
+        const QJsonValueConstRef value = *it;
+        const QJsonValue::Type type = value.type();
+
+        if (key == kIdKey) {
+            hasId = true;
+            // Through the integer value for integral numbers; text as it stands;
+            // null, arrays and dictionaries leave the identifier unset.
+            setIdentifier(WJJsonText::text(value));
+        } else if (key == kDescriptionKey) {
+            description = it;
+        }
+
+        if (isNested(type, value)) {
+            setNestedValue(key, cls.findProperty(key), value);
+            continue;
+        }
+        if (type == QJsonValue::Null || type == QJsonValue::Undefined)
+            continue;
+        // The key that filled identifier is not offered again; "description" waits.
+        if (key == kIdKey || it == description)
+            continue;
+        if (const WJProperty *property = cls.findProperty(key)) {
+            if (property->setJsonElement(*this, value) && property == descProperty)
+                descSetByKey = true;
+        } else {
+            setValueForUndefinedKey(value, key);
+        }
     }
 
-    for (auto it = dictionary.constBegin(); it != dictionary.constEnd(); ++it) {
-        const QString key = it.key();
-        const QJsonValue value = it.value();
-        if (value.isObject()) {
-            setNestedValue(key, value);
-            continue;
-        }
-        if (value.isArray()) {
-            const QJsonArray array = value.toArray();
-            if (!array.isEmpty() && array.first().isObject()) {
-                setNestedValue(key, value);
-                continue;
-            }
-        }
-        if (value.isNull() || value.isUndefined())
-            continue;
-        // The key that filled identifier or desc is not offered again.
-        if (hasId ? key == kIdKey : key == kDescriptionKey)
-            continue;
-        setValue(value, key);
+    if (description == end)
+        return;
+    const QJsonValueConstRef value = *description;
+    const QJsonValue::Type type = value.type();
+    if (!hasId) {
+        if (!descSetByKey)
+            setDesc(WJJsonText::text(value));
     }
+    else if (type != QJsonValue::Null && type != QJsonValue::Undefined && !isNested(type, value))
+        setValue(value, kDescriptionKey);
 }
 
-void WJObject::setNestedValue(const QString &key, const QJsonValue &value)
+void WJObject::setNestedValue(const QString &key, const WJProperty *property, QJsonValueConstRef value)
 {
-    const WJProperty *property = wjClass().findProperty(key);
     bool set = false;
     if (property) {
         const WJClass *cls = classForKey(key);
         if (!cls) {
-            set = property->setJson(*this, value);
-        } else if (value.isObject()) {
+            set = property->setJsonElement(*this, value);
+        } else if (value.type() == QJsonValue::Object) {
             if (auto object = cls->createWithDictionary(value.toObject()))
                 set = property->setObject(*this, object);
         } else {
             // Elements that are not dictionaries are left out.
-            set = property->setObjectList(*this, cls->createList(value.toArray()));
+            set = property->setObjectArray(*this, *cls, value.toArray());
         }
     }
     if (!set) {

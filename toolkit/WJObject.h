@@ -139,5 +139,5 @@ public:
     WJ_PROPERTY(QString, desc, setDesc)
 
 private:
-    void setNestedValue(const QString &key, const QJsonValue &value);
+    void setNestedValue(const QString &key, const WJProperty *property, QJsonValueConstRef value);
 };

@@ -4,35 +4,23 @@
 #include "platform/LocalizedString.h"
 #include "platform/MainQueue.h"
 #include "toolkit/WJFormFields.h"
-#include "toolkit/WJInactivityTimer.h"
+#include "toolkit/WJHTTPClient.h"
 #include "toolkit/WJReplyReading.h"
 #include "toolkit/WJURLAdditions.h"
 #include "toolkit/WJURLLoaderRequest.h"
 
-#include <QCoreApplication>
-#include <QHttpMultiPart>
-#include <QNetworkAccessManager>
-#include <QNetworkCookie>
-#include <QNetworkCookieJar>
-#include <QNetworkRequest>
+#include <QThread>
 #include <QUrl>
 #include <QtDebug>
+
+#include <atomic>
 
 namespace {
 
 constexpr int kMethodPost = 1;
 
-double s_timeOut = WJURLLoader::kDefaultTimeOut;
-double s_uploadTimeOut = WJURLLoader::kDefaultUploadTimeOut;
-
-// A cookie store that never stores: no cookie a server sets is ever sent back.
-class WJNoCookieJar : public QNetworkCookieJar
-{
-public:
-    using QNetworkCookieJar::QNetworkCookieJar;
-    QList<QNetworkCookie> cookiesForUrl(const QUrl &) const override { return {}; }
-    bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
-};
+std::atomic<double> s_timeOut = WJURLLoader::kDefaultTimeOut;
+std::atomic<double> s_uploadTimeOut = WJURLLoader::kDefaultUploadTimeOut;
 
 // "<model> - <system version> orvio-ipad-build: <short version>.<build number>", on phones too.
 QByteArray userAgent()
@@ -42,14 +30,6 @@ QByteArray userAgent()
             QStringLiteral(" orvio-ipad-build: ") + device.shortVersion() + QLatin1Char('.') +
             device.buildNumber())
         .toUtf8();
-}
-
-// Qt's cookie store and response cache are not used: the Cookie header is the
-// one set by hand, and a server's cookies are neither stored nor replayed.
-void switchCookieStoreOff(QNetworkRequest &request)
-{
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
 }
 
 } // namespace
@@ -82,6 +62,13 @@ WJURLLoader *WJURLLoader::sharedInstance()
 void WJURLLoader::setURL(const QString &url, int action, const QVariantMap &postValues,
                          std::weak_ptr<WJURLLoaderDelegate> delegate)
 {
+    // The loader's state is the GUI thread's: a call from elsewhere is queued there.
+    if (!orvio::MainQueue::isMainThread()) {
+        orvio::MainQueue::async([this, url, action, postValues, delegate]() {
+            setURL(url, action, postValues, delegate);
+        });
+        return;
+    }
     setUrl(url);
     setCallType(action);
     setPostValues(postValues);
@@ -91,6 +78,12 @@ void WJURLLoader::setURL(const QString &url, int action, const QVariantMap &post
 void WJURLLoader::setData(const WJFileData &data, const QString &fileName, const QString &contentType,
                           const QString &key)
 {
+    if (!orvio::MainQueue::isMainThread()) {
+        orvio::MainQueue::async([this, data, fileName, contentType, key]() {
+            setData(data, fileName, contentType, key);
+        });
+        return;
+    }
     setFileData(data);
     setFileName(fileName);
     setFileContentType(contentType);
@@ -163,6 +156,16 @@ void WJURLLoader::startAsynchronousUsingTokenUsingBlocks(bool useToken, bool usi
                                                          int method, const QVariantMap &postParameters,
                                                          WJURLLoaderCompletion completion)
 {
+    // Every start runs on the GUI thread, where the loader's state lives: one
+    // from another thread is queued there whole, before it touches anything.
+    if (!orvio::MainQueue::isMainThread()) {
+        orvio::MainQueue::async([=, this]() {
+            startAsynchronousUsingTokenUsingBlocks(useToken, usingBlocks, url, responseClass, fileData, fileName,
+                                                   fileContentType, fileKey, hideConnectivityError, method,
+                                                   postParameters, completion);
+        });
+        return;
+    }
     setHideConnectivityError(hideConnectivityError);
     Send arguments;
     arguments.useToken = useToken;
@@ -191,6 +194,10 @@ void WJURLLoader::getAsynchronousWithURL(const QString &url, WJURLLoaderCompleti
 void WJURLLoader::getAsynchronousWithURL(const QString &url, bool hideConnectivityError,
                                          WJURLLoaderCompletion completion)
 {
+    if (!orvio::MainQueue::isMainThread()) {
+        orvio::MainQueue::async([=, this]() { getAsynchronousWithURL(url, hideConnectivityError, completion); });
+        return;
+    }
     setHideConnectivityError(hideConnectivityError);
     Send arguments;
     arguments.serviceHeaders = false;
@@ -205,12 +212,20 @@ void WJURLLoader::showError(const QString &) {}
 
 void WJURLLoader::setSessionHook(std::function<bool()> loggedIn, std::function<QString()> idToken)
 {
+    if (!orvio::MainQueue::isMainThread()) {
+        orvio::MainQueue::async([loggedIn, idToken]() { setSessionHook(loggedIn, idToken); });
+        return;
+    }
     sharedInstance()->m_loggedIn = std::move(loggedIn);
     sharedInstance()->m_idToken = std::move(idToken);
 }
 
 void WJURLLoader::setErrorReporter(std::function<void(const QString &)> reporter)
 {
+    if (!orvio::MainQueue::isMainThread()) {
+        orvio::MainQueue::async([reporter]() { setErrorReporter(reporter); });
+        return;
+    }
     sharedInstance()->m_errorReporter = std::move(reporter);
 }
 
@@ -235,25 +250,14 @@ double WJURLLoader::uploadTimeOutInterval()
     return s_uploadTimeOut;
 }
 
-QNetworkAccessManager *WJURLLoader::networkAccessManager()
+WJHTTPClient &WJURLLoader::httpClient()
 {
-    if (!m_manager) {
-        m_manager = new QNetworkAccessManager(QCoreApplication::instance());
-        m_manager->setCookieJar(new WJNoCookieJar(m_manager));
-        // Ended first thing when the application object goes, while Qt's TLS
-        // backend is still there for the connections it closes.
-        qAddPostRoutine([]() { delete sharedInstance()->m_manager; });
-    }
-    return m_manager;
+    return WJHTTPClient::shared();
 }
 
 void WJURLLoader::send(const Send &arguments)
 {
-    // The manager and every callback live on the main thread.
-    if (!orvio::MainQueue::isMainThread()) {
-        orvio::MainQueue::async([this, arguments]() { send(arguments); });
-        return;
-    }
+    Q_ASSERT(orvio::MainQueue::isMainThread());
     const auto &pending = arguments.pending;
     const QUrl url(arguments.url);
     if (!WJURLAdditions::isWebURL(url)) {
@@ -261,111 +265,92 @@ void WJURLLoader::send(const Send &arguments)
         return;
     }
 
-    QNetworkRequest request(url);
+    WJHTTPRequest request;
+    request.url = url;
     // Sent as is, so a chunked reply is read as it comes and the inactivity timer sees steady data.
-    request.setRawHeader("Accept-Encoding", "identity");
+    request.addHeader("Accept-Encoding", "identity");
     if (arguments.serviceHeaders) {
         if (arguments.useToken && m_loggedIn && m_loggedIn()) {
             // The sign-in token never travels over plain HTTP.
             if (url.scheme() == QLatin1String("https")) {
-                request.setRawHeader("Cookie", "idToken=" + (m_idToken ? m_idToken() : QString()).toUtf8());
-                // A hand-set header travels with a followed redirect: keep the token on its own host.
-                request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                                     QNetworkRequest::SameOriginRedirectPolicy);
+                request.addHeader("Cookie", "idToken=" + (m_idToken ? m_idToken() : QString()).toUtf8());
+                // Redirects keep the token on its own origin.
+                request.sameOriginRedirects = true;
             } else
                 qWarning("WJURLLoader: the sign-in cookie is left out of a request over plain http");
         }
-        request.setRawHeader("Accept", "application/json");
-        request.setRawHeader("User-Agent", userAgent());
-        switchCookieStoreOff(request);
+        request.addHeader("Accept", "application/json");
+        request.addHeader("User-Agent", userAgent());
     }
 
-    QNetworkAccessManager *manager = networkAccessManager();
-    QNetworkReply *reply = nullptr;
     // Only a POST carries the file part.
     const bool upload =
         arguments.method == kMethodPost && !std::holds_alternative<std::monostate>(arguments.fileData);
-    if (arguments.method != kMethodPost) {
+    if (arguments.method == kMethodPost) {
         // A GET carries no body: its parameters are in the URL already.
-        reply = manager->get(request);
-    } else {
+        request.post = true;
         WJFormFields fields;
         fields.addFields(arguments.postParameters);
         const QVariantMap extra = postValues();
         for (auto it = extra.cbegin(); it != extra.cend(); ++it)
             fields.setField(it.key(), WJFormFields::fieldText(it.value()));
         if (upload) {
-            request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-            request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
             QString error;
-            QHttpMultiPart *multipart = fields.multipart(
-                {arguments.fileData, arguments.fileName, arguments.fileContentType, arguments.fileKey},
-                nullptr, error);
-            if (!multipart) {
+            const QByteArray boundary = WJFormFields::makeBoundary();
+            const std::optional<QByteArray> body = fields.multipartBody(
+                {arguments.fileData, arguments.fileName, arguments.fileContentType, arguments.fileKey}, boundary,
+                error);
+            if (!body) {
                 failLater(pending, error);
                 return;
             }
-            reply = manager->post(request, multipart);
-            multipart->setParent(reply);
+            request.body = *body;
+            request.addHeader("Content-Type", "multipart/form-data; boundary=" + boundary);
         } else {
-            request.setHeader(QNetworkRequest::ContentTypeHeader,
-                              QByteArrayLiteral("application/x-www-form-urlencoded"));
-            reply = manager->post(request, fields.urlEncoded());
+            request.body = fields.urlEncoded();
+            request.addHeader("Content-Type", "application/x-www-form-urlencoded");
         }
     }
-    watch(reply, pending, upload ? s_uploadTimeOut : s_timeOut);
-}
-
-void WJURLLoader::watch(QNetworkReply *reply, const std::shared_ptr<WJURLLoaderRequest> &pending,
-                        double timeOut)
-{
-    WJInactivityTimer::watch(reply, timeOut, [pending]() { pending->timedOut = true; });
-    QObject::connect(reply, &QNetworkReply::finished, reply,
-                     [this, reply, pending]() { requestEnded(reply, pending); });
+    request.inactivitySeconds = upload ? s_uploadTimeOut.load() : s_timeOut.load();
+    httpClient().start(request, [this, pending](const WJHTTPResponse &response) { requestEnded(response, *pending); });
 }
 
 void WJURLLoader::failLater(const std::shared_ptr<WJURLLoaderRequest> &pending, const QString &message)
 {
     orvio::MainQueue::async(
-        [this, pending, message]() { requestDidFail(nullptr, *pending, 0, QString(), message, false); });
+        [this, pending, message]() { requestDidFail(*pending, 0, QString(), message, false); });
 }
 
-void WJURLLoader::requestEnded(QNetworkReply *reply, const std::shared_ptr<WJURLLoaderRequest> &pending)
+void WJURLLoader::requestEnded(const WJHTTPResponse &response, const WJURLLoaderRequest &pending)
 {
-    reply->deleteLater();
-    const int statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    // An aborted reply is closed: there is nothing left to read.
-    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
-    const QNetworkReply::NetworkError error = reply->error();
-    if (!pending->timedOut && WJReplyReading::isAnswered(error, statusCode)) {
-        requestDidFinished(reply, *pending, statusCode, body);
+    if (!response.timedOut && WJReplyReading::isAnswered(response.error, response.statusCode)) {
+        requestDidFinished(pending, response.statusCode, response.body);
         return;
     }
-    const QString responseString = statusCode > 0 ? QString::fromUtf8(body) : QString();
-    if (pending->timedOut)
-        requestDidFail(reply, *pending, statusCode, responseString, QStringLiteral("The request timed out"),
-                       true);
+    const QString responseString = response.statusCode > 0 ? QString::fromUtf8(response.body) : QString();
+    if (response.timedOut)
+        requestDidFail(pending, response.statusCode, responseString, QStringLiteral("The request timed out"), true);
     else
-        requestDidFail(reply, *pending, statusCode, responseString, reply->errorString(),
-                       WJReplyReading::isConnectionFailure(error));
+        requestDidFail(pending, response.statusCode, responseString, response.errorString,
+                       WJReplyReading::isConnectionFailure(response.error));
 }
 
-void WJURLLoader::requestDidFinished(QNetworkReply *reply, const WJURLLoaderRequest &pending, int statusCode,
+void WJURLLoader::requestDidFinished(const WJURLLoaderRequest &pending, int statusCode,
                                      const QByteArray &body)
 {
     const QString text = QString::fromUtf8(body);
     if (auto result = WJReplyReading::successfulResult(statusCode, body, pending.responseClass))
-        informDelegateAboutSuccessWithRequest(reply, pending, *result, statusCode, text);
+        informDelegateAboutSuccessWithRequest(pending, *result, statusCode, text);
     else
-        informDelegateAboutFailureWithRequest(reply, pending, statusCode, text,
+        informDelegateAboutFailureWithRequest(pending, statusCode, text,
                                               orvio::localizedString(QStringLiteral("UNEXPECTED_ERROR")));
 }
 
-void WJURLLoader::requestDidFail(QNetworkReply *reply, const WJURLLoaderRequest &pending, int statusCode,
+void WJURLLoader::requestDidFail(const WJURLLoaderRequest &pending, int statusCode,
                                  const QString &responseString, const QString &message,
                                  bool connectionFailure)
 {
-    informDelegateAboutFailureWithRequest(reply, pending, statusCode, responseString, message);
+    informDelegateAboutFailureWithRequest(pending, statusCode, responseString, message);
     // The caller hears of the failure first; then, for a failed connection, the viewer.
     if (connectionFailure && !pending.hideConnectivityError) {
         const QString popup = orvio::localizedString(QStringLiteral("A connection failure occurred"));
@@ -376,8 +361,7 @@ void WJURLLoader::requestDidFail(QNetworkReply *reply, const WJURLLoaderRequest 
     }
 }
 
-void WJURLLoader::informDelegateAboutSuccessWithRequest(QNetworkReply *reply,
-                                                        const WJURLLoaderRequest &pending,
+void WJURLLoader::informDelegateAboutSuccessWithRequest(const WJURLLoaderRequest &pending,
                                                         const WJResult &serializedObject, int statusCode,
                                                         const QString &string)
 {
@@ -391,28 +375,27 @@ void WJURLLoader::informDelegateAboutSuccessWithRequest(QNetworkReply *reply,
         return;
     switch (serializedObject.kind()) {
     case WJResult::Kind::Object:
-        receiver->URLLoaderRequestFinishedObject(this, reply, serializedObject.object(), statusCode, string);
+        receiver->URLLoaderRequestFinishedObject(this, nullptr, serializedObject.object(), statusCode, string);
         break;
     case WJResult::Kind::Dictionary:
-        receiver->URLLoaderRequestFinishedDictionary(this, reply, serializedObject.dictionary(), statusCode,
+        receiver->URLLoaderRequestFinishedDictionary(this, nullptr, serializedObject.dictionary(), statusCode,
                                                      string);
         break;
     case WJResult::Kind::ObjectArray:
     case WJResult::Kind::Array:
-        receiver->URLLoaderRequestFinishedArray(this, reply, serializedObject, statusCode, string);
+        receiver->URLLoaderRequestFinishedArray(this, nullptr, serializedObject, statusCode, string);
         break;
     case WJResult::Kind::Nothing:
         break;
     }
 }
 
-void WJURLLoader::informDelegateAboutFailureWithRequest(QNetworkReply *reply,
-                                                        const WJURLLoaderRequest &pending, int statusCode,
+void WJURLLoader::informDelegateAboutFailureWithRequest(const WJURLLoaderRequest &pending, int statusCode,
                                                         const QString &responseString, const QString &message)
 {
     if (!pending.usingBlocks) {
         if (const auto receiver = delegate().lock())
-            receiver->URLLoaderRequestFailed(this, reply, statusCode, message);
+            receiver->URLLoaderRequestFailed(this, nullptr, statusCode, message);
         return;
     }
     const int code = statusCode == 101 ? kErrorSwitchingProtocols : kErrorUnexpected;

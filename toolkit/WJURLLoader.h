@@ -15,7 +15,8 @@
 #include <functional>
 #include <memory>
 
-class QNetworkAccessManager;
+class WJHTTPClient;
+struct WJHTTPResponse;
 struct WJURLLoaderRequest;
 
 // What a request started with a completion delivers: on success the result,
@@ -33,11 +34,16 @@ using WJURLLoaderCompletion = std::function<void(const WJResult &result, int sta
 // Connection failures and time-outs are also shown through the error
 // reporter, after the completion, unless the start hid them.
 //
-// Requests go through one QNetworkAccessManager on the main thread, with no
+// Requests go through the app's one HTTP client (WJHTTPClient), with no
 // cookie store: the only cookie sent is the one set by hand. A request that
 // receives nothing for timeOutInterval() (10 s; uploads 600 s) fails as a
-// time-out. Completions, mapping and delegate calls run on the main thread;
-// a start from another thread is moved there. See toolkit/README.md.
+// time-out. A POST is sent once, a GET at most twice (see WJHTTPClient).
+//
+// Threads: the loader's state (its properties, hooks and requests) belongs to
+// the GUI thread. A start, setURL, setData or a hook setter called on another
+// thread is queued to the GUI thread whole and runs there; the WJ_PROPERTY
+// setters are GUI-thread only. Completions, mapping and delegate calls run on
+// the GUI thread, never under a lock. See toolkit/README.md.
 class WJURLLoader : public WJObject
 {
     WJ_OBJECT(WJURLLoader, WJObject)
@@ -143,8 +149,8 @@ public:
     static double timeOutInterval();
     static double uploadTimeOutInterval();
 
-    // The manager requests go through (made on first use, on the main thread).
-    QNetworkAccessManager *networkAccessManager();
+    // The client requests go through (the app's shared one). GUI thread only.
+    static WJHTTPClient &httpClient();
 
 private:
     WJURLLoader();
@@ -152,20 +158,15 @@ private:
     struct Send;
     void send(const Send &arguments);
     void failLater(const std::shared_ptr<WJURLLoaderRequest> &pending, const QString &message);
-    void watch(QNetworkReply *reply, const std::shared_ptr<WJURLLoaderRequest> &pending, double timeOut);
-    void requestEnded(QNetworkReply *reply, const std::shared_ptr<WJURLLoaderRequest> &pending);
-    void requestDidFinished(QNetworkReply *reply, const WJURLLoaderRequest &pending, int statusCode,
-                            const QByteArray &body);
-    void requestDidFail(QNetworkReply *reply, const WJURLLoaderRequest &pending, int statusCode,
-                        const QString &responseString, const QString &message, bool connectionFailure);
-    void informDelegateAboutSuccessWithRequest(QNetworkReply *reply, const WJURLLoaderRequest &pending,
-                                               const WJResult &serializedObject, int statusCode,
-                                               const QString &string);
-    void informDelegateAboutFailureWithRequest(QNetworkReply *reply, const WJURLLoaderRequest &pending,
-                                               int statusCode, const QString &responseString,
-                                               const QString &message);
+    void requestEnded(const WJHTTPResponse &response, const WJURLLoaderRequest &pending);
+    void requestDidFinished(const WJURLLoaderRequest &pending, int statusCode, const QByteArray &body);
+    void requestDidFail(const WJURLLoaderRequest &pending, int statusCode, const QString &responseString,
+                        const QString &message, bool connectionFailure);
+    void informDelegateAboutSuccessWithRequest(const WJURLLoaderRequest &pending, const WJResult &serializedObject,
+                                               int statusCode, const QString &string);
+    void informDelegateAboutFailureWithRequest(const WJURLLoaderRequest &pending, int statusCode,
+                                               const QString &responseString, const QString &message);
 
-    QPointer<QNetworkAccessManager> m_manager;
     std::function<bool()> m_loggedIn;
     std::function<QString()> m_idToken;
     std::function<void(const QString &)> m_errorReporter;

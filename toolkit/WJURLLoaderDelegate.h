@@ -13,8 +13,8 @@ class WJURLLoader;
 
 // Receiver of a request's result when it was started without a completion
 // callback. Every operation is optional: the defaults do nothing. `request` is
-// the HTTP client's reply, valid during the call only (nullptr for a request
-// that failed before it was sent).
+// always nullptr: requests travel through WJHTTPClient, not as Qt replies (the
+// parameter stays for the callers of the kit).
 //
 // The four operations share their first label, so each name carries the next
 // labels too (overloads of virtual functions hide each other in subclasses).

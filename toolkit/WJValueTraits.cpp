@@ -49,21 +49,14 @@ QString jsonText(const QJsonValue &value)
     }
 }
 
-bool jsonNumber(const QJsonValue &value, double &number)
+double leadingNumber(const QString &text)
 {
-    switch (value.type()) {
-    case QJsonValue::Double:
-        number = value.toDouble();
-        return true;
-    case QJsonValue::Bool:
-        number = value.toBool() ? 1 : 0;
-        return true;
-    case QJsonValue::String:
-        number = WJJsonText::leadingNumber(value.toString());
-        return true;
-    default:
-        return false;
-    }
+    return WJJsonText::leadingNumber(text);
+}
+
+const WJClass &classOf(const WJObject &object)
+{
+    return object.wjClass();
 }
 
 QString objectText(const WJObject *object)

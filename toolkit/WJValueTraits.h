@@ -25,9 +25,11 @@ class WJClass;
 // Each specialisation answers:
 //   typeCode()              the code `propertyTypes` reports;
 //   initial()               the value of a property that nothing has set;
-//   fromJson(m, v)          store the plain JSON value v, false when the type cannot hold it;
+//   fromJson(m, v)          store the plain JSON value v, false when the type cannot hold it
+//                           (v is a QJsonValue; an overload or template taking a
+//                           QJsonValueConstRef lets the mapping read the element in place);
 //   fromObject(m, o)        store a nested model object, false when it cannot;
-//   fromObjectList(m, l)    store an array of nested model objects, false when it cannot;
+//   fromObjectList(m, l)    store an array of nested model objects (moved out of l), false when it cannot;
 //   elementClass            the class nested JSON is built into for this property (or nullptr);
 //   toText(m)               the printed form used by `description`.
 // The primary template serves types that the mapping never fills (call records
@@ -39,7 +41,7 @@ struct WJValueTraits
     static T initial() { return T{}; }
     static bool fromJson(T &, const QJsonValue &) { return false; }
     static bool fromObject(T &, const std::shared_ptr<WJObject> &) { return false; }
-    static bool fromObjectList(T &, const QList<std::shared_ptr<WJObject>> &) { return false; }
+    static bool fromObjectList(T &, QList<std::shared_ptr<WJObject>> &) { return false; }
     static constexpr const WJClass &(*elementClass)() = nullptr;
     static QString toText(const T &) { return QStringLiteral("<object>"); }
 };
@@ -50,7 +52,7 @@ struct WJPlainValueTraits
 {
     static T initial() { return T{}; }
     static bool fromObject(T &, const std::shared_ptr<WJObject> &) { return false; }
-    static bool fromObjectList(T &, const QList<std::shared_ptr<WJObject>> &) { return false; }
+    static bool fromObjectList(T &, QList<std::shared_ptr<WJObject>> &) { return false; }
     static constexpr const WJClass &(*elementClass)() = nullptr;
 };
 
@@ -60,8 +62,28 @@ namespace wj_detail {
 QString quotedText(const QString &text);
 // Printed form of a raw JSON value.
 QString jsonText(const QJsonValue &value);
+// The number a text starts with (see WJJsonText::leadingNumber).
+double leadingNumber(const QString &text);
+
 // A number read from JSON or numeric text, as the numeric properties take it.
-bool jsonNumber(const QJsonValue &value, double &number);
+// V is a QJsonValue or a QJsonValueConstRef (an element read in place).
+template <class V>
+bool jsonNumber(const V &value, double &number)
+{
+    switch (value.type()) {
+    case QJsonValue::Double:
+        number = value.toDouble();
+        return true;
+    case QJsonValue::Bool:
+        number = value.toBool() ? 1 : 0;
+        return true;
+    case QJsonValue::String:
+        number = leadingNumber(value.toString());
+        return true;
+    default:
+        return false;
+    }
+}
 } // namespace wj_detail
 
 // Text: JSON text as it stands; numbers and flags become their text (see WJJsonText::text).
@@ -69,12 +91,23 @@ template <>
 struct WJValueTraits<QString> : WJPlainValueTraits<QString>
 {
     static QString typeCode() { return QStringLiteral("QString"); }
-    static bool fromJson(QString &m, const QJsonValue &v)
+    template <class V>
+    static bool fromJson(QString &m, const V &v)
     {
-        if (!v.isString() && !v.isDouble() && !v.isBool())
+        // As WJJsonText::text, read in place.
+        switch (v.type()) {
+        case QJsonValue::String:
+            m = v.toString();
+            return true;
+        case QJsonValue::Double:
+            m = WJJsonText::numberText(v.toDouble());
+            return true;
+        case QJsonValue::Bool:
+            m = v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+            return true;
+        default:
             return false;
-        m = WJJsonText::text(v);
-        return true;
+        }
     }
     static QString toText(const QString &m) { return wj_detail::quotedText(m); }
 };
@@ -84,7 +117,8 @@ struct WJValueTraits<QString> : WJPlainValueTraits<QString>
 template <class N>
 struct WJNumberTraits : WJPlainValueTraits<N>
 {
-    static bool fromJson(N &m, const QJsonValue &v)
+    template <class V>
+    static bool fromJson(N &m, const V &v)
     {
         double number = 0;
         if (!wj_detail::jsonNumber(v, number))
@@ -131,17 +165,22 @@ template <>
 struct WJValueTraits<bool> : WJPlainValueTraits<bool>
 {
     static QString typeCode() { return QStringLiteral("c"); }
-    static bool fromJson(bool &m, const QJsonValue &v)
+    template <class V>
+    static bool fromJson(bool &m, const V &v)
     {
-        if (v.isBool())
+        switch (v.type()) {
+        case QJsonValue::Bool:
             m = v.toBool();
-        else if (v.isDouble())
+            return true;
+        case QJsonValue::Double:
             m = v.toDouble() != 0;
-        else if (v.isString())
+            return true;
+        case QJsonValue::String:
             m = WJJsonText::flag(v.toString());
-        else
+            return true;
+        default:
             return false;
-        return true;
+        }
     }
     static QString toText(const bool &m) { return m ? QStringLiteral("1") : QStringLiteral("0"); }
 };
@@ -233,6 +272,19 @@ namespace wj_detail {
 // Short printed form of a nested model object: its class and identifier. The
 // nested object's own description is never called, so cycles cannot recurse.
 QString objectText(const WJObject *object);
+// The run-time class of `object` (WJObject is incomplete here).
+const WJClass &classOf(const WJObject &object);
+
+// `object` as a T, or null when it is not one. An object of exactly class T
+// (what the mapping builds unless classForKey says otherwise) is converted
+// without a dynamic cast.
+template <class T>
+std::shared_ptr<T> objectAs(std::shared_ptr<WJObject> &&object)
+{
+    if (object && &classOf(*object) == &T::staticClass())
+        return std::static_pointer_cast<T>(std::move(object));
+    return std::dynamic_pointer_cast<T>(object);
+}
 } // namespace wj_detail
 
 // A nested model object of class T (derived from WJObject).
@@ -244,13 +296,13 @@ struct WJValueTraits<std::shared_ptr<T>>
     static bool fromJson(std::shared_ptr<T> &, const QJsonValue &) { return false; }
     static bool fromObject(std::shared_ptr<T> &m, const std::shared_ptr<WJObject> &o)
     {
-        auto typed = std::dynamic_pointer_cast<T>(o);
+        auto typed = wj_detail::objectAs<T>(std::shared_ptr<WJObject>(o));
         if (!typed)
             return false;
         m = std::move(typed);
         return true;
     }
-    static bool fromObjectList(std::shared_ptr<T> &, const QList<std::shared_ptr<WJObject>> &) { return false; }
+    static bool fromObjectList(std::shared_ptr<T> &, QList<std::shared_ptr<WJObject>> &) { return false; }
     static const WJClass &elementClassOf();
     static constexpr const WJClass &(*elementClass)() = &elementClassOf;
     static QString toText(const std::shared_ptr<T> &m) { return wj_detail::objectText(m.get()); }
@@ -265,17 +317,19 @@ struct WJValueTraits<QList<std::shared_ptr<T>>>
     static List initial() { return {}; }
     static bool fromJson(List &, const QJsonValue &) { return false; }
     static bool fromObject(List &, const std::shared_ptr<WJObject> &) { return false; }
-    static bool fromObjectList(List &m, const QList<std::shared_ptr<WJObject>> &objects)
+    static bool fromObjectList(List &m, QList<std::shared_ptr<WJObject>> &objects)
     {
         List list;
         list.reserve(objects.size());
-        for (const auto &object : objects) {
-            if (auto typed = std::dynamic_pointer_cast<T>(object))
+        for (auto &object : objects) {
+            if (auto typed = wj_detail::objectAs<T>(std::move(object)))
                 list.append(std::move(typed));
         }
         m = std::move(list);
         return true;
     }
+    // The same from the JSON array, each dictionary built into `cls` (WJClass.h).
+    static bool fromObjectArray(List &m, const WJClass &cls, const QJsonArray &array);
     static constexpr const WJClass &(*elementClass)() = &WJValueTraits<std::shared_ptr<T>>::elementClassOf;
     static QString toText(const List &m)
     {

@@ -1,5 +1,6 @@
 #include "screens/browse/MYRCarrouselView.h"
 
+#include "screens/browse/MYRCarrouselViewItem.h"
 #include "screens/MYRBundleImages.h"
 #include "screens/MYRScreenNavigator.h"
 #include "screens/browse/MYRPageControl.h"
@@ -12,10 +13,13 @@
 #include "toolkit/views/WJViewSubviews.h"
 #include "toolkit/views/WJWebImageView.h"
 
-#include <QGraphicsDropShadowEffect>
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QVariantAnimation>
 #include <QWheelEvent>
 
@@ -82,6 +86,7 @@ void MYRCarrouselView::showTitles(const QList<std::shared_ptr<MYRNode>> &titles)
     if (!m_scrollView)
         return;
     removeItemViews();
+    ++m_generation;
     const QList<int> indexes = MYRCarrouselLayout::itemIndexes(int(titles.size()));
     for (int index : indexes)
         m_items.append(titles.at(index));
@@ -90,27 +95,15 @@ void MYRCarrouselView::showTitles(const QList<std::shared_ptr<MYRNode>> &titles)
 
     for (int i = 0; i < m_items.size(); ++i) {
         const int tag = MYRCarrouselLayout::kFirstTag + i;
-        auto *view = new WJWebImageView(m_scrollView);
+        // The picture paints itself at its size; the strip paints the shadows under the pictures.
+        auto *view = new MYRCarrouselViewItem(m_scrollView);
         WJView::setTag(view, tag);
-        view->setDefaultImage(MYRBundleImages::named(QString::fromLatin1(kDefaultImage)));
-        view->setImage(view->defaultImage());
-        auto *shadow = new QGraphicsDropShadowEffect(view);
-        shadow->setColor(QColor(0, 0, 0, int(0.67 * 255)));
-        shadow->setBlurRadius(10);
-        shadow->setOffset(0, 5);
-        view->setGraphicsEffect(shadow);
         // The strip takes the presses, so that a drag that starts on a picture scrolls.
         view->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_itemViews.insert(tag, view);
-        const QString picture =
-            m_items.at(i)->carousel_image().value(QStringLiteral("authenticated")).toString();
-        view->loadFromURL(picture, true, MYRTitleCell::kCoverCachingTime);
 
-        auto *button = new QPushButton(view);
+        auto *button = new MYRCarrouselViewButton(view);
         WJView::setTag(button, i);
-        button->setFlat(true);
-        button->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-        button->setCursor(Qt::PointingHandCursor);
         connect(button, &QPushButton::clicked, this, [this, i] { itemTapped(i); });
         view->show();
     }
@@ -121,21 +114,85 @@ void MYRCarrouselView::showTitles(const QList<std::shared_ptr<MYRNode>> &titles)
         m_pageControll->setVisible(m_layout.numberOfItems() > 0);
     }
     placeItemViews();
+
+    // The pictures on the strip load now; the others one a frame, so that
+    // pictures answered from the caches (decoded here) do not hold up the
+    // screen's first frames.
+    QList<int> later;
+    for (int i = 0; i < m_items.size(); ++i) {
+        const int tag = MYRCarrouselLayout::kFirstTag + i;
+        if (viewFrame(tag).intersects(m_scrollView->rect()))
+            loadPicture(tag);
+        else
+            later.append(tag);
+    }
+    loadPicturesLater(later, m_generation);
+}
+
+void MYRCarrouselView::loadPicture(int tag)
+{
+    WJWebImageView *view = m_itemViews.value(tag, nullptr);
+    const int index = tag - MYRCarrouselLayout::kFirstTag;
+    if (!view || index < 0 || index >= m_items.size())
+        return;
+    view->setDefaultImage(MYRBundleImages::named(QString::fromLatin1(kDefaultImage)));
+    view->setImage(view->defaultImage());
+    const QString picture = m_items.at(index)->carousel_image().value(QStringLiteral("authenticated")).toString();
+    view->loadFromURL(picture, true, MYRTitleCell::kCoverCachingTime);
+    view->show();
+}
+
+void MYRCarrouselView::loadPicturesLater(QList<int> tags, quint64 generation)
+{
+    constexpr int kFrameMs = 16;
+    if (tags.isEmpty())
+        return;
+    const QPointer<MYRCarrouselView> carrousel(this);
+    // A timer, not a queued call: queued calls run before the paints waiting
+    // in the event queue.
+    QTimer::singleShot(kFrameMs, this, [carrousel, tags, generation]() mutable {
+        if (!carrousel || carrousel->m_generation != generation)
+            return; // the strip was laid out again
+        carrousel->loadPicture(tags.takeFirst());
+        carrousel->loadPicturesLater(tags, generation);
+    });
+}
+
+QRect MYRCarrouselView::viewFrame(int tag) const
+{
+    return m_layout.frameForTag(tag).translated(-m_layout.contentOffsetX(), 0).toRect();
 }
 
 void MYRCarrouselView::placeItemViews()
 {
-    const double offset = m_layout.contentOffsetX();
     for (int tag : m_layout.positions()) {
         WJWebImageView *view = m_itemViews.value(tag, nullptr);
         if (!view)
             continue;
-        const QRectF frame = m_layout.frameForTag(tag).translated(-offset, 0);
-        view->setGeometry(frame.toRect());
-        for (QPushButton *button : view->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
-            button->setGeometry(view->rect());
-        if (frame.width() > MYRCarrouselLayout::kFrontWidth)
+        const QRect frame = viewFrame(tag);
+        if (view->geometry() != frame) {
+            view->setGeometry(frame);
+            for (QObject *child : view->children()) {
+                if (auto *button = qobject_cast<QPushButton *>(child))
+                    button->setGeometry(view->rect());
+            }
+        }
+        if (frame.width() > MYRCarrouselLayout::kFrontWidth && m_scrollView->children().constLast() != view)
             view->raise();
+    }
+}
+
+void MYRCarrouselView::paintShadows(const QRect &area)
+{
+    QPainter painter(m_scrollView);
+    painter.setClipRect(area);
+    const QMargins reach = MYRCarrouselViewItem::shadowMargins();
+    for (int tag : m_layout.positions()) {
+        if (!m_itemViews.contains(tag))
+            continue;
+        const QRect frame = viewFrame(tag);
+        if (area.intersects(frame.marginsAdded(reach)))
+            MYRCarrouselViewItem::paintShadow(painter, frame);
     }
 }
 
@@ -206,6 +263,10 @@ bool MYRCarrouselView::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_scrollView)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::Paint:
+        // Under the pictures, which the strip's children paint after it.
+        paintShadows(static_cast<QPaintEvent *>(event)->rect());
+        break;
     case QEvent::Resize:
         stripResized(static_cast<QResizeEvent *>(event)->oldSize().width() >= 0
                          ? static_cast<QResizeEvent *>(event)->oldSize().width()
@@ -216,8 +277,23 @@ bool MYRCarrouselView::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonRelease:
         return pointerEvent(event);
     case QEvent::Wheel: {
-        const QPoint delta = static_cast<QWheelEvent *>(event)->angleDelta();
-        m_wheelDelta += std::abs(delta.x()) > std::abs(delta.y()) ? -delta.x() : -delta.y();
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        const QPoint delta = wheel->angleDelta();
+        // The carousel scrolls with the home screen's rows: a vertical turn
+        // goes to the scroll area around it, a horizontal one moves the strip.
+        if (std::abs(delta.y()) >= std::abs(delta.x())) {
+            for (QWidget *outer = parentWidget(); outer; outer = outer->parentWidget()) {
+                if (auto *area = qobject_cast<QAbstractScrollArea *>(outer)) {
+                    QWheelEvent forwarded(area->viewport()->mapFromGlobal(wheel->globalPosition()),
+                                          wheel->globalPosition(), wheel->pixelDelta(), delta, wheel->buttons(),
+                                          wheel->modifiers(), wheel->phase(), wheel->inverted());
+                    QCoreApplication::sendEvent(area->viewport(), &forwarded);
+                    return true;
+                }
+            }
+            return false;
+        }
+        m_wheelDelta -= delta.x();
         const int pages = m_wheelDelta / 120;
         if (pages != 0) {
             m_wheelDelta -= pages * 120;

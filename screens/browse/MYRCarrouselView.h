@@ -25,7 +25,10 @@ class WJWebImageView;
 // turns the wheel; the strip then settles on the nearest picture.
 //
 // The strip is virtual (MYRCarrouselLayout): its item views are widgets of
-// the visible strip, placed by their frame minus the content offset.
+// the visible strip, placed by their frame minus the content offset. A frame
+// of a drag only moves and paints: pictures are scaled once per size
+// (MYRCarrouselViewItem) and the strip paints their shadows from one
+// pre-rendered picture.
 class MYRCarrouselView : public QWidget, public WJAwakeFromNib
 {
     Q_OBJECT
@@ -75,6 +78,15 @@ private:
     void removeItemViews();
     // Places every item view for the layout; the widest comes to the front.
     void placeItemViews();
+    // The frame of the item view with `tag` on the strip.
+    QRect viewFrame(int tag) const;
+    // The pictures' shadows within `area` of the strip.
+    void paintShadows(const QRect &area);
+    // Shows the placeholder of the view with `tag` and loads its picture.
+    void loadPicture(int tag);
+    // Loads the pictures of `tags` one a frame (16 ms), while the
+    // strip is still the one laid out as `generation`.
+    void loadPicturesLater(QList<int> tags, quint64 generation);
     void settle(double targetOffsetX);
     void stripResized(int oldWidth);
     // A mouse event on the strip: drag to scroll, tap to open.
@@ -93,4 +105,6 @@ private:
     MYRTapOrDrag m_pointer;
     double m_pressOffset = 0;
     int m_stripWidth = 0;
+    // Numbers the layouts of the strip (showTitles).
+    quint64 m_generation = 0;
 };

@@ -48,12 +48,18 @@ void MYRHomeView::awakeFromNib()
 {
     m_scrollView = WJOutlet<QScrollArea>(this, QStringLiteral("scrollView"));
     m_carrouselView = WJOutlet<MYRCarrouselView>(this, QStringLiteral("carrouselView"));
+    m_rowsView = WJOutlet<QWidget>(this, QStringLiteral("rowsView"));
     if (m_scrollView) {
         m_scrollView->setWidgetResizable(false);
         if (!m_scrollView->widget())
             m_scrollView->setWidget(new QWidget);
+        // The carousel scrolls with the rows: it heads the scroll content, the
+        // rows' own view follows it.
+        if (!m_rowsView)
+            m_rowsView = new QWidget(m_scrollView->widget());
         m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_scrollView->viewport()->installEventFilter(this);
+        MYRViewColors::setBackgroundColor(m_scrollView->widget(), QColor(245, 245, 245));
     }
     MYRViewColors::setBackgroundColor(this, QColor(245, 245, 245));
     MYRViewColors::setBackgroundColor(contentView(), QColor(245, 245, 245));
@@ -86,7 +92,26 @@ MYRGuideHeaderView *MYRHomeView::guideHeaderView() const
 
 QWidget *MYRHomeView::contentView() const
 {
+    return m_rowsView;
+}
+
+int MYRHomeView::carrouselHeight() const
+{
+    return m_carrouselView && m_carrouselView->parentWidget() == scrollContent() ? WJView::height(m_carrouselView)
+                                                                                 : 0;
+}
+
+QWidget *MYRHomeView::scrollContent() const
+{
     return m_scrollView ? m_scrollView->widget() : nullptr;
+}
+
+void MYRHomeView::setRowsHeight(int height)
+{
+    if (!m_rowsView)
+        return;
+    WJView::setHeight(m_rowsView, height);
+    WJScrollView::setContentHeight(m_scrollView, carrouselHeight() + height);
 }
 
 void MYRHomeView::willMoveToSuperview(QWidget *newSuperview)
@@ -100,7 +125,7 @@ void MYRHomeView::willMoveToSuperview(QWidget *newSuperview)
         WJView::setTag(control, kRefreshControlTag);
         control->setTintColor(QColor::fromRgbF(0.0f, 0.788f, 0.788f, 1.0f));
         control->attachTo(m_scrollView);
-        connect(control, &MYRRefreshControl::valueChanged, this, &MYRHomeView::refresh);
+        connect(control, &MYRRefreshControl::valueChanged, this, &MYRHomeView::pulledToRefresh);
         m_refreshControl = control;
     }
 }
@@ -209,7 +234,7 @@ void MYRHomeView::renderView()
         row->setParent(content);
         row->show();
         pass->y += WJView::height(row);
-        WJScrollView::setContentHeight(m_scrollView, pass->y);
+        setRowsHeight(pass->y);
 
         const QPointer<MYRHomeView> home(this);
         row->loadDataWithCompletion([home, pass](bool success, MYRTitlesListView *answered) {
@@ -251,11 +276,13 @@ void MYRHomeView::finishRenderingIfDone(const std::shared_ptr<RenderPass> &pass)
         m_guideHeaderView->lower(); // the first subview
         m_guideHeaderView->show();
         pass->y += WJView::height(m_guideHeaderView);
-        WJScrollView::setContentHeight(m_scrollView, pass->y);
+        setRowsHeight(pass->y);
         pass->restack = true;
     }
     if (pass->restack && content) {
+        stopRestack();
         auto *group = new QParallelAnimationGroup(this);
+        m_restack = group;
         int y = 0;
         for (QWidget *view : stackedViews()) {
             auto *move = new QPropertyAnimation(view, "pos", group);
@@ -265,9 +292,11 @@ void MYRHomeView::finishRenderingIfDone(const std::shared_ptr<RenderPass> &pass)
             group->addAnimation(move);
             y += WJView::height(view);
         }
-        WJScrollView::setContentHeight(m_scrollView, y);
+        setRowsHeight(y);
         group->start(QAbstractAnimation::DeleteWhenStopped);
     }
+    if (!m_rowsPainted && content)
+        content->installEventFilter(this); // until its first paint
     emit renderFinished();
 }
 
@@ -308,12 +337,31 @@ QList<MYRTitlesListView *> MYRHomeView::rows() const
     return list;
 }
 
+void MYRHomeView::stopRestack()
+{
+    // The moves end with the rows they move: stopped and deleted before a
+    // rebuild removes those rows.
+    if (m_restack) {
+        m_restack->stop();
+        delete m_restack;
+    }
+}
+
+void MYRHomeView::pulledToRefresh()
+{
+    // A pull while a build runs is the same pull going on: one build at a time.
+    if (!isRendered())
+        return;
+    refresh();
+}
+
 void MYRHomeView::refresh()
 {
+    stopRestack();
     detachBanner(); // kept for the next build
     if (QWidget *content = contentView())
         WJView::removeAllSubviewsButViewsWithTag(content, kRefreshControlTag);
-    WJScrollView::setContentHeight(m_scrollView, 0);
+    setRowsHeight(0);
     MYRAPIAccessor::clearHomeCache();
     createView();
 }
@@ -326,14 +374,9 @@ void MYRHomeView::resizeEvent(QResizeEvent *event)
 
 void MYRHomeView::layoutChildren()
 {
-    // The carousel keeps its height across the top; the rows fill the rest.
-    int top = 0;
-    if (m_carrouselView) {
-        WJView::setWidth(m_carrouselView, width());
-        top = WJView::maxY(m_carrouselView);
-    }
+    // The scroll area fills the screen; the carousel heads its content.
     if (m_scrollView)
-        m_scrollView->setGeometry(0, top, width(), std::max(0, height() - top));
+        m_scrollView->setGeometry(0, 0, width(), height());
     layoutContent();
 }
 
@@ -347,12 +390,26 @@ void MYRHomeView::layoutContent()
         m_scrollView->maximumViewportSize().width() -
         (m_scrollView->verticalScrollBar()->isVisible() ? m_scrollView->verticalScrollBar()->width() : 0);
     WJScrollView::setContentWidth(m_scrollView, contentWidth);
+    if (carrouselHeight() > 0) {
+        m_carrouselView->move(0, 0);
+        WJView::setWidth(m_carrouselView, contentWidth);
+    }
+    if (m_rowsView && m_rowsView->parentWidget() == scrollContent()) {
+        m_rowsView->setGeometry(0, carrouselHeight(), contentWidth, m_rowsView->height());
+        WJScrollView::setContentHeight(m_scrollView, carrouselHeight() + m_rowsView->height());
+    }
     for (QWidget *view : stackedViews())
         WJView::setWidth(view, contentWidth);
 }
 
 bool MYRHomeView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_rowsView && event->type() == QEvent::Paint && !m_rowsPainted && isRendered()) {
+        m_rowsPainted = true;
+        m_rowsView->removeEventFilter(this);
+        // Said once the frame with the rows is done.
+        QMetaObject::invokeMethod(this, &MYRHomeView::rowsFirstPainted, Qt::QueuedConnection);
+    }
     if (m_scrollView && watched == m_scrollView->viewport() && event->type() == QEvent::Resize)
         layoutContent(); // the scroll bar came or went
     return QWidget::eventFilter(watched, event);

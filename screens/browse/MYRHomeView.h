@@ -15,11 +15,13 @@ class MYRGuideHeaderView;
 class MYRRefreshControl;
 class MYRTitlesListView;
 class MYRUserGuide;
+class QAbstractAnimation;
 class QScrollArea;
 
-// The home screen: the carousel of featured titles above a vertical list of
-// title rows, one per entry of the home layout list of the viewer (signed in
-// or not), with the banner of the viewer's guide in progress on top.
+// The home screen: one vertical scroll of the carousel of featured titles and
+// under it the title rows, one per entry of the home layout list of the viewer
+// (signed in or not), with the banner of the viewer's guide in progress on top
+// of the rows.
 //
 // Building: the layout list is read, the pillars are probed one after
 // another for sub-categories, the "_FEATURED_BY_CHANNEL_" entry becomes one
@@ -48,12 +50,17 @@ public:
     void willMoveToSuperview(QWidget *newSuperview);
     // A new build: layout list, banner, pillars, then rendering.
     void createView();
-    // Removes the rows and the banner, drops the cached home rows and builds again.
+    // Removes the rows and the banner, drops the cached home rows and builds
+    // again. A refresh during a build restarts it: the re-stack moves stop
+    // with the rows they move, and answers of the replaced build are dropped.
     void refresh();
+    // The refresh control's action: a refresh, ignored while a build runs.
+    void pulledToRefresh();
 
     // The vertical scroll area of the rows (the controller scrolls it to the top).
     QScrollArea *scrollView() const { return m_scrollView; }
-    // Its content widget, which holds the rows, the banner and the refresh control.
+    // The view under the carousel in the scroll content that holds the rows
+    // and the banner, stacked from its top.
     QWidget *contentView() const;
     MYRCarrouselView *carrouselView() const { return m_carrouselView; }
     MYRRefreshControl *refreshControl() const;
@@ -73,6 +80,9 @@ public:
 signals:
     // Every row of a build has answered and the banner is placed.
     void renderFinished();
+    // The rows of the first finished build have been painted (once per screen;
+    // the start-up benchmark reads the application's log line of it).
+    void rowsFirstPainted();
 
 protected:
     bool event(QEvent *event) override;
@@ -89,12 +99,21 @@ private:
     void finishRenderingIfDone(const std::shared_ptr<RenderPass> &pass);
     // Takes the banner out of the scroll area, keeping it.
     void detachBanner();
+    // Stops and deletes the running re-stack of the rows, if any.
+    void stopRestack();
+    QWidget *scrollContent() const;
+    // The carousel's height when it heads the scroll content (0 otherwise).
+    int carrouselHeight() const;
+    // The rows' view is `height` tall; the scroll content ends with it.
+    void setRowsHeight(int height);
     void layoutChildren();
     // The content and the rows take the width of the part shown.
     void layoutContent();
 
     QScrollArea *m_scrollView = nullptr;
     MYRCarrouselView *m_carrouselView = nullptr;
+    QWidget *m_rowsView = nullptr;
+    QPointer<QAbstractAnimation> m_restack;
     QPointer<MYRRefreshControl> m_refreshControl;
     QPointer<MYRGuideHeaderView> m_guideHeaderView;
     QList<MYRHomeLayoutEntry> m_categories;
@@ -103,4 +122,5 @@ private:
     // Numbers the builds, so answers of a build replaced by a refresh are dropped.
     quint64 m_build = 0;
     std::shared_ptr<RenderPass> m_pass;
+    bool m_rowsPainted = false;
 };

@@ -56,12 +56,17 @@ void MYRRefreshControl::endRefreshing()
 
 void MYRRefreshControl::pulled(int distance, qint64 timestamp)
 {
-    if (timestamp - m_lastPull > kPullPause)
+    if (timestamp - m_lastPull > kPullPause) {
         m_pull = 0;
+        m_spent = false; // a new pull
+    }
     m_lastPull = timestamp;
+    if (m_spent)
+        return; // one pull, however long, makes one refresh
     m_pull += distance;
     if (m_pull >= kPullThreshold) {
         m_pull = 0;
+        m_spent = true;
         emit valueChanged();
     }
 }
@@ -78,8 +83,10 @@ bool MYRRefreshControl::eventFilter(QObject *watched, QEvent *event)
         const int up = wheel->angleDelta().y();
         if (atTop && up > 0)
             pulled(up, qint64(wheel->timestamp()));
-        else if (up < 0)
+        else if (up < 0) {
             m_pull = 0;
+            m_spent = false;
+        }
         break;
     }
     case QEvent::MouseButtonPress:

@@ -16,7 +16,9 @@ class MYRRefreshControl : public QWidget
     Q_OBJECT
 
 public:
-    // Wheel steps (in eighths of a degree, 120 a notch) past the top that make a pull.
+    // Wheel steps (in eighths of a degree, 120 a notch) past the top that make a
+    // pull. One pull emits once, however far it goes on: the next pull starts
+    // after a pause or a turn down.
     static constexpr int kPullThreshold = 360;
     // A pause longer than this (ms) between wheel events starts the pull again.
     static constexpr qint64 kPullPause = 1000;
@@ -50,5 +52,6 @@ private:
     bool m_refreshing = false;
     int m_pull = 0;
     qint64 m_lastPull = 0;
+    bool m_spent = false;
     int m_dragStartY = -1;
 };

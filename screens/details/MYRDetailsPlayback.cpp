@@ -32,6 +32,11 @@ void MYRDetailsPlaybackHandler::play(MYRDetailsView *, const std::shared_ptr<MYR
           preview ? "preview" : "feature", title ? qPrintable(title->nid()) : "(none)");
 }
 
+void MYRDetailsPlaybackHandler::playPreview(MYRDetailsView *details, const std::shared_ptr<MYRNode> &title)
+{
+    play(details, title, true);
+}
+
 void MYRDetailsPlaybackHandler::loadAnalytics(MYRDetailsView *)
 {
     qInfo("MYRDetailsPlaybackHandler: no player wired; no viewing session to carry on");

@@ -26,6 +26,9 @@ public:
     // Play `title` (the title shown, or the episode shown): its preview when
     // `preview` is set, else its full feature.
     virtual void play(MYRDetailsView *details, const std::shared_ptr<MYRNode> &title, bool preview);
+    // The preview button of the actions bar: always `title`'s preview. By
+    // default the same as play() with `preview` set.
+    virtual void playPreview(MYRDetailsView *details, const std::shared_ptr<MYRNode> &title);
     // The screen replaced another during playback and carries its viewing session on.
     virtual void loadAnalytics(MYRDetailsView *details);
     // The screen was closed: stop its viewing session's timers.

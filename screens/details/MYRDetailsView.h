@@ -34,7 +34,8 @@ class WJWebImageView;
 // builds nothing again and registers nothing twice.
 //
 // Playback is not done here: the watch and preview taps go to
-// MYRDetailsPlaybackHandler.
+// MYRDetailsPlaybackHandler, which shows its progress through the operations
+// under "What playback shows on the screen".
 class MYRDetailsView : public QWidget,
                        public WJAwakeFromNib,
                        public MYRDetailsOverlay,
@@ -101,6 +102,29 @@ public:
     // posts "NOTIFICATION_VIDEO_PROGRESS_UPDATED".
     void updateWatchDurationLabel();
 
+    // --- What playback shows on the screen ---
+    // The watch button's request runs: the button fades out, the watch
+    // indicator turns and the empty-play image shows.
+    void watchRequestStarted();
+    // The preview button's request runs: the button is disabled, its indicator turns.
+    void previewRequestStarted();
+    // A request ended without playback: the watch button comes back (or the
+    // preview button is enabled again) and the indicators go.
+    void playbackRequestEnded(bool preview);
+    // The player became playable: the watch and preview indicators and the empty-play image go.
+    void hidePlaybackIndicators();
+    // The player was tidied away: the watch button fades in, the preview button is enabled.
+    void playbackEnded();
+    // The shown episode's panel, else the title's.
+    MYRNodeDetailView *shownPanel() const;
+    // The watch area after a playback, from the player's resume position and
+    // the fraction played: "RESUME FULL ..." with the bar, or "WATCH FULL ...";
+    // the shown panel's progress follows, then the watched-time line.
+    void updateDetailViewLabels(double resumePosition, float fraction);
+    // The cover's frame (the screen's position plus the cover's, the cover
+    // image's size) in `host`'s coordinates.
+    QRect coverFrameIn(const QWidget *host) const;
+
     // --- Panels and outlets ---
     MYRNodeDetailView *nodeDetailView() const { return m_nodeDetailView; }
     MYRNodeDetailView *episodeDetailView() const { return m_episodeDetailView; }
@@ -136,6 +160,11 @@ public:
     }
     QWidget *progressBackgroundImageView() const { return m_progressBackgroundImageView; }
     QWidget *progressView() const { return m_progressView; }
+    WJActivityIndicatorView *watchActivityIndicatorView() const { return m_watchActivityIndicatorView; }
+    WJActivityIndicatorView *actionsWatchPreviewActivityIndicatorView() const
+    {
+        return m_actionsWatchPreviewActivityIndicatorView;
+    }
 
     // Whether `tab` is the selected tab.
     bool isTabSelected(MYRButton *tab) const;

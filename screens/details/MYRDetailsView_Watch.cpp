@@ -195,7 +195,100 @@ void MYRDetailsView::watchTapped()
 
 void MYRDetailsView::actionsWatchPreviewButtonTapped()
 {
-    MYRDetailsPlaybackHandler::shared().play(this, shownTitle(), true);
+    MYRDetailsPlaybackHandler::shared().playPreview(this, shownTitle());
+}
+
+void MYRDetailsView::watchRequestStarted()
+{
+    m_preventVideoStart = false;
+    WJView::fadeOut(m_watchButton);
+    if (m_watchActivityIndicatorView) {
+        m_watchActivityIndicatorView->show();
+        m_watchActivityIndicatorView->raise();
+        m_watchActivityIndicatorView->startAnimating();
+    }
+    if (m_emptyPlayImageView)
+        m_emptyPlayImageView->show();
+}
+
+void MYRDetailsView::previewRequestStarted()
+{
+    if (m_actionsWatchPreviewButton)
+        m_actionsWatchPreviewButton->setEnabled(false);
+    if (m_actionsWatchPreviewActivityIndicatorView) {
+        m_actionsWatchPreviewActivityIndicatorView->show();
+        m_actionsWatchPreviewActivityIndicatorView->startAnimating();
+    }
+}
+
+void MYRDetailsView::playbackRequestEnded(bool preview)
+{
+    if (preview) {
+        if (m_actionsWatchPreviewActivityIndicatorView)
+            m_actionsWatchPreviewActivityIndicatorView->stopAnimating();
+        if (m_actionsWatchPreviewButton)
+            m_actionsWatchPreviewButton->setEnabled(true);
+        return;
+    }
+    if (m_watchActivityIndicatorView)
+        m_watchActivityIndicatorView->stopAnimating();
+    if (m_emptyPlayImageView)
+        m_emptyPlayImageView->hide();
+    WJView::fadeIn(m_watchButton);
+}
+
+void MYRDetailsView::hidePlaybackIndicators()
+{
+    for (WJActivityIndicatorView *indicator : {m_watchActivityIndicatorView, m_actionsWatchPreviewActivityIndicatorView}) {
+        if (indicator)
+            indicator->stopAnimating();
+    }
+    if (m_emptyPlayImageView)
+        m_emptyPlayImageView->hide();
+}
+
+void MYRDetailsView::playbackEnded()
+{
+    WJView::fadeIn(m_watchButton);
+    if (m_actionsWatchPreviewButton)
+        m_actionsWatchPreviewButton->setEnabled(true);
+}
+
+MYRNodeDetailView *MYRDetailsView::shownPanel() const
+{
+    return m_episodeDetailView ? m_episodeDetailView.data() : m_nodeDetailView.data();
+}
+
+void MYRDetailsView::updateDetailViewLabels(double resumePosition, float fraction)
+{
+    const QString kind = m_node ? m_node->typeString() : QString();
+    if (resumePosition > 0) {
+        m_watchLabel->setText(QStringLiteral("RESUME FULL %1").arg(kind));
+        const QRect track = m_progressBackgroundImageView->geometry();
+        m_progressBackgroundImageView->show();
+        m_progressView->setGeometry(track.x(), track.y() + 1, int(track.width() * fraction), track.height() - 2);
+        m_progressView->show();
+        m_progressView->raise();
+        m_watchButton->raise();
+    } else {
+        m_watchLabel->setText(QStringLiteral("WATCH FULL %1").arg(kind));
+        m_progressBackgroundImageView->hide();
+        m_progressView->hide();
+        m_progressView->resize(0, m_progressView->height());
+        fraction = 0;
+    }
+    if (MYRNodeDetailView *panel = shownPanel())
+        panel->setProgress(fraction);
+    updateWatchDurationLabel();
+}
+
+QRect MYRDetailsView::coverFrameIn(const QWidget *host) const
+{
+    if (!m_thumbnailBehindView || !m_thumbnailImageView)
+        return QRect();
+    const QPoint corner = m_thumbnailBehindView->mapTo(this, QPoint(0, 0));
+    const QPoint origin = host ? host->mapFromGlobal(mapToGlobal(corner)) : corner;
+    return QRect(origin, m_thumbnailImageView->size());
 }
 
 void MYRDetailsView::closeTapped()

@@ -50,6 +50,43 @@ private slots:
         QCOMPARE(options.caFile, caFile);
     }
 
+    // The device shown: the tablet unless asked for the phone; the command
+    // line wins over the environment; any other name is refused.
+    void deviceProfile_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<bool>("phone");
+        QTest::newRow("default") << QStringList{"orvio"} << QStringList{} << true << false;
+        QTest::newRow("phone") << QStringList{"orvio", "--device-profile", "phone"} << QStringList{} << true
+                               << true;
+        QTest::newRow("tablet") << QStringList{"orvio", "--device-profile=tablet"} << QStringList{} << true
+                                << false;
+        QTest::newRow("environment") << QStringList{"orvio"} << QStringList{"ORVIO_DEVICE_PROFILE=phone"}
+                                     << true << true;
+        QTest::newRow("command line wins") << QStringList{"orvio", "--device-profile", "tablet"}
+                                           << QStringList{"ORVIO_DEVICE_PROFILE=phone"} << true << false;
+        QTest::newRow("unknown name")
+            << QStringList{"orvio", "--device-profile", "watch"} << QStringList{} << false << false;
+        QTest::newRow("unknown name in the environment")
+            << QStringList{"orvio"} << QStringList{"ORVIO_DEVICE_PROFILE=Phone"} << false << false;
+        QTest::newRow("no name") << QStringList{"orvio", "--device-profile"} << QStringList{} << false
+                                 << false;
+    }
+
+    void deviceProfile()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, environment);
+        QFETCH(bool, accepted);
+        QFETCH(bool, phone);
+        const LaunchOptions options = LaunchOptions::parse(arguments, environment);
+        QCOMPARE(options.error.isEmpty(), accepted);
+        if (accepted)
+            QCOMPARE(options.deviceIdiom == orvio::DeviceProfile::Idiom::Phone, phone);
+    }
+
     void linksOnTheCommandLine()
     {
         const LaunchOptions options =

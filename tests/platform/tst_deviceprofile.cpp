@@ -19,6 +19,7 @@ private slots:
     void desktopIsALandscapeTablet();
     void desktopScaleIsThePrimaryScreens();
     void injectedProfileIsCurrentUntilReset();
+    void phoneIsAFourInchPhoneInLandscape();
     void systemMajorVersion_data();
     void systemMajorVersion();
 };
@@ -69,6 +70,27 @@ void TestDeviceProfile::injectedProfileIsCurrentUntilReset()
 
     DeviceProfile::resetCurrent();
     QCOMPARE(DeviceProfile::current().model(), QString("iPad"));
+}
+
+// The phone profile: a 568 x 320 point landscape window of a phone whose
+// screen, held upright, is 1136 pixels high; the rest as on the desktop.
+void TestDeviceProfile::phoneIsAFourInchPhoneInLandscape()
+{
+    const DeviceProfile phone = DeviceProfile::forIdiom(DeviceProfile::Idiom::Phone);
+    QCOMPARE(phone.idiom(), DeviceProfile::Idiom::Phone);
+    QVERIFY(!phone.isTablet());
+    QCOMPARE(phone.model(), QString("iPhone"));
+    QCOMPARE(phone.screenSize(), QSizeF(568, 320));
+    QCOMPARE(phone.portraitScreenSize(), QSizeF(320, 568));
+    QCOMPARE(phone.portraitScreenSize().height() * phone.screenScale(), 1136.0);
+    const DeviceProfile desktop = DeviceProfile::desktop();
+    QCOMPARE(phone.systemVersion(), desktop.systemVersion());
+    QCOMPARE(phone.shortVersion(), desktop.shortVersion());
+    QCOMPARE(phone.bundleIdentifier(), desktop.bundleIdentifier());
+
+    const DeviceProfile tablet = DeviceProfile::forIdiom(DeviceProfile::Idiom::Tablet);
+    QCOMPARE(tablet.model(), QString("iPad"));
+    QCOMPARE(tablet.portraitScreenSize(), QSizeF(768, 1024));
 }
 
 void TestDeviceProfile::systemMajorVersion_data()

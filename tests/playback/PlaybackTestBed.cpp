@@ -18,6 +18,10 @@ PlaybackTestBed::~PlaybackTestBed()
 bool PlaybackTestBed::setUp(Engine engine)
 {
     ClientTestBed::setUp();
+    // The controls start Cast discovery when first made: keep its questions on
+    // loopback (a test with a responder sets its own target first).
+    if (qEnvironmentVariableIsEmpty("ORVIO_CAST_MDNS_TARGET"))
+        qputenv("ORVIO_CAST_MDNS_TARGET", "127.0.0.1:9");
     WJAnimationTiming::setDurationScale(0);
     if (engine == Engine::Fake)
         MYRMoviePlayerController::setBackendFactory([] { return std::make_unique<MYRFakeMediaBackend>(); });

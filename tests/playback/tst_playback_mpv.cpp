@@ -46,7 +46,8 @@ private slots:
         const bool playing = bed.waitFor([&] { return player->playbackState() == PlaybackStatePlaying; }, 15000);
         QVERIFY2(playing, qPrintable(bed.events.join(QLatin1Char(' '))));
         QVERIFY2(qAbs(atFirstPlayable - 90) < 0.5, qPrintable(QString::number(atFirstPlayable)));
-        QCOMPARE(player->duration(), 180.0);
+        // mpv reads the length from the segments it has seen: within a frame of 180 s.
+        QVERIFY2(qAbs(player->duration() - 180.0) < 0.1, qPrintable(QString::number(player->duration())));
         QVERIFY(player->currentPlaybackTime() >= 89.9);
         QCOMPARE(MYRPlayerControlsViewController::sharedInstance()->isAlreadyPlaying(), true);
         QVERIFY(!bed.requestsTo(QStringLiteral("/media/demo/stream.m3u8")).isEmpty());

@@ -38,6 +38,13 @@ public:
         calls << QStringLiteral("displayDetailsViewForGuideWithId %1 %2").arg(nid).arg(showCurrentGuideDay);
     }
     void displayGuideWelcome() override { calls << QStringLiteral("displayGuideWelcome"); }
+    void displayGuideAbout() override { calls << QStringLiteral("displayGuideAbout"); }
+    void showCurrentGuideDay() override { calls << QStringLiteral("showCurrentGuideDay"); }
+    void hideGuideDetailsView() override { calls << QStringLiteral("hideGuideDetailsView"); }
+    void displayNotificationAlert() override { calls << QStringLiteral("displayNotificationAlert"); }
+    // The view the guide panels cover (none unless a test gives one).
+    QWidget *frameView = nullptr;
+    QWidget *mainFrameView() override { return frameView; }
     void setGuideToDisplayAfterLogin(const std::shared_ptr<MYRGuide> &guide) override
     {
         calls << QStringLiteral("setGuideToDisplayAfterLogin %1").arg(guide ? guide->nid() : QString());

@@ -122,15 +122,17 @@ private:
 
     // The grid reloaded without filters (its first page may come from the
     // cache, which the first load filled, so no request is sent).
+    // Waits until the grid has answered unfiltered: the whole state, not a
+    // snapshot, so a slow answer on a loaded machine is still waited for.
     static bool reloadedUnfiltered(MYRSubCategoryView *screen)
     {
         MYRTitlesGridView *grid = screen->titlesGridView();
-        if (!ScreensTestBed::waitFor([grid] { return !grid->isUpdating(); }))
-            return false;
-        QTest::qWait(30);
-        const QString label = grid->headerView()->label()->text();
-        return grid->filters().isEmpty() && grid->currentPage() == 0 && label.endsWith(QLatin1String(" TITLES")) &&
-               grid->headerView()->detail()->text().isEmpty() && grid->headerView()->clearFiltersButton()->isHidden();
+        return ScreensTestBed::waitFor([grid] {
+            const QString label = grid->headerView()->label()->text();
+            return !grid->isUpdating() && grid->filters().isEmpty() && grid->currentPage() == 0 &&
+                   label.endsWith(QLatin1String(" TITLES")) && grid->headerView()->detail()->text().isEmpty() &&
+                   grid->headerView()->clearFiltersButton()->isHidden();
+        });
     }
 
     QStringList events(const QString &name)

@@ -9,6 +9,7 @@
 #include "platform/NotificationCenter.h"
 #include "screens/MYRScreenNotifications.h"
 #include "screens/browse/MYRCarrouselView.h"
+#include "screens/browse/MYRCarrouselViewItem.h"
 #include "screens/browse/MYRHomeView.h"
 #include "screens/browse/MYRPageControl.h"
 #include "screens/browse/MYRRefreshControl.h"
@@ -22,6 +23,7 @@
 #include "toolkit/WJFileDataCache.h"
 #include "toolkit/WJObjectCache.h"
 #include "toolkit/views/WJActivityIndicatorView.h"
+#include "toolkit/views/WJAnimationTiming.h"
 #include "toolkit/views/WJViewFactory.h"
 #include "toolkit/views/WJViewFrame.h"
 #include "toolkit/views/WJViewSubviews.h"
@@ -30,7 +32,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPropertyAnimation>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -290,6 +294,98 @@ private slots:
         QCOMPARE(m_bed.service.requestsTo("/api/videos/featured").size(), before + 1);
     }
 
+    void oneLongPullRefreshesOnce()
+    {
+        MYRHomeView *home = makeHome();
+        QVERIFY(home);
+        const int before = int(m_bed.service.requestsTo("/api/videos/featured").size());
+        QWidget *viewport = home->scrollView()->viewport();
+        for (int notch = 0; notch < 9; ++notch) { // three thresholds' worth, without a pause
+            QWheelEvent wheel(QPointF(100, 100), viewport->mapToGlobal(QPointF(100, 100)), QPoint(),
+                              QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(viewport, &wheel);
+        }
+        QVERIFY(ScreensTestBed::waitFor([home] { return home->isRendered(); }));
+        QTest::qWait(50);
+        QCOMPARE(m_bed.service.requestsTo("/api/videos/featured").size(), before + 1);
+    }
+
+    void overlappingRefreshesLeaveNoWarning_data()
+    {
+        QTest::addColumn<bool>("duringRestack");
+        QTest::newRow("100 ms apart") << false;
+        QTest::newRow("while the rows close up") << true;
+    }
+
+    void overlappingRefreshesLeaveNoWarning()
+    {
+        QFETCH(bool, duringRestack);
+        // An empty row goes, so every rendering closes the rows up with a 0.3 s move.
+        QVERIFY(m_bed.serve("/api/videos/term/26871", R"({"titles":[],"currentPage":0,"totalCount":0})"));
+        MYRHomeView *home = makeHome();
+        QVERIFY(home);
+
+        static QStringList warnings;
+        warnings.clear();
+        WJAnimationTiming::setDurationScale(1);
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+                if (type == QtWarningMsg || type == QtCriticalMsg)
+                    warnings << message;
+            });
+        home->refresh();
+        if (duringRestack)
+            ScreensTestBed::waitFor([home] { return home->isRendered(); });
+        else
+            QTest::qWait(100);
+        home->refresh();
+        QTest::qWait(20); // the removed rows are deleted
+        // No move is left on a row that is gone.
+        for (const QPropertyAnimation *move : home->findChildren<QPropertyAnimation *>())
+            QVERIFY(move->targetObject() && move->targetObject()->parent() == home->contentView());
+        const bool rendered = ScreensTestBed::waitFor([home] { return home->isRendered(); });
+        QTest::qWait(400); // the last re-stack runs to its end
+        qInstallMessageHandler(previous);
+        WJAnimationTiming::setDurationScale(0);
+
+        QVERIFY(rendered);
+        qDebug() << "warnings" << warnings.size() << home->rows().size();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        QVERIFY(!rowIds(home).contains("26871"));
+        QVERIFY(stackedWithoutGaps(home));
+    }
+
+    void carrouselScrollsWithTheRows()
+    {
+        MYRHomeView *home = makeHome();
+        QVERIFY(home);
+        MYRCarrouselView *carrousel = home->carrouselView();
+        // The carousel heads the scroll content, the rows follow it.
+        QCOMPARE(carrousel->parentWidget(), home->scrollView()->widget());
+        QCOMPARE(WJView::y(home->contentView()), WJView::height(carrousel));
+        QCOMPARE(WJView::height(home->scrollView()->widget()),
+                 WJView::height(carrousel) + WJView::height(home->contentView()));
+        QCOMPARE(carrousel->width(), home->contentView()->width());
+
+        QScrollBar *bar = home->scrollView()->verticalScrollBar();
+        QVERIFY(bar->maximum() > WJView::height(carrousel));
+        // A vertical wheel turn over the carousel scrolls the screen; a horizontal one the strip.
+        QVERIFY(ScreensTestBed::waitFor([&] { return carrousel->numberOfItems() > 0; }));
+        QWidget *strip = carrousel->scrollView();
+        const auto turn = [strip](QPoint delta) {
+            QWheelEvent wheel(QPointF(500, 150), strip->mapToGlobal(QPointF(500, 150)), QPoint(), delta,
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(strip, &wheel);
+        };
+        turn(QPoint(0, -120));
+        QVERIFY(bar->value() > 0);
+        QCOMPARE(carrousel->currentItem(), 0);
+        turn(QPoint(-120, 0));
+        QCOMPARE(carrousel->currentItem(), 1);
+        bar->setValue(bar->maximum());
+        QVERIFY(carrousel->mapTo(home, QPoint(0, 0)).y() <= -WJView::height(carrousel));
+    }
+
     void carrouselLaysOutTheTitles()
     {
         MYRHomeLayout::overrideLayout(false, {});
@@ -323,6 +419,8 @@ private slots:
         QCOMPARE(carrousel->positions(), (QList<int>{100, 101, 102, 103, 104, 105}));
         QCOMPARE(QRectF(carrousel->itemView(103)->geometry()).center().x(), 512.0);
 
+        // Presses over a picture reach the strip (nothing on it takes them), so a drag may start there.
+        QCOMPARE(carrousel->scrollView()->childAt(QPoint(512, 180)), nullptr);
         // A tap on the centred picture, a repeat of the first title, opens that title.
         QTest::mouseClick(carrousel->scrollView(), Qt::LeftButton, {}, QPoint(512, 180));
         QCOMPARE(m_bed.navigator.calls.last(), QStringLiteral("displayDetailsViewForTitle 1"));
@@ -341,6 +439,47 @@ private slots:
         carrousel->scrollByPages(-1);
         QCOMPARE(carrousel->currentItem(), 0);
         QCOMPARE(carrousel->positions().first(), 100);
+    }
+
+    void carrouselScalesEachPictureOncePerSize()
+    {
+        QVERIFY(m_bed.serve("/api/videos/carousel", carrouselReply(3)));
+        MYRHomeLayout::overrideLayout(false, {});
+        MYRHomeView *home = makeHome();
+        MYRCarrouselView *carrousel = home->carrouselView();
+        QVERIFY(ScreensTestBed::waitFor([&] { return carrousel->numberOfItems() == 3; }));
+        auto *centred = qobject_cast<MYRCarrouselViewItem *>(carrousel->itemView(103));
+        QVERIFY(centred);
+        QVERIFY(ScreensTestBed::waitFor([&] { return centred->image().width() > 600; }));
+
+        // A slow drag over two pages, painted at every step: each picture is
+        // scaled for its rest size and for the centred size, never per frame.
+        QTest::mousePress(carrousel->scrollView(), Qt::LeftButton, {}, QPoint(900, 180));
+        for (int x = 900; x >= 0; x -= 9) {
+            QTest::mouseMove(carrousel->scrollView(), QPoint(x, 180));
+            carrousel->scrollView()->repaint();
+        }
+        QTest::mouseRelease(carrousel->scrollView(), Qt::LeftButton, {}, QPoint(0, 180));
+        carrousel->scrollView()->repaint();
+        for (int tag : carrousel->positions()) {
+            auto *item = qobject_cast<MYRCarrouselViewItem *>(carrousel->itemView(tag));
+            QVERIFY(item);
+            QVERIFY2(item->scaledCopies() <= 2, qPrintable(QString::number(item->scaledCopies())));
+        }
+        // The shadow darkens the strip just under the centred picture.
+        QImage strip(carrousel->scrollView()->size(), QImage::Format_ARGB32);
+        strip.fill(Qt::white);
+        carrousel->scrollView()->render(&strip);
+        QRect frame;
+        for (int tag : carrousel->positions()) {
+            if (carrousel->itemView(tag)->width() > MYRCarrouselLayout::kFrontWidth)
+                frame = carrousel->itemView(tag)->geometry();
+        }
+        QVERIFY(frame.isValid());
+        const int shadowed = qGray(strip.pixel(frame.center().x(), frame.bottom() + 5));
+        // Under a picture at rest beside it, that low, the strip is clear.
+        const int clear = qGray(strip.pixel(frame.left() - 150, frame.bottom() + 5));
+        QVERIFY2(shadowed < clear - 40, qPrintable(QStringLiteral("%1 %2").arg(shadowed).arg(clear)));
     }
 
     void carrouselWithoutTitles_data()

@@ -47,16 +47,22 @@ class TestScreensPlaylist : public QObject
         return ScreensTestBed::waitFor([&] { return done; }) && ok;
     }
 
-    // The demo account's playlist becomes exactly `nids` (newest first).
+    // The demo account's playlist becomes exactly `nids` (newest first). One
+    // request after another, so the service keeps the order they were sent in.
     bool setPlaylist(const QStringList &nids)
     {
-        int answered = 0;
-        const QStringList current = MYRUserAccessor::sharedInstance()->playlistIds();
-        for (const QString &nid : current)
-            MYRAPIAccessor::setFlagValue(false, nid, [&](bool, const WJError &) { ++answered; });
+        QList<QPair<bool, QString>> steps;
+        for (const QString &nid : MYRUserAccessor::sharedInstance()->playlistIds())
+            steps.append({false, nid});
         for (auto it = nids.rbegin(); it != nids.rend(); ++it)
-            MYRAPIAccessor::setFlagValue(true, *it, [&](bool, const WJError &) { ++answered; });
-        return ScreensTestBed::waitFor([&] { return answered == current.size() + nids.size(); });
+            steps.append({true, *it});
+        for (const auto &[flag, nid] : steps) {
+            bool answered = false;
+            MYRAPIAccessor::setFlagValue(flag, nid, [&](bool, const WJError &) { answered = true; });
+            if (!ScreensTestBed::waitFor([&] { return answered; }))
+                return false;
+        }
+        return true;
     }
 
     MYRPlaylistView *showScreen(bool horizontal = false)

@@ -127,6 +127,22 @@ private slots:
         QVERIFY(bed.service.requests().isEmpty());
     }
 
+    // A finished sign-in record no longer holds the password it was sent with.
+    void finishedSignInRecordKeepsNoPassword()
+    {
+        QVERIFY(ServiceTestBed::loadEndpointList());
+        auto outcome = std::make_shared<CallOutcome>();
+        accessor().postDataToAPIWithType(MYRCallLogin, {},
+                                         {{QStringLiteral("username"), QStringLiteral("demo")},
+                                          {QStringLiteral("password"), QStringLiteral("demo1234")}},
+                                         nullptr, false, true, CallOutcome::recorder(outcome));
+        QVERIFY(ServiceTestBed::waitFor([&]() { return outcome->completions > 0; }));
+        QVERIFY(outcome->call);
+        QVERIFY(!outcome->call->params().contains(QStringLiteral("password")));
+        QCOMPARE(outcome->call->params().value(QStringLiteral("username")).toString(), QStringLiteral("demo"));
+        QVERIFY(!outcome->call->description().contains(QStringLiteral("demo1234")));
+    }
+
     void endpointListUnreachable()
     {
         ServiceTestBed::forgetEndpointList();

@@ -330,24 +330,25 @@ private slots:
     void fourInchScreen_data()
     {
         QTest::addColumn<bool>("phone");
-        QTest::addColumn<double>("height");
+        QTest::addColumn<QSizeF>("screen");
         QTest::addColumn<double>("scale");
         QTest::addColumn<bool>("fourInches");
-        QTest::newRow("phone 568 x 2") << true << 568.0 << 2.0 << true;
-        QTest::newRow("phone 480 x 2") << true << 480.0 << 2.0 << false;
-        QTest::newRow("phone 667 x 2") << true << 667.0 << 2.0 << false;
-        QTest::newRow("tablet 568 x 2") << false << 568.0 << 2.0 << false;
+        QTest::newRow("phone 568 x 2") << true << QSizeF(320, 568) << 2.0 << true;
+        QTest::newRow("phone 568 x 2 in landscape") << true << QSizeF(568, 320) << 2.0 << true;
+        QTest::newRow("phone 480 x 2") << true << QSizeF(320, 480) << 2.0 << false;
+        QTest::newRow("phone 667 x 2") << true << QSizeF(375, 667) << 2.0 << false;
+        QTest::newRow("tablet 568 x 2") << false << QSizeF(320, 568) << 2.0 << false;
     }
 
     void fourInchScreen()
     {
         QFETCH(bool, phone);
-        QFETCH(double, height);
+        QFETCH(QSizeF, screen);
         QFETCH(double, scale);
         QFETCH(bool, fourInches);
         orvio::DeviceProfile profile = orvio::DeviceProfile::desktop();
         profile.setIdiom(phone ? orvio::DeviceProfile::Idiom::Phone : orvio::DeviceProfile::Idiom::Tablet);
-        profile.setScreenSize(QSizeF(320, height));
+        profile.setScreenSize(screen);
         profile.setScreenScale(scale);
         orvio::DeviceProfile::setCurrent(profile);
         MYRAppController::resetSharedInstance();

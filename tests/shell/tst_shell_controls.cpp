@@ -1,5 +1,6 @@
 // The nib controls (fonts by tag, the button's action), the base view
 // controllers and the loading screen.
+#include "platform/DeviceProfile.h"
 #include "shell/MYRButton.h"
 #include "shell/MYRFonts.h"
 #include "shell/MYRLabel.h"
@@ -163,6 +164,23 @@ private slots:
         view->hide();
         view->show();
         QVERIFY(!loading.activityIndicatorView()->isAnimating()); // finished for good
+    }
+
+    // In a window of another size (the phone's) the logo and the spinner stay
+    // centred across and at their distances from the middle.
+    void loadingScreenCentredAtAnySize()
+    {
+        orvio::DeviceProfile::setCurrent(orvio::DeviceProfile::phone());
+        const auto restore = qScopeGuard([] { orvio::DeviceProfile::resetCurrent(); });
+        MYRLoadingViewController loading;
+        QWidget *view = loading.view(); // made for the phone's screen height
+        view->resize(568, 320);
+        view->show();
+        // The form's places (logo 368,300; spinner 497,430 in 1024 x 768) moved by half the change.
+        QCOMPARE(loading.logoImageView()->geometry(), QRect(140, 76, 288, 90));
+        QCOMPARE(loading.activityIndicatorView()->geometry(), QRect(269, 206, 30, 30));
+        view->resize(1024, 768);
+        QCOMPARE(loading.logoImageView()->geometry(), QRect(368, 300, 288, 90));
     }
 };
 

@@ -12,6 +12,8 @@
 #include "tests/shell/ShellTestBed.h"
 #include "toolkit/views/WJViewFade.h"
 
+#include <QScrollBar>
+#include <QToolButton>
 #include <QtTest>
 
 // Stands for the search-results screen, which the shell knows by class name.
@@ -42,6 +44,72 @@ private slots:
     {
         orvio::NotificationCenter::defaultCenter().removeObserver(&observer);
         tearDown();
+        orvio::DeviceProfile::resetCurrent();
+    }
+
+    // Every control of the top bar lies inside the frame: those on the right
+    // keep to the right edge, the titles keep clear of the buttons and of the
+    // open search field; on the tablet they stay where the form puts them.
+    void topBarFitsTheDevice_data() { deviceRows(); }
+    void topBarFitsTheDevice()
+    {
+        QFETCH(bool, phone);
+        QVERIFY(showFrameAs(phone));
+        const int width = main->view()->width();
+        QCOMPARE(main->view()->size(), orvio::DeviceProfile::current().screenSize().toSize());
+        const QRect bar = main->topBarView()->rect();
+        for (QWidget *control :
+             std::initializer_list<QWidget *>{main->showNavigationButton(), main->logoImageView(),
+                                              main->titleLabel(), main->searchResultsTopBarView(),
+                                              main->searchButton(), main->removeButton(), main->doneButton()})
+            QVERIFY2(bar.contains(control->geometry()), control->objectName().toLatin1());
+        QCOMPARE(main->searchButton()->geometry().right(), width - 11); // the form's margin
+        QCOMPARE(main->doneButton()->geometry().right(), width - 17);
+        QCOMPARE(main->logoImageView()->geometry().center().x() + 1, width / 2);
+        QCOMPARE(main->titleLabel()->geometry().center().x() + 1, width / 2);
+        QVERIFY(main->titleLabel()->x() > main->showNavigationButton()->geometry().right());
+        QVERIFY(main->titleLabel()->geometry().right() < main->searchButton()->x());
+        main->searchTapped();
+        QVERIFY(main->searchResultsTopBarView()->geometry().right() < main->searchView()->x());
+        QVERIFY(main->searchView()->geometry().right() < width);
+        if (!phone) {
+            QCOMPARE(main->searchButton()->geometry(), QRect(966, 8, 48, 48));
+            QCOMPARE(main->titleLabel()->geometry().left(), 212);
+            QCOMPARE(main->searchResultsTopBarView()->geometry(), QRect(212, 0, 560, 63));
+        }
+    }
+
+    // The menu fills the frame's height with its join entry at the bottom and
+    // the scroll view between the fixed entries and the join entry; its
+    // sections are as wide as the scroll view's viewport, so a scroll bar
+    // cuts none of the pillar lines.
+    void menuFitsTheDevice_data() { deviceRows(); }
+    void menuFitsTheDevice()
+    {
+        QFETCH(bool, phone);
+        QVERIFY(showFrameAs(phone));
+        main->showNavigation();
+        QCOMPARE(menu->height(), main->view()->height());
+        QCOMPARE(menu->joinButton()->geometry().bottom(), menu->height() - 1);
+        QScrollArea *scroll = menu->scrollView();
+        QVERIFY(scroll->y() >= menu->settingsButton()->geometry().bottom());
+        QCOMPARE(scroll->geometry().bottom() + 1, menu->joinButton()->y());
+        QVERIFY(scroll->height() >= 100);
+
+        // The demo catalogue's sections are taller than the scroll view on both devices.
+        QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
+        const int visibleWidth = scroll->viewport()->width();
+        QVERIFY(visibleWidth < scroll->width());
+        QCOMPARE(menu->sectionsView()->width(), visibleWidth);
+        int lines = 0;
+        for (QWidget *part : menu->sectionsView()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            QVERIFY(part->geometry().right() < visibleWidth);
+            if (part->height() == MYRNavigationView::kHeaderLineHeight) {
+                QCOMPARE(part->geometry().right(), visibleWidth - 1); // the whole line shows
+                ++lines;
+            }
+        }
+        QCOMPARE(lines, 3);
     }
 
     // The menu and the overlays go into the frame's own view, above the
@@ -143,6 +211,19 @@ private slots:
         QCOMPARE(WJView::alpha(main->searchButton()), 1.0);
         QVERIFY(qAbs(main->searchView()->geometry().center().x() - (screenWidth - 34)) <= 1);
         QCOMPARE(screens->calls, QStringList({"removeSearchResults"}));
+    }
+
+    // With text in it, the field shows one control, its close action: no
+    // second, identical clear button beside it.
+    void searchFieldHasOneControl()
+    {
+        main->searchTapped();
+        main->searchTextField()->setText(QStringLiteral("yoga"));
+        const QList<QToolButton *> controls = main->searchTextField()->findChildren<QToolButton *>();
+        QCOMPARE(controls.size(), 1);
+        controls.first()->click();
+        QVERIFY(main->searchView()->isHidden());
+        QCOMPARE(main->searchTextField()->text(), QString());
     }
 
     // Return searches for a text that is not empty, and always answers true.
@@ -294,6 +375,29 @@ private slots:
     }
 
 private:
+    static void deviceRows()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::newRow("tablet") << false;
+        QTest::newRow("phone") << true;
+    }
+
+    // The frame in a shown window (so that sizes settle as on screen), made
+    // anew for the phone, its menu loaded.
+    bool showFrameAs(bool phone)
+    {
+        if (phone) {
+            tearDown();
+            orvio::DeviceProfile::setCurrent(orvio::DeviceProfile::phone());
+            if (!setUp() || !MainFrameTestSetup::showMainFrameAndWaitForMenu())
+                return false;
+            main = controller()->mainViewController();
+            menu = main->navigationView();
+        }
+        window->show();
+        return QTest::qWaitForWindowExposed(window.get());
+    }
+
     MYRMainViewController *main = nullptr;
     MYRNavigationView *menu = nullptr;
     QObject observer;

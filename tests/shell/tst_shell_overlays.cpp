@@ -17,6 +17,7 @@
 #include "tests/shell/MainFrameTestSetup.h"
 #include "tests/shell/RecordingBrowsingScreens.h"
 #include "tests/shell/ShellTestBed.h"
+#include "toolkit/views/WJAnimationTiming.h"
 
 #include <QtTest>
 
@@ -399,6 +400,57 @@ private slots:
         QVERIFY(controller()->settingsView() != panel);
     }
 
+    // Details displayed while others still slide down keep their slot, stay
+    // on screen and keep their inactive grey-out when the slide ends; the
+    // ones that slid down leave.
+    void detailsDisplayedWhileOthersSlideDown_data()
+    {
+        QTest::addColumn<bool>("guide");
+        QTest::newRow("title details") << false;
+        QTest::newRow("guide details") << true;
+    }
+
+    void detailsDisplayedWhileOthersSlideDown()
+    {
+        QFETCH(bool, guide);
+        const auto display = [guide](const QString &id) {
+            if (guide)
+                controller()->displayDetailsViewForGuideWithId(id);
+            else
+                controller()->displayDetailsViewForTitle(makeTitle(id), QColor(Qt::red));
+        };
+        const auto shown = [guide]() -> QWidget * {
+            return guide ? controller()->guideDetailsView() : controller()->detailsView1();
+        };
+        display(QStringLiteral("1"));
+        QPointer<QWidget> leaving = shown();
+        QVERIFY(leaving);
+
+        // Real lengths: the slide down (0.25 s) ends while the new slide up (0.5 s) runs.
+        WJAnimationTiming::setDurationScale(1);
+        if (guide)
+            controller()->hideGuideDetailsView();
+        else
+            controller()->hideDetailsView();
+        display(QStringLiteral("2"));
+        QPointer<QWidget> arrived = shown();
+        QVERIFY(arrived && arrived != leaving);
+
+        QTRY_VERIFY(!leaving || !leaving->parentWidget()); // slid down and gone
+        QVERIFY(arrived);
+        QCOMPARE(shown(), arrived.data());
+        QTRY_COMPARE(arrived->y(), (frame->height() - arrived->height()) / 2); // up
+        WJAnimationTiming::setDurationScale(0);
+        QCOMPARE(arrived->parentWidget(), frame);
+        QVERIFY(!arrived->isHidden());
+        QVERIFY(!main->grayOutView()->isHidden());
+        QVERIFY(main->isGrayoutInactive());
+        orvio::MainQueue::advanceTime(MYRAppController::kGrayoutAfterSlideSeconds);
+        QVERIFY(main->isGrayoutInactive());
+        main->grayOutView()->click(); // still does nothing
+        QCOMPARE(shown(), arrived.data());
+    }
+
     // The log-in slot is never filled: hiding it only takes the grey-out away.
     void hideLoginRemovesTheGrayout()
     {
@@ -417,6 +469,20 @@ private slots:
         QCOMPARE(controller()->guideDetailsView(), nullptr);
         QVERIFY(main->grayOutView()->isHidden());
         QVERIFY(!main->isGrayoutInactive());
+    }
+
+    // The menu's settings entry without a panel to show: the grey-out the
+    // menu kept for it goes too.
+    void settingsEntryWithoutAPanel()
+    {
+        MYRAppController::setOverlayFactory([](const QString &) -> QWidget * { return nullptr; });
+        controller()->showNavigation();
+        main->navigationView()->settingsButton()->click();
+        QVERIFY(!main->grayOutView()->isHidden());
+        orvio::MainQueue::advanceTime(MYRNavigationView::kSettingsDelaySeconds);
+        QCOMPARE(controller()->settingsView(), nullptr);
+        QVERIFY(main->grayOutView()->isHidden());
+        QCOMPARE(main->navigationView()->x(), -main->navigationView()->width());
     }
 
     // Details closed for the log-in: the account screens replace the frame at once.

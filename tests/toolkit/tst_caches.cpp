@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QtConcurrent>
 
 #include <atomic>
@@ -43,6 +44,7 @@ private slots:
     void keywordPurgeWithoutMatchClearsDisk();
     void clearsAreIndependent();
     void concurrentUse();
+    void guiThreadWritesLandInOrder();
 
 private:
     void advance(qint64 seconds) { *m_now = m_now->addSecs(seconds); }
@@ -177,7 +179,7 @@ void TestCaches::diskFileNamedByDigest()
     WJFileDataCache::cacheData("bytes", key, 5min);
     const QString expected = QDir(WJFileDataCache::folderPath()).filePath(WJHashUtil::getMD5Hash(key) + ".plist");
     QCOMPARE(WJFileDataCache::getFilePathForKey(key), expected);
-    QVERIFY(QFileInfo::exists(expected));
+    QTRY_VERIFY(QFileInfo::exists(expected)); // written on the pool
     QCOMPARE(QFileInfo(expected).fileName().size(), 32 + 6);
     QVERIFY(WJFileDataCache::keyExists(key));
     QCOMPARE(WJFileDataCache::retrieveDataForKey(key), std::optional<QByteArray>("bytes"));
@@ -197,6 +199,7 @@ void TestCaches::diskDefaultLifetimeIs30Days()
     const QDateTime written = *m_now;
     WJFileDataCache::cacheData(QByteArray("\x00\xff", 2), "k", 0min);
     QFile file(WJFileDataCache::getFilePathForKey("k"));
+    QTRY_VERIFY(file.exists()); // written on the pool
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QJsonObject record = QJsonDocument::fromJson(file.readAll()).object();
     QCOMPARE(record.keys(), QStringList({"data", "date"}));
@@ -388,6 +391,26 @@ void TestCaches::concurrentUse()
     const auto table = cache.cache();
     for (auto it = table.cbegin(); it != table.cend(); ++it)
         QCOMPARE(it.value().object, it.key().toUtf8());
+}
+
+// Writes asked for on the GUI thread are done on the pool, yet read back at
+// once; a rewrite or a removal before the pool runs wins, and no temporary
+// file is left behind.
+void TestCaches::guiThreadWritesLandInOrder()
+{
+    WJFileDataCache::cacheData("first", "a", 5min);
+    WJFileDataCache::cacheData("second", "a", 5min);
+    QCOMPARE(WJFileDataCache::retrieveDataForKey("a"), std::optional<QByteArray>("second"));
+    WJFileDataCache::cacheData("gone", "b", 5min);
+    QVERIFY(WJFileDataCache::keyExists("b"));
+    WJFileDataCache::removeDataForKey("b");
+    QVERIFY(!WJFileDataCache::keyExists("b"));
+
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+    QCOMPARE(WJFileDataCache::retrieveDataForKey("a"), std::optional<QByteArray>("second"));
+    QVERIFY(!QFileInfo::exists(WJFileDataCache::getFilePathForKey("b")));
+    QCOMPARE(QDir(WJFileDataCache::folderPath()).entryList(QDir::Files),
+             QStringList{QFileInfo(WJFileDataCache::getFilePathForKey("a")).fileName()});
 }
 
 QTEST_GUILESS_MAIN(TestCaches)

@@ -11,7 +11,8 @@
 #include "toolkit/WJURLLoader.h"
 
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
+#include "toolkit/WJHTTPClient.h"
+
 #include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QTest>
@@ -310,6 +311,53 @@ private slots:
         QCOMPARE(events, expected);
     }
 
+    void closedConnectionIsNotResent_data()
+    {
+        QTest::addColumn<int>("method");
+        QTest::addColumn<int>("maxSends");
+        QTest::newRow("POST") << 1 << 1;
+        QTest::newRow("GET") << 0 << 2;
+    }
+
+    // A request whose connection closes before any answer: a POST reaches the
+    // service exactly once, a GET at most twice (once more only because the
+    // kept-alive connection it went out on was found closed). Either fails with
+    // the connection error and shows the popup once.
+    void closedConnectionIsNotResent()
+    {
+        QFETCH(int, method);
+        QFETCH(int, maxSends);
+        // Three kept-alive connections to the service (three slow requests at
+        // once), so the request, and any resend, can go out on reused ones.
+        DevServiceOverride slow = DevServiceOverride::answer(QStringLiteral("/api/loader/warm"), 200, "{}");
+        slow.delayMs = 300;
+        QVERIFY(service.overrideRoute(slow));
+        std::vector<std::shared_ptr<Outcome>> warm;
+        for (int i = 0; i < 3; ++i) {
+            warm.push_back(std::make_shared<Outcome>());
+            loader->getAsynchronousWithURL(url(QStringLiteral("/api/loader/warm")), recorder(warm.back()));
+        }
+        QVERIFY(QTest::qWaitFor([&]() { return warm[0]->done && warm[1]->done && warm[2]->done; }, 10000));
+        DevServiceOverride closing;
+        closing.method = method == 1 ? QStringLiteral("POST") : QStringLiteral("GET");
+        closing.path = kPath;
+        closing.closeConnection = true;
+        QVERIFY(service.overrideRoute(closing));
+        events.clear();
+
+        const auto outcome = run([&](WJURLLoaderCompletion completion) {
+            loader->startAsynchronousUsingTokenUsingBlocks(true, true, url(), nullptr, method, {{"a", "1"}},
+                                                           std::move(completion));
+        });
+        QVERIFY(outcome->done);
+        const int sends = service.requestsTo(kPath).size();
+        QVERIFY2(sends >= 1 && sends <= maxSends, qPrintable(QString::number(sends)));
+        QCOMPARE(outcome->statusCode, 0);
+        QCOMPARE(outcome->error.code(), 100);
+        QVERIFY(outcome->error.message() != unexpectedErrorText());
+        QCOMPARE(events, (QStringList{"completion", QStringLiteral("popup: ") + popupText()}));
+    }
+
     // An upload waits for the upload time-out, other requests for the shorter one.
     void uploadsGetTheLongerTimeOut()
     {
@@ -374,9 +422,9 @@ private slots:
         auto outcome = std::make_shared<Outcome>();
         loader->startAsynchronousWithURL(url(), nullptr, 0, {}, recorder(outcome));
         QVERIFY(QTest::qWaitFor([&]() { return !service.requestsTo(kPath).isEmpty(); }, 10000));
-        const auto replies = loader->networkAccessManager()->findChildren<QNetworkReply *>();
-        QCOMPARE(replies.size(), 1);
-        replies.first()->abort();
+        const auto running = WJURLLoader::httpClient().runningTasks();
+        QCOMPARE(running.size(), 1);
+        WJURLLoader::httpClient().cancel(running.first());
         QVERIFY(QTest::qWaitFor([&]() { return outcome->done; }, 10000));
         QCoreApplication::processEvents();
 

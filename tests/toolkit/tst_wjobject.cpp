@@ -23,6 +23,16 @@ QString setterWarning(const char *cls, const char *key)
 }
 } // namespace
 
+// Records the keys offered without a property.
+class TestRecorder : public WJObject
+{
+    WJ_OBJECT(TestRecorder, WJObject)
+public:
+    void setValueForUndefinedKey(const QJsonValue &, const QString &key) override { offered.append(key); }
+    QStringList offered;
+    WJ_PROPERTY(QString, title, setTitle)
+};
+
 class TestWJObject : public QObject
 {
     Q_OBJECT
@@ -46,6 +56,8 @@ private slots:
     void descriptionPrintsOwnPropertiesSorted();
     void descriptionDoesNotRecurseIntoCycles();
     void descriptionRedactsSecrets();
+    void identifierDescAndOfferedKeys_data();
+    void identifierDescAndOfferedKeys();
 };
 
 void TestWJObject::identifierDescAndTitle_data()
@@ -328,6 +340,49 @@ void TestWJObject::descriptionRedactsSecrets()
     QVERIFY(!text.contains("5f4dcc3b"));
     QVERIFY(text.contains("idToken = <redacted>;"));
     QVERIFY(text.contains("email = \"a@b.cd\";"));
+}
+
+// "id", "description" and the keys named like the two base properties, in
+// every order the mapping meets them in one pass.
+void TestWJObject::identifierDescAndOfferedKeys_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<QString>("desc");
+    QTest::addColumn<QStringList>("offered");
+
+    QTest::newRow("description offered with id")
+        << QByteArray(R"({"id": 1, "description": "x", "other": 2, "title": "t"})") << "1" << QString()
+        << QStringList{"description", "other"};
+    QTest::newRow("description fills desc without id")
+        << QByteArray(R"({"description": "x", "other": 2})") << QString() << "x" << QStringList{"other"};
+    QTest::newRow("null description is not offered")
+        << QByteArray(R"({"id": 1, "description": null})") << "1" << QString() << QStringList{};
+    QTest::newRow("desc key wins over description") << QByteArray(R"({"description": "d", "desc": "k"})")
+                                                    << QString() << "k" << QStringList{};
+    QTest::newRow("desc key it cannot hold leaves description")
+        << QByteArray(R"({"description": "d", "desc": [1]})") << QString() << "d" << QStringList{};
+    QTest::newRow("identifier key wins over id") << QByteArray(R"({"id": 1, "identifier": "x"})") << "x"
+                                                 << QString() << QStringList{};
+    QTest::newRow("numeric description") << QByteArray(R"({"description": 4.2e7})") << QString() << "42000000"
+                                         << QStringList{};
+}
+
+void TestWJObject::identifierDescAndOfferedKeys()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, identifier);
+    QFETCH(QString, desc);
+    QFETCH(QStringList, offered);
+
+    const auto object = WJObject::fromDictionary<TestRecorder>(json(input.constData()));
+    QCOMPARE(object->identifier(), identifier);
+    QCOMPARE(object->identifier().isNull(), identifier.isNull());
+    QCOMPARE(object->desc(), desc);
+    QCOMPARE(object->desc().isNull(), desc.isNull());
+    QStringList got = object->offered;
+    got.sort();
+    QCOMPARE(got, offered);
 }
 
 QTEST_GUILESS_MAIN(TestWJObject)

@@ -2,24 +2,33 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 class QThread;
 class QThreadPool;
 
-// The background half of a web image load: a blocking download of one URL and
-// the decoding of its bytes, run on a worker thread of the image pool.
+// The background half of a web image load. A load looks in the byte caches
+// (memory, then disk) when asked, else downloads the image through the app's
+// HTTP client (WJHTTPClient: connections and TLS sessions shared with every
+// other request, driven by the GUI thread's event loop), then decodes the
+// bytes on the image pool at the size the view shows and, for a download,
+// stores the bytes in both caches there (the disk write without fsync). The
+// result comes back to the GUI thread by a queued call.
 //
-// Each download has a QNetworkAccessManager of its own, made and destroyed on
-// the worker thread (a manager is bound to the thread that made it). It takes
-// the process's default SSL configuration, so an extra CA trusted through
-// orvio::TlsTrust is trusted here too, and TLS is always verified. The
-// request bypasses any HTTP cache, asks for an unencoded body (so the
-// inactivity time-out is not tripped by chunked replies) and is ended after
-// transferTimeout() without progress.
+// At most kMaxDownloads downloads run at once; the others wait in order. A
+// load that is aborted is dropped wherever it is (queued, downloading or
+// decoding): its completion is never called and it writes no cache.
+//
+// The decoded images themselves are kept in a bounded memory cache keyed by
+// address and size (cachedImage), so a view reused for an image it showed
+// before shows it at once, without decoding.
+//
+// All functions are for the GUI thread, except decode().
 struct WJImageDownload
 {
     // Nothing (the download failed: networkError/errorText say how), or the
@@ -30,12 +39,38 @@ struct WJImageDownload
     QString errorText;
     QByteArray bytes;
     QImage image;
+    bool fromCache = false; // the bytes came from the memory or disk cache
 
-    // Runs on the calling (worker) thread until the answer is complete.
-    static WJImageDownload run(const QUrl &url);
+    using Ticket = quint64;
+    using Completion = std::function<void(const WJImageDownload &result)>;
+    static constexpr int kMaxDownloads = 6;
 
-    // The pool the loads run on: a few threads of its own, so image loads
-    // never queue behind other work of the global pool.
+    struct Request
+    {
+        QUrl url;
+        QString cacheKey;      // the key of the byte caches
+        QSize size;            // decode to at most this many pixels (keeping the view's stretch); invalid: as is
+        bool tryCache = false; // look in the byte caches first
+        double cacheTime = -1; // seconds a downloaded image stays cached (whole minutes); -1 or less: not at all
+    };
+
+    // Starts a load; `completion` runs on the GUI thread after this returns.
+    static Ticket load(const Request &request, Completion completion);
+    // Drops a load: no completion, no cache write; its download, if running, is ended.
+    static void abort(Ticket ticket);
+    // Loads started and neither completed nor aborted.
+    static int loadsInFlight();
+
+    // The decoded image shown for `cacheKey` at `size`, if still cached.
+    static std::optional<QImage> cachedImage(const QString &cacheKey, const QSize &size);
+    static void cacheImage(const QString &cacheKey, const QSize &size, const QImage &image);
+    static void clearImageCache();
+
+    // Decodes `bytes`, scaled to `size` when the image is larger (any thread).
+    static QImage decode(const QByteArray &bytes, const QSize &size);
+
+    // The pool decoding and cache writes run on: a few threads of its own, so
+    // image work never queues behind other work of the global pool.
     static QThreadPool &pool();
 
     // Inactivity time-out of a download, 10 s by default; tests shorten it.

@@ -19,7 +19,7 @@ QString nibName(const QString &className)
 {
     const orvio::DeviceProfile &device = orvio::DeviceProfile::current();
     if (device.idiom() == orvio::DeviceProfile::Idiom::Phone && device.screenScale() > 0.0 &&
-        qFuzzyCompare(device.screenSize().height() * device.screenScale(), kTallPhonePixelHeight)) {
+        qFuzzyCompare(device.portraitScreenSize().height() * device.screenScale(), kTallPhonePixelHeight)) {
         const QString tall = className + QStringLiteral("-568h");
         if (WJFormLoader::formExists(tall))
             return tall;

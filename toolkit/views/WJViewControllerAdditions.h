@@ -8,8 +8,8 @@ class QWidget;
 namespace WJViewController {
 
 // The form a controller class loads its view from: "<Class>-568h" on a phone
-// whose screen is 1136 pixels high (height in points x scale) when that form
-// exists, else "<Class>".
+// whose screen is 1136 pixels high held upright (height in points x scale),
+// in either orientation, when that form exists, else "<Class>".
 QString nibName(const QString &className);
 
 // The controller's view made from the form nibName(className), child of

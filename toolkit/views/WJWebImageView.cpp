@@ -1,16 +1,11 @@
 #include "toolkit/views/WJWebImageView.h"
 
-#include "toolkit/WJFileDataCache.h"
-#include "toolkit/WJObjectCache.h"
 #include "toolkit/WJURLAdditions.h"
 #include "toolkit/views/WJActivityIndicatorView.h"
 #include "toolkit/views/WJImageDownload.h"
 
-#include <QFutureWatcher>
 #include <QPixmap>
-#include <QtConcurrent>
-
-#include <chrono>
+#include <QtMath>
 
 WJWebImageView::WJWebImageView(QWidget *parent) : QLabel(parent)
 {
@@ -42,11 +37,33 @@ void WJWebImageView::setImage(const QImage &image)
         setPixmap(QPixmap::fromImage(image));
 }
 
+WJWebImageView::~WJWebImageView()
+{
+    abortLoad();
+}
+
+QSize WJWebImageView::decodeSize() const
+{
+    if (!testAttribute(Qt::WA_Resized) && !isVisible())
+        return QSize();
+    const qreal ratio = devicePixelRatioF();
+    return QSize(qCeil(width() * ratio), qCeil(height() * ratio));
+}
+
+void WJWebImageView::abortLoad()
+{
+    if (m_ticket)
+        WJImageDownload::abort(m_ticket);
+    m_ticket = 0;
+}
+
 void WJWebImageView::removeImage()
 {
+    abortLoad();
     m_imageURL = QString();
-    m_pendingGeneration = 0;
     setImage(QImage());
+    if (m_showLoader)
+        stopSpinner();
 }
 
 void WJWebImageView::loadFromURL(const QString &urlString, bool tryCache, double cachingTime,
@@ -61,62 +78,37 @@ void WJWebImageView::loadFromURL(const QString &urlString, bool tryCache, double
         return;
     }
 
+    abortLoad();
     m_imageURL = wanted;
-    m_pendingGeneration = 0;
+    const QSize size = decodeSize();
+    if (tryCache) {
+        // Shown before this returns: the image is already decoded at this size.
+        if (const std::optional<QImage> image = WJImageDownload::cachedImage(wanted, size)) {
+            setImage(*image);
+            if (m_showLoader)
+                stopSpinner();
+            if (completion)
+                completion(WJError());
+            return;
+        }
+    }
     setImage(m_defaultImage);
     if (m_showLoader)
         startSpinner();
 
-    if (tryCache && showCachedImage(wanted)) {
-        const QPointer<WJWebImageView> alive(this);
-        if (completion)
-            completion(WJError());
-        if (alive && m_showLoader)
-            stopSpinner(); // told first, as for every load from the caches
-        return;
-    }
-
-    Load load{url, wanted, cachingTime, std::move(completion), ++m_generation};
-    m_pendingGeneration = load.generation;
-    loadImageInBackground(std::move(load));
-}
-
-bool WJWebImageView::showCachedImage(const QString &urlString)
-{
-    std::optional<QByteArray> bytes = WJObjectCache::sharedInstance().retrieveObjectForKey(urlString);
-    if (!bytes)
-        bytes = WJFileDataCache::retrieveDataForKey(urlString);
-    if (!bytes)
-        return false;
-    const QImage image = QImage::fromData(*bytes);
-    if (image.isNull())
-        return false; // not an image: fetch it again
-    setImage(image);
-    return true;
-}
-
-void WJWebImageView::loadImageInBackground(Load load)
-{
-    auto *watcher = new QFutureWatcher<WJImageDownload>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, load] {
-        watcher->deleteLater();
-        finishLoad(load, watcher->result());
+    WJImageDownload::Request request{url, wanted, size, tryCache, cachingTime};
+    const bool keep = cachingTime > -1.0;
+    m_ticket = WJImageDownload::load(request, [this, wanted, size, keep, completion](const WJImageDownload &download) {
+        finishLoad(wanted, keep || download.fromCache ? size : QSize(), completion, download);
     });
-    watcher->setFuture(QtConcurrent::run(&WJImageDownload::pool(), &WJImageDownload::run, load.url));
 }
 
-void WJWebImageView::finishLoad(const Load &load, const WJImageDownload &download)
+// `size` is the decode size the image is remembered under; invalid when it is not kept.
+void WJWebImageView::finishLoad(const QString &urlString, const QSize &size, const Completion &completion,
+                                const WJImageDownload &download)
 {
-    if (m_imageURL.isNull() || m_imageURL != load.urlString) {
-        // Dropped: no image, no completion, no cache write. The spinner stops
-        // unless a newer load of this view is still under way.
-        if (m_showLoader && m_pendingGeneration == 0)
-            stopSpinner();
-        return;
-    }
-    if (m_pendingGeneration == load.generation)
-        m_pendingGeneration = 0;
-
+    // Only the load of the URL wanted now gets here: others were aborted.
+    m_ticket = 0;
     WJError error;
     if (download.failed) {
         error = WJError(QStringLiteral("QNetworkReply"), download.networkError, download.errorText);
@@ -126,18 +118,15 @@ void WJWebImageView::finishLoad(const Load &load, const WJImageDownload &downloa
         error = invalidImageFormatError();
     } else {
         setImage(download.image);
-        if (load.cacheTime > -1.0) {
-            const std::chrono::minutes minutes(static_cast<qint64>(load.cacheTime) / 60);
-            WJObjectCache::sharedInstance().cacheObject(download.bytes, load.urlString, minutes);
-            WJFileDataCache::cacheData(download.bytes, load.urlString, minutes);
-        }
+        if (size.isValid())
+            WJImageDownload::cacheImage(urlString, size, download.image);
     }
     // The spinner stops before the completion runs: the completion may reuse
     // or destroy the view.
-    if (m_showLoader && m_pendingGeneration == 0)
+    if (m_showLoader)
         stopSpinner();
-    if (load.completion)
-        load.completion(error);
+    if (completion)
+        completion(error);
 }
 
 void WJWebImageView::startSpinner()

@@ -14,11 +14,12 @@ class WJActivityIndicatorView;
 struct WJImageDownload;
 
 // The image view behind every piece of remote artwork. A load shows the
-// placeholder at once (and a spinner when asked), answers from the memory and
-// disk caches when allowed, else downloads and decodes the image on the image
-// pool and shows it, provided the view still wants that URL when it arrives
-// (views are reused while images load): only the newest URL's image is shown
-// and only its completion called.
+// placeholder at once (and a spinner when asked), answers from the caches when
+// allowed, else downloads the image (WJImageDownload) and shows it. Images are
+// decoded on the image pool at the size the view shows (never more pixels
+// than the view's device pixels). A view reused for another URL, cleared or
+// destroyed aborts its load: only the newest URL's image is shown and only its
+// completion called.
 //
 // Errors, domain "WJWebImageView": 0 "Invalid URL" (no URL, an address that is
 // not http or https, or an answer without bytes), 1 "Invalid image format"
@@ -38,6 +39,11 @@ public:
     static constexpr int kInvalidImageFormat = 1;
 
     explicit WJWebImageView(QWidget *parent = nullptr);
+    ~WJWebImageView() override;
+
+    // The size, in device pixels, images are decoded to: the view's size once
+    // it has been laid out or shown; invalid (decode as is) before.
+    QSize decodeSize() const;
 
     // Placeholder shown while loading and after a failure; a null image shows nothing.
     QImage defaultImage() const { return m_defaultImage; }
@@ -60,10 +66,12 @@ public:
     void removeImage();
 
     // Loads `urlString` (blanks become "%20", in the request and the cache key).
-    // With `tryCache`, an image in the memory cache, else the disk cache, is
-    // shown and the completion called before this returns. A downloaded image
-    // is kept in both caches for `cachingTime` seconds (whole minutes,
-    // truncated; -1 or less keeps nothing).
+    // With `tryCache`, an image this view size already decoded for the URL is
+    // shown and the completion called before this returns; bytes found in the
+    // memory or disk cache are read and decoded on the image pool and shown
+    // when that ends (no download). A downloaded image is kept in both byte
+    // caches for `cachingTime` seconds (whole minutes, truncated; -1 or less
+    // keeps nothing).
     void loadFromURL(const QString &urlString, bool tryCache, double cachingTime, Completion completion = {});
 
     // The error values of the view.
@@ -74,18 +82,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    struct Load
-    {
-        QUrl url;
-        QString urlString;
-        double cacheTime = 0;
-        Completion completion;
-        quint64 generation = 0;
-    };
-
-    void loadImageInBackground(Load load);
-    void finishLoad(const Load &load, const WJImageDownload &download);
-    bool showCachedImage(const QString &urlString);
+    void abortLoad();
+    void finishLoad(const QString &urlString, const QSize &size, const Completion &completion,
+                    const WJImageDownload &download);
     void startSpinner();
     void stopSpinner();
     void centerSpinner();
@@ -95,6 +94,5 @@ private:
     QPointer<WJActivityIndicatorView> m_activityIndicatorView;
     QString m_imageURL;
     QImage m_image;
-    quint64 m_generation = 0;        // numbers the loads of this view
-    quint64 m_pendingGeneration = 0; // the newest download still running for imageURL; 0 when none
+    quint64 m_ticket = 0; // the load running for imageURL; 0 when none
 };

@@ -131,6 +131,9 @@ private slots:
         QTest::newRow("1136-pixel phone, variant exists")
             << device(Phone, QSizeF(320, 568), 2.0) << "TstController"
             << "TstController-568h";
+        QTest::newRow("1136-pixel phone held in landscape")
+            << device(Phone, QSizeF(568, 320), 2.0) << "TstController"
+            << "TstController-568h";
         QTest::newRow("1136-pixel phone, no variant")
             << device(Phone, QSizeF(320, 568), 2.0) << "TstPlainController"
             << "TstPlainController";

@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "tests/support/DevService.h"
 #include "toolkit/WJFileDataCache.h"
+#include "toolkit/WJHTTPClient.h"
 #include "toolkit/WJObjectCache.h"
 #include "toolkit/views/WJActivityIndicatorView.h"
 #include "toolkit/views/WJImageDownload.h"
@@ -47,9 +48,10 @@ QByteArray pngBytes(const QSize &size, const QColor &color)
     return bytes;
 }
 
-// Lets every download of the image pool end and its result reach the views.
+// Lets every load end (download, pool decode) and its result reach the views.
 void drainLoads()
 {
+    QVERIFY(QTest::qWaitFor([] { return WJImageDownload::loadsInFlight() == 0; }, 10000));
     QVERIFY(WJImageDownload::pool().waitForDone(10000));
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents();
@@ -78,6 +80,7 @@ private slots:
         caches.emplace();
         WJFileDataCache::setCachesDirectory(caches->path());
         WJObjectCache::clearCache();
+        WJImageDownload::clearImageCache();
     }
     void cleanup()
     {
@@ -107,26 +110,24 @@ private slots:
         QVERIFY(WJFileDataCache::retrieveDataForKey(expected));
     }
 
-    void onlyTheNewestLoadIsShown_data()
+    // A view reused for another URL while its first download runs aborts that
+    // download and shows the second cover only; the first is never cached.
+    void reusedViewShowsOnlyTheSecondCover()
     {
-        QTest::addColumn<QString>("slowPath");
-        QTest::newRow("A finishes last") << "/test-images/a.png";
-        QTest::newRow("B finishes last") << "/test-images/b.png";
-    }
-    void onlyTheNewestLoadIsShown()
-    {
-        QFETCH(QString, slowPath);
         DevServiceOverride slow;
-        slow.path = slowPath;
-        slow.delayMs = 300;
+        slow.path = QStringLiteral("/test-images/a.png");
+        slow.delayMs = 400;
         QVERIFY(service.overrideRoute(slow));
 
         WJWebImageView view;
         Outcome a, b;
         view.loadFromURL(imageAddress("a", 10), false, 60, record(a));
+        QTRY_COMPARE(service.requests().size(), 1); // the first download is under way
         view.loadFromURL(imageAddress("b", 20), false, 60, record(b));
-        QTRY_COMPARE(service.requests().size(), 2);
+        QCOMPARE(WJImageDownload::loadsInFlight(), 1);
+        QVERIFY(WJHTTPClient::shared().runningTasks().size() <= 1); // the first one is ended
         drainLoads();
+        QTest::qWait(500); // past the moment the first answer would have come
         QCOMPARE(b.calls, 1);
         QVERIFY(b.error.isNull());
         QCOMPARE(a.calls, 0);
@@ -135,13 +136,15 @@ private slots:
         QVERIFY(!WJFileDataCache::keyExists(imageAddress("a", 10)));
     }
 
-    void cachedImageCompletesInsideTheCall_data()
+    void bytesInTheCachesAreDecodedOnThePool_data()
     {
         QTest::addColumn<bool>("inMemory");
         QTest::newRow("memory cache") << true;
         QTest::newRow("disk cache") << false;
     }
-    void cachedImageCompletesInsideTheCall()
+    // Cached bytes are read and decoded on the image pool, never on the GUI
+    // thread: the completion comes after the call, and nothing is downloaded.
+    void bytesInTheCachesAreDecodedOnThePool()
     {
         QFETCH(bool, inMemory);
         const QString address = imageAddress("cached", 5);
@@ -149,16 +152,100 @@ private slots:
             WJObjectCache::sharedInstance().cacheObject(pngBytes(QSize(3, 3), Qt::blue), address);
         else
             WJFileDataCache::cacheData(pngBytes(QSize(3, 3), Qt::blue), address);
+        QList<QThread *> decoders;
+        WJImageDownload::setDecodeObserver([&decoders](QThread *thread) { decoders << thread; });
         WJWebImageView view;
         view.setShowLoader(true);
         Outcome outcome;
         view.loadFromURL(address, true, 60, record(outcome));
-        QCOMPARE(outcome.calls, 1);
+        QCOMPARE(outcome.calls, 0);
+        QTRY_COMPARE(outcome.calls, 1);
         QVERIFY(outcome.error.isNull());
         QCOMPARE(view.image().size(), QSize(3, 3));
         QVERIFY(!view.activityIndicatorView()->isAnimating());
         drainLoads();
         QVERIFY(service.requests().isEmpty());
+        QCOMPARE(decoders.size(), 1);
+        QVERIFY(decoders.first() != QThread::currentThread());
+    }
+
+    // An image a view of the same size already showed is shown, and the
+    // completion called, before loadFromURL returns, without decoding again.
+    void decodedImageShowsInsideTheCall()
+    {
+        const QString address = imageAddress("again", 12);
+        QWidget row;
+        WJWebImageView first(&row), second(&row);
+        first.resize(40, 30);
+        second.resize(40, 30);
+        Outcome firstOutcome, secondOutcome;
+        first.loadFromURL(address, true, 60, record(firstOutcome));
+        QTRY_COMPARE(firstOutcome.calls, 1);
+        int decodes = 0;
+        WJImageDownload::setDecodeObserver([&decodes](QThread *) { ++decodes; });
+        second.setShowLoader(true);
+        second.loadFromURL(address, true, 60, record(secondOutcome));
+        QCOMPARE(secondOutcome.calls, 1);
+        QVERIFY(secondOutcome.error.isNull());
+        QCOMPARE(second.image(), first.image());
+        QVERIFY(!second.activityIndicatorView() || !second.activityIndicatorView()->isAnimating());
+        drainLoads();
+        QCOMPARE(decodes, 0);
+        QCOMPARE(service.requests().size(), 1);
+    }
+
+    void decodedAtTheViewsSize_data()
+    {
+        QTest::addColumn<QSize>("view");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("larger than the view") << QSize(40, 30) << 200 << QSize(40, 30);
+        QTest::newRow("larger in one direction") << QSize(40, 300) << 100 << QSize(40, 100);
+        QTest::newRow("smaller than the view") << QSize(40, 30) << 10 << QSize(10, 10);
+    }
+    // A cover is decoded at most at the view's size in device pixels (the view
+    // stretches it as before), never larger.
+    void decodedAtTheViewsSize()
+    {
+        QFETCH(QSize, view);
+        QFETCH(int, side);
+        QFETCH(QSize, shown);
+        QWidget row;
+        WJWebImageView cell(&row);
+        cell.resize(view);
+        Outcome outcome;
+        cell.loadFromURL(imageAddress("big", side), false, 60, record(outcome));
+        QTRY_COMPARE(outcome.calls, 1);
+        QVERIFY(outcome.error.isNull());
+        QCOMPARE(cell.image().size(), shown);
+        // The caches keep the bytes as they came.
+        const auto bytes = WJObjectCache::sharedInstance().retrieveObjectForKey(imageAddress("big", side));
+        QVERIFY(bytes);
+        QCOMPARE(QImage::fromData(*bytes).size(), QSize(side, side));
+    }
+
+    // A row of 30 covers shares the client's connections and TLS sessions:
+    // it opens at most the client's per-host limit of connections, not 30.
+    void thirtyCoversShareConnections()
+    {
+        const qint64 before = WJHTTPClient::shared().newConnectionCount();
+        QWidget row;
+        std::vector<std::unique_ptr<WJWebImageView>> cells;
+        std::vector<Outcome> outcomes(30);
+        for (int i = 0; i < 30; ++i) {
+            cells.push_back(std::make_unique<WJWebImageView>(&row));
+            cells.back()->resize(16, 16);
+            cells.back()->loadFromURL(imageAddress(QStringLiteral("cover%1").arg(i), 32), false, -1,
+                                      record(outcomes[i]));
+        }
+        drainLoads();
+        for (const Outcome &outcome : outcomes) {
+            QCOMPARE(outcome.calls, 1);
+            QVERIFY(outcome.error.isNull());
+        }
+        const qint64 opened = WJHTTPClient::shared().newConnectionCount() - before;
+        QVERIFY2(opened >= 1 && opened <= WJHTTPClient::kMaxConnectionsPerHost,
+                 qPrintable(QString::number(opened)));
     }
 
     void undecodableCacheEntryIsFetchedAgain()
@@ -270,10 +357,12 @@ private slots:
         Outcome outcome;
         view.loadFromURL(imageAddress("gone", 8), false, 60, record(outcome));
         QVERIFY(view.activityIndicatorView()->isAnimating());
+        QTRY_COMPARE(service.requests().size(), 1);
         view.removeImage();
         QVERIFY(view.imageURL().isNull());
-        QTRY_COMPARE(service.requests().size(), 1);
+        QCOMPARE(WJImageDownload::loadsInFlight(), 0);
         drainLoads();
+        QTest::qWait(300);
         QCOMPARE(outcome.calls, 0);
         QVERIFY(view.image().isNull());
         QVERIFY(!view.activityIndicatorView()->isAnimating());

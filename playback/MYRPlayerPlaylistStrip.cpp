@@ -1,0 +1,101 @@
+#include "playback/MYRPlayerPlaylistStrip.h"
+
+#include "playback/MYRMoviePlayerController.h"
+#include "playback/MYRPlayerControlsViewController.h"
+#include "platform/MainQueue.h"
+#include "platform/cast/CastMediaChannel.h"
+#include "service/MYRAPIAccessor.h"
+#include "service/model/MYRNode.h"
+
+#include <QUrl>
+
+namespace {
+
+MYRPlayerStripHooks &stripHooks()
+{
+    static MYRPlayerStripHooks hooks;
+    return hooks;
+}
+
+// The number of the latest tap: an answer for an earlier one is not played.
+quint64 &latestTap()
+{
+    static quint64 tap = 0;
+    return tap;
+}
+
+} // namespace
+
+void MYRPlayerPlaylistStrip::setHooks(MYRPlayerStripHooks hooks)
+{
+    stripHooks() = std::move(hooks);
+}
+
+void MYRPlayerPlaylistStrip::stripTapped(const std::shared_ptr<MYRNode> &title)
+{
+    if (!title)
+        return;
+    const quint64 tap = ++latestTap();
+    MYRMoviePlayerController::sharedPlayer()->pause();
+    MYRPlayerControlsViewController *controls = MYRPlayerControlsViewController::sharedInstance();
+    controls->loadingView()->show();
+    controls->loadingView()->raise();
+    controls->disableButtons();
+    controls->setCategoryColor(QColor());
+    controls->setNode(title);
+    controls->playlistTapped(); // the strip closes
+
+    MYRAPIAccessor::getWatchedTimeForNode(title->nid(), [title, tap](double watched, const WJError &error) {
+        if (tap != latestTap())
+            return;
+        // The watched seconds as answered; a failed request (or a title never
+        // watched, answered as no position) starts at 0.
+        const double start = error.isNull() && watched >= 0 ? watched : 0;
+        const QString mediaNid = title->feature() ? title->feature()->nid() : QString();
+        MYRAPIAccessor::getMediaURLForId(mediaNid, [title, tap, start](const QString &address, const WJError &error) {
+            if (tap != latestTap())
+                return;
+            mediaAnswered(title, start, address, error.isNull() ? 0 : error.code(), error.domain());
+        });
+    });
+}
+
+void MYRPlayerPlaylistStrip::mediaAnswered(const std::shared_ptr<MYRNode> &title, double start,
+                                           const QString &address, int errorCode, const QString &errorDomain)
+{
+    MYRPlayerControlsViewController *controls = MYRPlayerControlsViewController::sharedInstance();
+    MYRMoviePlayerController *player = MYRMoviePlayerController::sharedPlayer();
+    const MYRPlayerStripHooks &hooks = stripHooks();
+    if (errorCode != 0 || address.isEmpty()) {
+        controls->loadingView()->hide();
+        if (errorCode == 101 && errorDomain == QLatin1String(MYRAPIAccessor::kMediaURLErrorDomain)) {
+            if (hooks.showError)
+                hooks.showError(QString::fromLatin1(kNotAuthorizedMessage));
+        } else if (hooks.showUnexpectedError) {
+            hooks.showUnexpectedError();
+        }
+        return;
+    }
+
+    const bool casting = !controls->chromecastSessionId().isEmpty();
+    if (casting && controls->mediaControlChannel()) {
+        const double position = controls->mediaControlChannel()->approximateStreamPosition();
+        if (position >= 0) {
+            player->setCurrentPlaybackTime(position);
+            if (hooks.updateFullAnalytics)
+                hooks.updateFullAnalytics();
+        }
+    }
+    player->setContentURL(QUrl(address));
+    controls->setIsAlreadyPlaying(false);
+    player->setCurrentPlaybackTime(start);
+    player->play();
+    if (casting)
+        orvio::MainQueue::after(kRepauseSeconds, [] { MYRMoviePlayerController::sharedPlayer()->pause(); });
+    controls->setStartChromecastVideoAtTime(start);
+    controls->playANewVideo();
+    if (hooks.switchToDetailsView)
+        hooks.switchToDetailsView(title, true);
+    if (hooks.trackAnalytics)
+        hooks.trackAnalytics(QStringLiteral("Video Open - %1").arg(title->feature() ? title->feature()->nid() : QString()));
+}

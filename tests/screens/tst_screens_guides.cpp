@@ -1,0 +1,851 @@
+// The guide details screen, its two panels and the guide panels, against the
+// stand-in service over HTTPS: the request chain and the guide status, the
+// layouts by status, joining, the current day, marking a day, the day rows'
+// buttons and heights, previous / next, superseded day answers, the watch
+// seam, the featured header and the welcome and about panels.
+#include "ScreensTestBed.h"
+
+#include "platform/NotificationCenter.h"
+#include "screens/MYRScreenNotifications.h"
+#include "screens/guides/MYRGuideDayButtons.h"
+#include "screens/guides/MYRGuideDayCell.h"
+#include "screens/guides/MYRGuideDayDetailBonusCell.h"
+#include "screens/guides/MYRGuideDayDetailCell.h"
+#include "screens/guides/MYRGuideDayDetailsListView.h"
+#include "screens/guides/MYRGuideDayHeaderView.h"
+#include "screens/guides/MYRGuideDayPlayback.h"
+#include "screens/guides/MYRGuideDetailsListView.h"
+#include "screens/guides/MYRGuideDetailsView.h"
+#include "screens/guides/MYRGuideHeaderCell.h"
+#include "screens/guides/MYRGuideInfoCell.h"
+#include "screens/guides/MYRGuidePanels.h"
+#include "screens/guides/MYRGuideWelcomeView.h"
+#include "screens/guides/MYRGuidesAboutView.h"
+#include "screens/guides/MYRGuidesFeaturedHeaderView.h"
+#include "service/MYRAPIAccessor.h"
+#include "service/MYRUserAccessor.h"
+#include "service/model/MYRGuide.h"
+#include "service/model/MYRGuideDay.h"
+#include "service/model/MYRUserGuideDay.h"
+#include "shell/MYRAppController.h"
+#include "shell/MYRButton.h"
+#include "shell/MYRGuideDetailsOverlay.h"
+#include "shell/MYRPopupAnimator.h"
+#include "toolkit/views/WJActivityIndicatorView.h"
+#include "toolkit/views/WJViewFactory.h"
+#include "toolkit/views/WJViewFade.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QtTest>
+
+namespace {
+
+const QString kGuide = QStringLiteral("7001"); // "7 Days of Calm", 7 days, promoted
+
+QString guidePath(const QString &nid = kGuide)
+{
+    return QStringLiteral("/api/node/") + nid;
+}
+QString guideDaysPath(const QString &nid = kGuide)
+{
+    return QStringLiteral("/api/guide/%1/guidedays").arg(nid);
+}
+QString userDaysPath(const QString &nid = kGuide)
+{
+    return QStringLiteral("/api/user/guide/") + nid;
+}
+QString dayPath(int day)
+{
+    return QStringLiteral("/api/node/%1").arg(700100 + day);
+}
+
+// A guide day as the service sends it, with a teaser.
+QByteArray dayReply(const QString &nid, const QString &teaser, const QJsonValue &feature, const QJsonArray &videos = {})
+{
+    QJsonObject day{{QStringLiteral("nid"), nid},
+                    {QStringLiteral("type"), QStringLiteral("guide_day")},
+                    {QStringLiteral("title"), QStringLiteral("Day ") + nid},
+                    {QStringLiteral("order"), QStringLiteral("1")},
+                    {QStringLiteral("fields"),
+                     QJsonObject{{QStringLiteral("teaser"),
+                                  QJsonArray{QJsonObject{{QStringLiteral("value"), teaser}}}}}},
+                    {QStringLiteral("videos"), videos},
+                    {QStringLiteral("parent_guide"), QJsonObject{{QStringLiteral("nid"), kGuide}}}};
+    if (!feature.isNull())
+        day.insert(QStringLiteral("feature"), feature);
+    return QJsonDocument(day).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+class TestScreensGuides : public QObject
+{
+    Q_OBJECT
+
+private:
+    ScreensTestBed m_bed;
+    QStringList m_posted; // notification names, in order, with the navigator's calls
+    QObject m_observer;
+
+    bool signIn()
+    {
+        bool done = false;
+        bool ok = false;
+        MYRUserAccessor::sharedInstance()->loginWithUsername(
+            QStringLiteral("demo"), QStringLiteral("demo1234"),
+            [&](bool success, const std::optional<QStringList> &) {
+                done = true;
+                ok = success;
+            });
+        return ScreensTestBed::waitFor([&] { return done; }) && ok;
+    }
+
+    // Joins `nid` at the service and reloads the session's guides.
+    bool join(const QString &nid = kGuide)
+    {
+        auto guide = std::make_shared<MYRGuide>();
+        guide->setNid(nid);
+        bool joined = false;
+        bool done = false;
+        MYRAPIAccessor::setOptInValue(true, false, guide, [&](bool success, const WJError &) {
+            joined = success;
+            done = true;
+        });
+        if (!ScreensTestBed::waitFor([&] { return done; }) || !joined)
+            return false;
+        return reloadSessionGuides();
+    }
+
+    bool reloadSessionGuides()
+    {
+        bool refreshed = false;
+        QObject waiter;
+        orvio::NotificationCenter::defaultCenter().addObserver(
+            &waiter, QString::fromLatin1(MYRScreenNotifications::kRefreshGuides), nullptr,
+            [&](const orvio::Notification &) { refreshed = true; });
+        MYRUserAccessor::sharedInstance()->refreshGuides();
+        return ScreensTestBed::waitFor([&] { return refreshed; });
+    }
+
+    // A guide details screen as the controller makes it: nid and flag set
+    // before it gets a parent.
+    MYRGuideDetailsView *open(const QString &nid = kGuide, bool currentDay = false)
+    {
+        auto *view = WJView::viewFactory<MYRGuideDetailsView>();
+        if (!view)
+            return nullptr;
+        view->setNid(nid);
+        view->setShowCurrentGuideDayOnLoad(currentDay);
+        view->setParent(m_bed.window.get());
+        view->show();
+        return view;
+    }
+
+    static bool loaded(MYRGuideDetailsView *view)
+    {
+        return ScreensTestBed::waitFor([view] { return view->guideStatus() != 0; });
+    }
+
+    static bool dayShown(MYRGuideDetailsView *view, const QString &nid)
+    {
+        return ScreensTestBed::waitFor([view, nid] {
+            auto day = view->guideDayDetailsListView()->guideDay();
+            return day && day->nid() == nid;
+        });
+    }
+
+    static MYRGuideDayDetailCell *mainRow(MYRGuideDetailsView *view)
+    {
+        return qobject_cast<MYRGuideDayDetailCell *>(view->guideDayDetailsListView()->tableView()->cellForRow(0, 0));
+    }
+
+    static MYRGuideHeaderCell *headerRow(MYRGuideDetailsView *view)
+    {
+        return qobject_cast<MYRGuideHeaderCell *>(view->guideDetailsListView()->tableView()->cellForRow(0, 0));
+    }
+
+    // What each section of the guide list holds: "header", "info", "days:7"; headers as "[title]", "[bar]"...
+    static QStringList layoutOf(MYRGuideDetailsListView *list)
+    {
+        QStringList sections;
+        MYRTableView *table = list->tableView();
+        for (int s = 0; s < table->numberOfSections(); ++s) {
+            QString text;
+            if (auto *header = qobject_cast<MYRGuideDayHeaderView *>(table->headerView(s))) {
+                QStringList parts;
+                if (header->titleLabel()->isVisibleTo(header))
+                    parts << QStringLiteral("title");
+                if (header->rightButton()->isVisibleTo(header))
+                    parts << QStringLiteral("right");
+                if (header->centerButton()->isVisibleTo(header))
+                    parts << QStringLiteral("center");
+                if (header->topBar()->isVisibleTo(header))
+                    parts << QStringLiteral("top");
+                if (header->middleBar()->isVisibleTo(header))
+                    parts << QStringLiteral("middle");
+                text = QStringLiteral("[%1:%2] ").arg(parts.join(QLatin1Char('+'))).arg(table->rectForHeader(s).height());
+            }
+            const int rows = table->numberOfRows(s);
+            if (qobject_cast<MYRGuideHeaderCell *>(table->cellForRow(s, 0)))
+                text += QStringLiteral("header");
+            else if (qobject_cast<MYRGuideInfoCell *>(table->cellForRow(s, 0)))
+                text += QStringLiteral("info");
+            else if (rows > 0)
+                text += QStringLiteral("days:%1").arg(rows);
+            sections << text.trimmed();
+        }
+        return sections;
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_bed.setUp());
+        m_posted.clear();
+        orvio::NotificationCenter &center = orvio::NotificationCenter::defaultCenter();
+        for (const char *name : {MYRGuideDetailsView::kRefreshCompletedGuideDays,
+                                 MYRScreenNotifications::kDoneEditingGuides, MYRScreenNotifications::kRefreshPlaylist})
+            center.addObserver(&m_observer, QString::fromLatin1(name), nullptr,
+                               [this, name](const orvio::Notification &) { m_posted << QString::fromLatin1(name); });
+    }
+
+    void cleanup()
+    {
+        orvio::NotificationCenter::defaultCenter().removeObserver(&m_observer);
+        MYRGuideDayPlayback::setPlayer(nullptr);
+        m_bed.tearDown();
+    }
+
+    // The three requests run one after the other; the status follows the
+    // sign-in and the opted-in flag; the layout follows the status.
+    void chainAndLayout_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<bool>("joined");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("layout");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("signed out") << false << false << 1
+                                    << QStringList{"header", "info", "[title+right+top:60] days:7", ""}
+                                    << "Sign Up To Get Started";
+        QTest::newRow("not joined") << true << false << 2
+                                    << QStringList{"header", "info", "[title+right+top:60] days:7", ""}
+                                    << "Get Started";
+        QTest::newRow("joined") << true << true << 3
+                                << QStringList{"header", "[title:60] days:7", "[middle:30] info", "[center:60]"}
+                                << "Go To Day 1";
+    }
+    void chainAndLayout()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(bool, joined);
+        QFETCH(int, status);
+        QFETCH(QStringList, layout);
+        QFETCH(QString, button);
+        if (signedIn)
+            QVERIFY(signIn());
+        if (joined)
+            QVERIFY(join());
+        m_bed.service.clearLog();
+
+        MYRGuideDetailsView *view = open();
+        QVERIFY(view);
+        QCOMPARE(WJView::alpha(view->guideDetailsListView()), 0.0);
+        QVERIFY(loaded(view));
+        QCOMPARE(view->guideStatus(), status);
+        QCOMPARE(view->guideNameLabel()->text(), QStringLiteral("7 Days of Calm"));
+        QCOMPARE(WJView::alpha(view->guideDetailsListView()), 1.0);
+        QVERIFY(!view->activityIndicatorView()->isAnimating());
+
+        // In order, one after the other; signed out, the viewer's days are answered without a request.
+        QList<DevServiceRequest> requests = m_bed.service.requests();
+        QStringList paths;
+        for (const DevServiceRequest &request : requests) {
+            if (request.path.startsWith(QStringLiteral("/api/")))
+                paths << request.method + QLatin1Char(' ') + request.path;
+        }
+        QStringList expected{"GET " + guidePath(), "GET " + guideDaysPath()};
+        if (signedIn)
+            expected << "POST " + userDaysPath();
+        QCOMPARE(paths, expected);
+
+        QCOMPARE(layoutOf(view->guideDetailsListView()), layout);
+        MYRGuideHeaderCell *header = headerRow(view);
+        QVERIFY(header);
+        QCOMPARE(header->button()->text(), button);
+        QCOMPARE(header->button()->action(), status == 3 ? 3 : status == 2 ? 2 : 1);
+        if (status == 3) {
+            QCOMPARE(header->statusLabel()->text(), QStringLiteral("You are on Day 1 for this Guide"));
+            auto *last = qobject_cast<MYRGuideDayHeaderView *>(view->guideDetailsListView()->tableView()->headerView(3));
+            QCOMPARE(last->centerButton()->text(), QStringLiteral("Go To Day 1"));
+            // "Go to day" through the header's button opens that day.
+            header->button()->click();
+            QVERIFY(dayShown(view, QStringLiteral("700101")));
+            QVERIFY(view->dayView()->isVisibleTo(view));
+            QVERIFY(!view->guideView()->isVisibleTo(view));
+        } else {
+            QCOMPARE(header->statusLabel()->text(), QStringLiteral("7 Days of Calm"));
+        }
+    }
+
+    // A failed request stops the chain with the popup: no further request,
+    // status 0, spinner turning, the guide list invisible.
+    void chainStopsAtFailure_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QStringList>("notSent");
+        QTest::newRow("guide") << guidePath() << QStringList{guideDaysPath(), userDaysPath()};
+        QTest::newRow("guide days") << guideDaysPath() << QStringList{userDaysPath()};
+    }
+    void chainStopsAtFailure()
+    {
+        QFETCH(QString, failing);
+        QFETCH(QStringList, notSent);
+        QVERIFY(signIn());
+        QVERIFY(m_bed.fail(failing));
+        m_bed.service.clearLog();
+        MYRGuideDetailsView *view = open();
+        QVERIFY(ScreensTestBed::waitFor([&] { return m_bed.navigator.calls.contains("showUnexpectedError"); }));
+        QTest::qWait(100); // nothing else may follow
+        for (const QString &path : notSent)
+            QVERIFY2(m_bed.requestsTo(path).isEmpty(), qPrintable(path));
+        QCOMPARE(view->guideStatus(), 0);
+        QVERIFY(view->activityIndicatorView()->isAnimating());
+        QCOMPARE(WJView::alpha(view->guideDetailsListView()), 0.0);
+        QCOMPARE(view->guideDetailsListView()->tableView()->numberOfSections(), 0);
+    }
+
+    // Moves after the first attach neither build the panels again nor load again.
+    void builtOnceOnAttach()
+    {
+        MYRGuideDetailsView *view = open();
+        QVERIFY(loaded(view));
+        QWidget elsewhere;
+        view->setParent(&elsewhere);
+        view->setParent(m_bed.window.get());
+        QTest::qWait(100);
+        QCOMPARE(m_bed.requestsTo(guidePath()).size(), 1);
+        QCOMPARE(view->guideContentView()->findChildren<MYRGuideDetailsListView *>().size(), 1);
+        QCOMPARE(view->dayContentView()->findChildren<MYRGuideDayDetailsListView *>().size(), 1);
+        QCOMPARE(view->guideStatus(), 1);
+        // Its close button asks the controller to slide it away.
+        view->findChild<QPushButton *>(QStringLiteral("closeButton"))->click();
+        QCOMPARE(m_bed.navigator.calls.last(), QStringLiteral("hideGuideDetailsView"));
+    }
+
+    // Opened on the current day: the list fades in, then the day panel
+    // slides in with the current day; without one it slides in empty.
+    void opensOnCurrentDay_data()
+    {
+        QTest::addColumn<bool>("joined");
+        QTest::newRow("current day 1") << true;
+        QTest::newRow("no current day") << false;
+    }
+    void opensOnCurrentDay()
+    {
+        QFETCH(bool, joined);
+        QVERIFY(signIn());
+        if (joined)
+            QVERIFY(join());
+        m_bed.service.clearLog();
+        MYRGuideDetailsView *view = open(kGuide, true);
+        QVERIFY(loaded(view));
+        QVERIFY(view->dayView()->isVisibleTo(view));
+        QCOMPARE(view->dayView()->x(), 0);
+        if (joined) {
+            QVERIFY(dayShown(view, QStringLiteral("700101")));
+            QCOMPARE(view->guideDayNameLabel()->text(), QStringLiteral("Day 1: Breath Awareness"));
+        } else {
+            QTest::qWait(100);
+            QVERIFY(m_bed.requestsTo(dayPath(1)).isEmpty());
+            QVERIFY(!view->guideDayDetailsListView()->guideDay());
+        }
+        // Back slides the guide panel in again; a day opened once is not asked for twice.
+        view->backTapped();
+        QVERIFY(!view->dayView()->isVisibleTo(view));
+        QCOMPARE(view->guideView()->x(), 0);
+        if (joined) {
+            view->guideDetailsListView()->tableView()->selectRow(1, 0);
+            QVERIFY(dayShown(view, QStringLiteral("700101")));
+            QCOMPARE(m_bed.requestsTo(dayPath(1)).size(), 1);
+        }
+    }
+
+    // Joining from the header: the welcome panel, then
+    // "NOTIFICATION_DONE_EDITING_GUIDES"; the screen asks for the viewer's
+    // days again and shows the joined layout.
+    void joinFromHeader()
+    {
+        QVERIFY(signIn());
+        MYRGuideDetailsView *view = open();
+        QVERIFY(loaded(view));
+        QCOMPARE(view->guideStatus(), 2);
+        orvio::NotificationCenter::defaultCenter().addObserver(
+            &m_observer, QString::fromLatin1(MYRScreenNotifications::kDoneEditingGuides), nullptr,
+            [this](const orvio::Notification &) { m_posted << m_bed.navigator.calls.join(QLatin1Char(',')); });
+        m_bed.service.clearLog();
+        MYRButton *button = headerRow(view)->button();
+        button->click();
+        QVERIFY(!button->isEnabled());
+        QVERIFY(ScreensTestBed::waitFor([&] { return view->guideStatus() == 3; }));
+        QVERIFY(button->isEnabled());
+        // The welcome panel was asked for before the notification went out.
+        QCOMPARE(m_posted.value(0), QString::fromLatin1(MYRScreenNotifications::kDoneEditingGuides));
+        QVERIFY(m_posted.value(1).contains("displayGuideWelcome"));
+        const QList<DevServiceRequest> optIn = m_bed.requestsTo(QStringLiteral("/api/user/guide/7001/optin/%5Breset%5D"))
+                                               + m_bed.requestsTo(QStringLiteral("/api/user/guide/7001/optin/[reset]"));
+        QCOMPARE(optIn.size(), 1);
+        QCOMPARE(optIn.first().formValue("flag_action"), QStringLiteral("flag"));
+        QVERIFY(!m_bed.requestsTo(userDaysPath()).isEmpty());
+    }
+
+    // A failed join only enables the button again.
+    void failedJoin()
+    {
+        QVERIFY(signIn());
+        MYRGuideDetailsView *view = open();
+        QVERIFY(loaded(view));
+        DevServiceOverride refuse = DevServiceOverride::answer(QStringLiteral("/api/user/guide/7001/optin/[reset]"),
+                                                               500, "{}", QStringLiteral("POST"));
+        QVERIFY(m_bed.service.overrideRoute(refuse));
+        refuse.path = QStringLiteral("/api/user/guide/7001/optin/%5Breset%5D");
+        QVERIFY(m_bed.service.overrideRoute(refuse));
+        MYRButton *button = headerRow(view)->button();
+        button->click();
+        QVERIFY(ScreensTestBed::waitFor([&] { return button->isEnabled(); }));
+        QTest::qWait(50);
+        QVERIFY(!m_bed.navigator.calls.contains("displayGuideWelcome"));
+        QVERIFY(m_posted.isEmpty());
+        QCOMPARE(view->guideStatus(), 2);
+    }
+
+    // Marking the day: the flag sent, the two notifications in order, the
+    // button toggled, the viewer's days fetched again and the day's mark in
+    // the guide list; marking it again sends "unflag".
+    void markDayCompleted()
+    {
+        QVERIFY(signIn());
+        QVERIFY(join());
+        MYRGuideDetailsView *view = open(kGuide, true);
+        QVERIFY(loaded(view));
+        QVERIFY(dayShown(view, QStringLiteral("700101")));
+        MYRGuideDayDetailCell *row = mainRow(view);
+        QVERIFY(row);
+        QCOMPARE(row->completeButton()->text(), QStringLiteral("MARK AS COMPLETED"));
+        QCOMPARE(row->completeButton()->action(), 1);
+        QVERIFY(row->completeButton()->isVisibleTo(row));
+        m_bed.service.clearLog();
+
+        row->completeButton()->click();
+        QVERIFY(ScreensTestBed::waitFor([&] { return m_posted.size() >= 2; }));
+        QCOMPARE(m_posted, (QStringList{"NOTIFICATION_REFRESH_COMPLETED_GUIDE_DAYS", "NOTIFICATION_DONE_EDITING_GUIDES"}));
+        const QList<DevServiceRequest> marks = m_bed.requestsTo(QStringLiteral("/api/user/guideday/700101/complete"));
+        QCOMPARE(marks.size(), 1);
+        QCOMPARE(marks.first().formValue("flag_action"), QStringLiteral("flag"));
+        // Each notification makes the screen ask for the viewer's days.
+        QVERIFY(ScreensTestBed::waitFor([&] { return m_bed.requestsTo(userDaysPath()).size() >= 2; }));
+        QVERIFY(ScreensTestBed::waitFor([&] { return view->guideDayIsCompleted(view->guideDays().first()); }));
+        row = mainRow(view);
+        QCOMPARE(row->completeButton()->text(), QStringLiteral("MARK AS UNCOMPLETED"));
+        QCOMPARE(row->completeButton()->action(), 2);
+        auto *dayCell = qobject_cast<MYRGuideDayCell *>(view->guideDetailsListView()->tableView()->cellForRow(1, 0));
+        QVERIFY(dayCell && !dayCell->imageView()->pixmap().isNull());
+        QVERIFY(!view->guideDayIsCompleted(view->guideDays().at(1)));
+
+        m_posted.clear();
+        row->completeButton()->click();
+        QVERIFY(ScreensTestBed::waitFor([&] { return m_posted.size() >= 2; }));
+        QCOMPARE(m_bed.requestsTo(QStringLiteral("/api/user/guideday/700101/complete")).last().formValue("flag_action"),
+                 QStringLiteral("unflag"));
+        QVERIFY(ScreensTestBed::waitFor([&] { return !view->guideDayIsCompleted(view->guideDays().first()); }));
+        QCOMPARE(mainRow(view)->completeButton()->text(), QStringLiteral("MARK AS COMPLETED"));
+    }
+
+    // A failed mark shows the popup and leaves the button as it was.
+    void failedMark()
+    {
+        QVERIFY(signIn());
+        QVERIFY(join());
+        MYRGuideDetailsView *view = open(kGuide, true);
+        QVERIFY(dayShown(view, QStringLiteral("700101")));
+        QVERIFY(m_bed.service.overrideRoute(DevServiceOverride::answer(
+            QStringLiteral("/api/user/guideday/700101/complete"), 500, "{}", QStringLiteral("POST"))));
+        MYRGuideDayDetailCell *row = mainRow(view);
+        row->completeButton()->click();
+        QVERIFY(ScreensTestBed::waitFor([&] { return m_bed.navigator.calls.contains("showUnexpectedError"); }));
+        QVERIFY(row->completeButton()->isEnabled());
+        QCOMPARE(row->completeButton()->action(), 1);
+        QVERIFY(m_posted.isEmpty());
+    }
+
+    // The day rows by status: a signed-out viewer gets only the sign-in
+    // button; bonus rows' buttons follow the sign-in.
+    void dayRowsByStatus_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<bool>("joined");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("signed out") << false << false << "LOG IN / SIGN UP" << QStringList{};
+        QTest::newRow("not joined") << true << false << "GET STARTED" << QStringList{"playlist", "bonus"};
+        QTest::newRow("joined") << true << true << "WATCH NOW"
+                                << QStringList{"playlist", "complete", "play", "bonus"};
+    }
+    void dayRowsByStatus()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(bool, joined);
+        QFETCH(QString, action);
+        QFETCH(QStringList, shown);
+        if (signedIn)
+            QVERIFY(signIn());
+        if (joined)
+            QVERIFY(join());
+        MYRGuideDetailsView *view = open();
+        QVERIFY(loaded(view));
+        view->loadGuideDayWithNodeId(QStringLiteral("700102"));
+        QVERIFY(dayShown(view, QStringLiteral("700102")));
+        MYRGuideDayDetailCell *row = mainRow(view);
+        QCOMPARE(row->actionButton()->text(), action);
+        QStringList visible;
+        if (row->playlistButton()->isVisibleTo(row))
+            visible << "playlist";
+        if (row->completeButton()->isVisibleTo(row))
+            visible << "complete";
+        if (row->playButton()->isVisibleTo(row))
+            visible << "play";
+        auto *bonus = qobject_cast<MYRGuideDayDetailBonusCell *>(
+            view->guideDayDetailsListView()->tableView()->cellForRow(1, 0));
+        QVERIFY(bonus);
+        QCOMPARE(view->guideDayDetailsListView()->tableView()->numberOfRows(1), 2);
+        if (bonus->playlistButton()->isVisibleTo(bonus) && bonus->playButton()->isVisibleTo(bonus))
+            visible << "bonus";
+        QCOMPARE(visible, shown);
+        if (signedIn)
+            QCOMPARE(row->playlistButton()->text(), QStringLiteral("ADD TO PLAYLIST"));
+    }
+
+    // The playlist button of a bonus row adds the video and then removes it.
+    void playlistButton()
+    {
+        QVERIFY(signIn());
+        MYRGuideDetailsView *view = open();
+        QVERIFY(loaded(view));
+        view->loadGuideDayWithNodeId(QStringLiteral("700101"));
+        QVERIFY(dayShown(view, QStringLiteral("700101")));
+        auto *bonus = qobject_cast<MYRGuideDayDetailBonusCell *>(
+            view->guideDayDetailsListView()->tableView()->cellForRow(1, 0));
+        const QString nid = bonus->node()->nid();
+        bonus->playlistButton()->click();
+        QVERIFY(ScreensTestBed::waitFor([&] { return m_posted.contains("NOTIFICATION_REFRESH_PLAYLIST"); }));
+        QCOMPARE(bonus->playlistButton()->text(), QStringLiteral("REMOVE FROM PLAYLIST"));
+        QVERIFY(MYRUserAccessor::sharedInstance()->isNodeWithIdInPlaylist(nid));
+        QCOMPARE(m_bed.requestsTo("/api/user/node/" + nid + "/playlist").value(0).formValue("flag_action"), QStringLiteral("flag"));
+        m_posted.clear();
+        bonus->playlistButton()->click();
+        QVERIFY(ScreensTestBed::waitFor([&] { return m_posted.contains("NOTIFICATION_REFRESH_PLAYLIST"); }));
+        QCOMPARE(bonus->playlistButton()->action(), 1);
+        QVERIFY(!MYRUserAccessor::sharedInstance()->isNodeWithIdInPlaylist(nid));
+    }
+
+    // Previous and next: hidden at the ends, and they step through the days.
+    void previousAndNext()
+    {
+        MYRGuideDetailsView *view = open();
+        QVERIFY(loaded(view));
+        MYRGuideDayDetailsListView *list = view->guideDayDetailsListView();
+        view->loadGuideDayWithNodeId(QStringLiteral("700101"));
+        QVERIFY(dayShown(view, QStringLiteral("700101")));
+        QVERIFY(!list->previousButton()->isVisibleTo(list));
+        QVERIFY(list->nextButton()->isVisibleTo(list) && list->nextButton()->isEnabled());
+        list->nextButton()->click();
+        QVERIFY(dayShown(view, QStringLiteral("700102")));
+        QVERIFY(list->previousButton()->isVisibleTo(list));
+        view->loadGuideDayWithNodeId(QStringLiteral("700107"));
+        QVERIFY(dayShown(view, QStringLiteral("700107")));
+        QVERIFY(!list->nextButton()->isVisibleTo(list));
+        list->previousButton()->click();
+        QVERIFY(dayShown(view, QStringLiteral("700106")));
+        // A day that is not among the guide's days allows neither.
+        auto stranger = std::make_shared<MYRGuideDay>();
+        stranger->setNid(QStringLiteral("1"));
+        QVERIFY(!view->guideDayDetailsListViewCanSelectNext(stranger));
+        QVERIFY(!view->guideDayDetailsListViewCanSelectPrevious(stranger));
+        QVERIFY(!view->guideDayForIndex(-1) && !view->guideDayForIndex(7) && view->guideDayForIndex(6));
+    }
+
+    // Two days asked for in turn: the first answer, arriving last, is dropped.
+    // A failed day leaves the panel as it was, step buttons hidden.
+    void supersededAndFailedDays()
+    {
+        MYRGuideDetailsView *view = open();
+        QVERIFY(loaded(view));
+        DevServiceOverride slow;
+        slow.path = dayPath(2);
+        slow.delayMs = 600;
+        QVERIFY(m_bed.service.overrideRoute(slow));
+        view->loadGuideDayWithNodeId(QStringLiteral("700102"));
+        view->loadGuideDayWithNodeId(QStringLiteral("700103"));
+        QVERIFY(dayShown(view, QStringLiteral("700103")));
+        QVERIFY(ScreensTestBed::waitFor([&] { return !m_bed.requestsTo(dayPath(2)).isEmpty(); }));
+        QTest::qWait(900);
+        QCOMPARE(view->guideDayDetailsListView()->guideDay()->nid(), QStringLiteral("700103"));
+        QCOMPARE(view->loadedGuideDays().size(), 1);
+
+        MYRGuideDayDetailsListView *list = view->guideDayDetailsListView();
+        QVERIFY(m_bed.fail(dayPath(5)));
+        view->loadGuideDayWithNodeId(QStringLiteral("700105"));
+        QVERIFY(!list->tableView()->isVisibleTo(list));
+        QVERIFY(ScreensTestBed::waitFor([&] { return list->tableView()->isVisibleTo(list); }));
+        QCOMPARE(list->guideDay()->nid(), QStringLiteral("700103"));
+        QVERIFY(!list->nextButton()->isVisibleTo(list) && !list->previousButton()->isVisibleTo(list));
+        QVERIFY(!list->activityIndicatorView()->isAnimating());
+        QVERIFY(!m_bed.navigator.calls.contains("showUnexpectedError"));
+    }
+
+    // Watch hands the address and the day to the playback seam; a day
+    // without a media id shows the popup at once and asks for nothing.
+    void watch()
+    {
+        QVERIFY(signIn());
+        QVERIFY(join());
+        QUrl playedURL;
+        std::shared_ptr<MYRNode> playedNode;
+        QWidget *playedFrom = nullptr;
+        MYRGuideDayPlayback::setPlayer([&](const QUrl &url, const std::shared_ptr<MYRNode> &node, QWidget *from) {
+            playedURL = url;
+            playedNode = node;
+            playedFrom = from;
+        });
+        MYRGuideDetailsView *view = open(kGuide, true);
+        QVERIFY(dayShown(view, QStringLiteral("700101")));
+        MYRGuideDayDetailCell *row = mainRow(view);
+        row->actionButton()->click(); // "WATCH NOW"
+        QVERIFY(!row->playButton()->isEnabled());
+        QVERIFY(ScreensTestBed::waitFor([&] { return playedNode != nullptr; }));
+        QVERIFY(row->playButton()->isEnabled());
+        QCOMPARE(playedNode->nid(), QStringLiteral("700101"));
+        QCOMPARE(playedFrom, view);
+        QVERIFY(playedURL.isValid());
+        QCOMPARE(m_bed.requestsTo(QStringLiteral("/api/media/800101")).size(), 1);
+
+        QVERIFY(m_bed.serve(dayPath(4), dayReply(QStringLiteral("700104"), QStringLiteral("T"), QJsonValue())));
+        view->loadGuideDayWithNodeId(QStringLiteral("700104"));
+        QVERIFY(dayShown(view, QStringLiteral("700104")));
+        playedNode.reset();
+        m_bed.service.clearLog();
+        mainRow(view)->playButton()->click();
+        QVERIFY(m_bed.navigator.calls.contains("showUnexpectedError"));
+        QVERIFY(!mainRow(view)->activityIndicatorView()->isAnimating());
+        QTest::qWait(50);
+        QVERIFY(!playedNode);
+    }
+
+    // The main row's texts come from the teaser's first two non-empty lines.
+    void teaserLinesAndHeights_data()
+    {
+        QTest::addColumn<QString>("teaser");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("info");
+        QTest::newRow("four lines, second empty") << "First\n\nThird\nFourth" << "First" << "Third";
+        QTest::newRow("one line") << "Only" << "Only" << "";
+        QTest::newRow("none") << "" << "" << "";
+    }
+    void teaserLinesAndHeights()
+    {
+        QFETCH(QString, teaser);
+        QFETCH(QString, title);
+        QFETCH(QString, info);
+        QVERIFY(m_bed.serve(dayPath(2), dayReply(QStringLiteral("700102"), teaser,
+                                                 QJsonObject{{QStringLiteral("nid"), QStringLiteral("800102")}})));
+        MYRGuideDetailsView *view = open();
+        QVERIFY(loaded(view));
+        view->loadGuideDayWithNodeId(QStringLiteral("700102"));
+        QVERIFY(dayShown(view, QStringLiteral("700102")));
+        MYRGuideDayDetailCell *row = mainRow(view);
+        QCOMPARE(row->titleLabel()->text(), title);
+        QCOMPARE(row->infoLabel()->text(), info);
+        // Short texts still get the minimum height.
+        QCOMPARE(view->guideDayDetailsListView()->tableView()->rectForRow(0, 0).height(), 288);
+    }
+
+    // Row heights: at least 288 (main) and 182 (bonus); long texts grow them.
+    void rowHeights_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("grows");
+        const QString longText = QString(QStringLiteral("A long sentence about the practice of the day. ")).repeated(40);
+        QTest::newRow("empty") << "" << "" << false;
+        QTest::newRow("short") << "Day 1" << "Breathe." << false;
+        QTest::newRow("long") << "Day 1" << longText << true;
+    }
+    void rowHeights()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        QFETCH(bool, grows);
+        const int main = MYRGuideDayDetailCell::heightForTitle(title, text, QString(), 639);
+        const int bonus = MYRGuideDayDetailBonusCell::heightForTitle(title, text, 855);
+        QCOMPARE(main > 288, grows);
+        QCOMPARE(bonus > 182, grows);
+        QVERIFY(main >= 288 && bonus >= 182);
+        if (grows) {
+            // Narrower texts wrap into more lines.
+            QVERIFY(MYRGuideDayDetailCell::heightForTitle(title, text, QString(), 300) > main);
+            // The metadata line counts too.
+            QVERIFY(MYRGuideDayDetailCell::heightForTitle(title, text, QStringLiteral("Teacher: Ana"), 639) > main);
+        }
+    }
+
+    // A description line of 1 to 14 characters is a heading, a longer one
+    // body text; empty lines are dropped; markup stays text.
+    void descriptionHeadings_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("heading");
+        QTest::newRow("14 characters") << QString(14, QLatin1Char('h')) << true;
+        QTest::newRow("15 characters") << QString(15, QLatin1Char('b')) << false;
+        QTest::newRow("1 character") << "H" << true;
+        QTest::newRow("markup") << "<b>bold</b> and more text" << false;
+    }
+    void descriptionHeadings()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, heading);
+        const std::unique_ptr<QTextDocument> document =
+            MYRGuideInfoCell::attributedStringForText(QStringLiteral("\n\nA body line that is long enough\n") + line);
+        QTextBlock found;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            if (block.text() == line)
+                found = block;
+        }
+        QVERIFY2(found.isValid(), qPrintable(document->toPlainText()));
+        const QTextCharFormat format = found.begin().fragment().charFormat();
+        QCOMPARE(format.font().pixelSize(), heading ? 18 : 15);
+        QCOMPARE(format.foreground().color(), heading ? QColor::fromRgbF(0.360784f, 0.45098f, 0.541176f)
+                                                      : QColor::fromRgbF(0.3843f, 0.3843f, 0.3843f));
+        // A heading has an empty line before it; the empty lines of the text are dropped.
+        QCOMPARE(document->toPlainText(), heading ? QStringLiteral("A body line that is long enough\n\n%1\n").arg(line)
+                                                  : QStringLiteral("A body line that is long enough\n%1\n").arg(line));
+        QVERIFY(MYRGuideInfoCell::heightForText(line, 500) > 0);
+        QCOMPARE(MYRGuideInfoCell::heightForText(QString(), 500), 0);
+    }
+
+    // The featured header by viewer state; the plain header opens the about panel.
+    void featuredHeader_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<bool>("joined");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("code");
+        QTest::newRow("signed out") << false << false << "" << "LOG IN / SIGN UP" << 1;
+        QTest::newRow("not joined") << true << false << "" << "GET STARTED" << 2;
+        QTest::newRow("joined") << true << true << "You are on Day 1 for this Guide" << "Go To Day 1" << 3;
+    }
+    void featuredHeader()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(bool, joined);
+        QFETCH(QString, status);
+        QFETCH(QString, button);
+        QFETCH(int, code);
+        if (signedIn)
+            QVERIFY(signIn());
+        if (joined)
+            QVERIFY(join());
+        auto *header = WJView::viewFactory<MYRGuidesFeaturedHeaderView>(m_bed.window.get());
+        QVERIFY(header);
+        QCOMPARE(header->height(), MYRGuidesFeaturedHeaderView::kHeight);
+        auto *plain = WJView::viewFactory<MYRGuidesHeaderView>(m_bed.window.get());
+        QCOMPARE(plain->height(), MYRGuidesHeaderView::kHeight);
+        plain->findChild<QPushButton *>(QStringLiteral("aboutButton"))->click();
+        QVERIFY(m_bed.navigator.calls.contains("displayGuideAbout"));
+
+        bool done = false;
+        std::shared_ptr<MYRGuide> guide;
+        MYRAPIAccessor::getGuideWithNodeId(kGuide, [&](const std::shared_ptr<WJObject> &object, const WJError &) {
+            guide = std::dynamic_pointer_cast<MYRGuide>(object);
+            done = true;
+        });
+        QVERIFY(ScreensTestBed::waitFor([&] { return done; }) && guide);
+        header->setGuide(guide);
+        QCOMPARE(header->typeLabel()->text(), QStringLiteral("FEATURED GUIDE"));
+        QCOMPARE(header->titleLabel()->text(), QStringLiteral("7 Days of Calm"));
+        QCOMPARE(header->infoLabel()->text(), QStringLiteral("7 Days of Calm: 7 days, one short practice a day."));
+        QCOMPARE(header->statusLabel()->text(), status);
+        QCOMPARE(header->actionButton()->text(), button);
+        QCOMPARE(header->actionButton()->action(), code);
+        header->actionButton()->click();
+        if (code == 1)
+            QVERIFY(m_bed.navigator.calls.contains("setGuideToDisplayAfterLogin 7001"));
+        if (code == 2)
+            QVERIFY(ScreensTestBed::waitFor([&] { return m_posted.contains("NOTIFICATION_DONE_EDITING_GUIDES"); }));
+        if (code == 3)
+            QVERIFY(m_bed.navigator.calls.contains("displayDetailsViewForGuideWithId 7001 1"));
+        // Reuse clears the texts but keeps the button.
+        header->prepareForReuse();
+        QVERIFY(header->titleLabel()->text().isEmpty() && header->typeLabel()->text().isEmpty());
+        QCOMPARE(header->actionButton()->text(), button);
+    }
+
+    // The welcome panel pops in over the main frame, offers the notification
+    // prompt after each pop-in, and its start button closes it and opens the
+    // current day; the about panel never offers the prompt.
+    void welcomeAndAboutPanels()
+    {
+        QWidget frame(m_bed.window.get());
+        frame.resize(1024, 768);
+        frame.show();
+        m_bed.navigator.frameView = &frame;
+
+        MYRGuidePanels::displayGuideWelcome();
+        MYRGuideWelcomeView *welcome = MYRGuidePanels::guideWelcomeView();
+        QVERIFY(welcome);
+        QCOMPARE(welcome->parentWidget(), &frame);
+        QCOMPARE(welcome->size(), frame.size());
+        QVERIFY(welcome->popupView()->isVisibleTo(welcome));
+        QCOMPARE(welcome->animator()->frame().boxScale, 1.0);
+        QCOMPARE(WJView::alpha(welcome->grayoutView()), 1.0);
+        // The grey-out dims the frame under it.
+        QVERIFY2(qGray(frame.grab().toImage().pixel(5, 5)) < 150,
+                 qPrintable(QString::number(qGray(frame.grab().toImage().pixel(5, 5)))));
+        QCOMPARE(m_bed.navigator.calls.count("displayNotificationAlert"), 1);
+        MYRGuidePanels::displayGuideWelcome(); // again: the same panel, popped in again
+        QCOMPARE(MYRGuidePanels::guideWelcomeView(), welcome);
+        QCOMPARE(m_bed.navigator.calls.count("displayNotificationAlert"), 2);
+
+        welcome->findChild<QPushButton *>(QStringLiteral("startButton"))->click();
+        QVERIFY(!welcome->parentWidget());
+        QVERIFY(!welcome->popupView()->isVisibleTo(welcome));
+        QVERIFY(m_bed.navigator.calls.contains("showCurrentGuideDay"));
+
+        MYRGuidePanels::displayGuideAbout();
+        MYRGuidesAboutView *about = MYRGuidePanels::guidesAboutView();
+        QVERIFY(about && about->parentWidget() == &frame);
+        QVERIFY(about->popupView()->isVisibleTo(about));
+        about->findChild<QPushButton *>(QStringLiteral("closeButton"))->click();
+        QVERIFY(!about->parentWidget());
+        QCOMPARE(m_bed.navigator.calls.count("displayNotificationAlert"), 2);
+        m_bed.navigator.frameView = nullptr;
+    }
+
+    // The controller makes the screen by its class name and reaches it as its overlay.
+    void madeAsOverlay()
+    {
+        QWidget *view = MYRAppController::makeOverlay(QStringLiteral("MYRGuideDetailsView"));
+        QVERIFY(qobject_cast<MYRGuideDetailsView *>(view));
+        QVERIFY(dynamic_cast<MYRGuideDetailsOverlay *>(view));
+        delete view;
+    }
+};
+
+QTEST_MAIN(TestScreensGuides)
+#include "tst_screens_guides.moc"

@@ -1,0 +1,518 @@
+#include "toolkit/WJHTTPClient.h"
+
+#include "platform/MainQueue.h"
+#include "platform/TlsTrust.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+constexpr int kMaxSameOriginRedirects = 20;
+constexpr long kMaxRedirects = 50;
+
+CURLM *multiOf(void *handle)
+{
+    return static_cast<CURLM *>(handle);
+}
+
+// A file holding the system CA bundle with the extra CAs of orvio::TlsTrust
+// appended; empty while there are none (curl then reads the system bundle file).
+// A file rather than a memory blob, so curl parses it once and keeps the
+// parsed store for every later connection (CURLOPT_CA_CACHE_TIMEOUT) instead
+// of parsing some 140 certificates on the GUI thread per handshake. It lives
+// in a folder only this user can enter, and is rewritten when the CAs change.
+QByteArray caBundleFile()
+{
+    static QByteArray extraSeen;
+    static std::unique_ptr<QTemporaryDir> folder;
+    static QByteArray path;
+    static int version = 0;
+    const QByteArray extra = orvio::TlsTrust::extraCaCertificatesPem();
+    if (extra.isEmpty())
+        return QByteArray();
+    if (path.isEmpty() || extra != extraSeen) {
+        if (!folder)
+            folder = std::make_unique<QTemporaryDir>(); // made 0700
+        QByteArray pem;
+        const curl_version_info_data *info = curl_version_info(CURLVERSION_NOW);
+        QFile system(QString::fromLocal8Bit(info && info->cainfo ? info->cainfo
+                                                                 : "/etc/ssl/certs/ca-certificates.crt"));
+        if (system.open(QIODevice::ReadOnly))
+            pem = system.readAll() + '\n';
+        pem += extra;
+        // A new name per version: curl's cache of the parsed store is keyed by the file name.
+        QFile file(folder->filePath(QStringLiteral("ca-%1.pem").arg(++version)));
+        if (!folder->isValid() || !file.open(QIODevice::WriteOnly) || file.write(pem) != pem.size())
+            return QByteArray();
+        path = QFile::encodeName(file.fileName());
+        extraSeen = extra;
+    }
+    return path;
+}
+
+// Qt's classification of a transport failure, so that the loader, the image
+// road and the JSON client read curl's failures as they read Qt's.
+QNetworkReply::NetworkError classify(CURLcode code)
+{
+    switch (code) {
+    case CURLE_OK:
+        return QNetworkReply::NoError;
+    case CURLE_COULDNT_CONNECT:
+        return QNetworkReply::ConnectionRefusedError;
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return QNetworkReply::HostNotFoundError;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return QNetworkReply::ProxyNotFoundError;
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_ABORTED_BY_CALLBACK: // a resend refused by the send counter
+        return QNetworkReply::RemoteHostClosedError;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ISSUER_ERROR:
+        return QNetworkReply::SslHandshakeFailedError;
+    case CURLE_OPERATION_TIMEDOUT:
+        return QNetworkReply::TimeoutError;
+    case CURLE_TOO_MANY_REDIRECTS:
+        return QNetworkReply::TooManyRedirectsError;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return QNetworkReply::InsecureRedirectError; // only https -> http gets here: URLs are checked first
+    default:
+        return QNetworkReply::UnknownNetworkError;
+    }
+}
+
+bool isRedirect(long status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(a.scheme() == QLatin1String("https") ? 443 : 80) ==
+               b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+} // namespace
+
+// One request in flight: what was asked, the easy handle sending it, and what came back.
+struct WJHTTPClient::Transfer
+{
+    WJHTTPClient *client = nullptr;
+    TaskId id = 0;
+    WJHTTPRequest request;
+    Completion completion;
+    QUrl url;         // the address of the current hop
+    bool post = false; // the method of the current hop
+    CURL *easy = nullptr;
+    curl_slist *headers = nullptr;
+    QByteArray received;
+    int sameOriginRedirects = 0;
+    long hop = -1;      // curl's redirect count when the last send was seen
+    int sendsOfHop = 0; // sends of the current hop (a resend on a dead kept-alive connection counts)
+    curl_off_t progress = -1;
+    bool timedOut = false;
+    bool switchingProtocols = false;
+    QTimer *inactivity = nullptr; // deleted later: it may be the timer whose signal ends the transfer
+    char errorText[CURL_ERROR_SIZE] = {};
+
+    ~Transfer()
+    {
+        if (easy)
+            curl_easy_cleanup(easy);
+        curl_slist_free_all(headers);
+        if (inactivity) {
+            inactivity->stop();
+            inactivity->deleteLater();
+        }
+    }
+
+    void touch()
+    {
+        if (inactivity)
+            inactivity->start();
+    }
+};
+
+// The notifiers of one socket curl watches.
+struct WJHTTPClient::Socket
+{
+    std::unique_ptr<QSocketNotifier> read;
+    std::unique_ptr<QSocketNotifier> write;
+
+    ~Socket()
+    {
+        // Curl may drop a socket from inside the notifier's own signal.
+        for (auto *notifier : {read.release(), write.release()}) {
+            notifier->setEnabled(false);
+            notifier->deleteLater();
+        }
+    }
+};
+
+WJHTTPClient &WJHTTPClient::shared()
+{
+    static QPointer<WJHTTPClient> client;
+    Q_ASSERT(orvio::MainQueue::isMainThread());
+    if (!client) {
+        client = new WJHTTPClient();
+        client->setParent(QCoreApplication::instance());
+        // Ended while the event loop's objects still exist.
+        qAddPostRoutine([]() { delete client.data(); });
+    }
+    return *client;
+}
+
+WJHTTPClient::WJHTTPClient()
+{
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    m_multi = curl_multi_init();
+    curl_multi_setopt(multiOf(m_multi), CURLMOPT_SOCKETFUNCTION, &WJHTTPClient::socketCallback);
+    curl_multi_setopt(multiOf(m_multi), CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(multiOf(m_multi), CURLMOPT_TIMERFUNCTION, &WJHTTPClient::timerCallback);
+    curl_multi_setopt(multiOf(m_multi), CURLMOPT_TIMERDATA, this);
+    curl_multi_setopt(multiOf(m_multi), CURLMOPT_MAX_HOST_CONNECTIONS, kMaxConnectionsPerHost);
+    curl_multi_setopt(multiOf(m_multi), CURLMOPT_MAXCONNECTS, 4 * kMaxConnectionsPerHost);
+    // TLS sessions (and name look-ups) are shared by every request; the
+    // connection cache is the multi handle's own.
+    CURLSH *share = curl_share_init();
+    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    m_share = share;
+    m_curlTimer.setSingleShot(true);
+    connect(&m_curlTimer, &QTimer::timeout, this, &WJHTTPClient::onCurlTimer);
+}
+
+WJHTTPClient::~WJHTTPClient()
+{
+    const auto transfers = m_transfers;
+    for (const auto &transfer : transfers)
+        detach(transfer);
+    m_transfers.clear();
+    curl_multi_cleanup(multiOf(m_multi));
+    curl_share_cleanup(static_cast<CURLSH *>(m_share));
+}
+
+WJHTTPClient::TaskId WJHTTPClient::start(const WJHTTPRequest &request, Completion completion)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    auto transfer = std::make_shared<Transfer>();
+    transfer->client = this;
+    transfer->id = m_nextId++;
+    transfer->request = request;
+    transfer->completion = std::move(completion);
+    transfer->url = request.url;
+    transfer->post = request.post;
+    m_transfers.insert(transfer->id, transfer);
+    if (request.inactivitySeconds > 0) {
+        transfer->inactivity = new QTimer();
+        transfer->inactivity->setSingleShot(true);
+        transfer->inactivity->setTimerType(Qt::PreciseTimer);
+        transfer->inactivity->setInterval(
+            int(std::clamp(std::ceil(request.inactivitySeconds * 1000.0), 1.0, double(INT_MAX))));
+        const TaskId id = transfer->id;
+        connect(transfer->inactivity, &QTimer::timeout, this, [this, id]() { timeOut(id); });
+        transfer->inactivity->start();
+    }
+    startTransfer(transfer);
+    return transfer->id;
+}
+
+void WJHTTPClient::startTransfer(const std::shared_ptr<Transfer> &transfer)
+{
+    if (transfer->easy) {
+        curl_multi_remove_handle(multiOf(m_multi), transfer->easy);
+        curl_easy_cleanup(transfer->easy);
+    }
+    curl_slist_free_all(transfer->headers);
+    transfer->headers = nullptr;
+    transfer->received.clear();
+    transfer->hop = -1;
+    transfer->sendsOfHop = 0;
+    transfer->progress = -1;
+    transfer->errorText[0] = 0;
+
+    CURL *easy = curl_easy_init();
+    transfer->easy = easy;
+    Transfer *raw = transfer.get();
+    const QByteArray url = transfer->url.toEncoded();
+    curl_easy_setopt(easy, CURLOPT_URL, url.constData());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, raw);
+    curl_easy_setopt(easy, CURLOPT_SHARE, static_cast<CURLSH *>(m_share));
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, raw->errorText);
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    // Verification is never switched off; the extra CAs join the system ones.
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    // One CA file and no CA folder: curl then keeps the parsed store in the
+    // multi handle and reuses it for every handshake (it does not with a folder).
+    const QByteArray caFile = caBundleFile();
+    if (!caFile.isEmpty())
+        curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.constData()); // curl copies the text
+    curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+
+    // Redirects: curl follows them itself unless the request must stay on its
+    // origin, in which case finish() follows same-origin ones by hand.
+    const bool secure = transfer->url.scheme() == QLatin1String("https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, transfer->request.sameOriginRedirects ? 0L : 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+
+    for (const auto &[name, value] : std::as_const(transfer->request.headers))
+        transfer->headers = curl_slist_append(transfer->headers, (name + ": " + value).constData());
+    // The body goes at once: no "Expect: 100-continue" round trip.
+    transfer->headers = curl_slist_append(transfer->headers, "Expect:");
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+
+    if (transfer->post) {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(transfer->request.body.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->request.body.constData());
+        // A POST never rides a kept-alive connection: curl resends a request
+        // whose reused connection turns out dead, and a POST must go once.
+        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+    } else {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    }
+    if (transfer->request.transferTimeoutMs > 0)
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(transfer->request.transferTimeoutMs));
+
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION,
+                     +[](char *data, size_t size, size_t count, void *user) -> size_t {
+                         auto *t = static_cast<Transfer *>(user);
+                         t->received.append(data, qsizetype(size * count));
+                         t->touch();
+                         return size * count;
+                     });
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, raw);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION,
+                     +[](char *line, size_t size, size_t count, void *user) -> size_t {
+                         auto *t = static_cast<Transfer *>(user);
+                         // A redirect's body is dropped: only the last answer's body is kept.
+                         t->received.clear();
+                         t->touch();
+                         // "101 Switching Protocols" to a request that asked for no
+                         // protocol switch ends the request at its blank line: what
+                         // follows is no HTTP body, so it is not waited for.
+                         long status = 0;
+                         curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+                         if (status == 101 && size * count <= 2 && (line[0] == '\r' || line[0] == '\n')) {
+                             t->switchingProtocols = true;
+                             return 0;
+                         }
+                         return size * count;
+                     });
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, raw);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION,
+                     +[](void *user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) -> int {
+                         auto *t = static_cast<Transfer *>(user);
+                         if (downloaded + uploaded != t->progress) {
+                             t->progress = downloaded + uploaded;
+                             t->touch();
+                         }
+                         return 0;
+                     });
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, raw);
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &WJHTTPClient::prerequestCallback);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, raw);
+
+    curl_multi_add_handle(multiOf(m_multi), easy);
+}
+
+int WJHTTPClient::prerequestCallback(void *data, char *, char *, int, int)
+{
+    auto *transfer = static_cast<Transfer *>(data);
+    long redirects = 0;
+    curl_easy_getinfo(transfer->easy, CURLINFO_REDIRECT_COUNT, &redirects);
+    if (redirects != transfer->hop) {
+        transfer->hop = redirects;
+        transfer->sendsOfHop = 0;
+    }
+    ++transfer->sendsOfHop;
+    // A POST goes once; a GET once more only on curl's retry of a dead kept-alive connection.
+    const int allowed = transfer->post ? 1 : 2;
+    if (transfer->sendsOfHop > allowed)
+        return CURL_PREREQFUNC_ABORT;
+    ++transfer->client->m_sends;
+    return CURL_PREREQFUNC_OK;
+}
+
+void WJHTTPClient::cancel(TaskId task, bool notify)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    const auto transfer = m_transfers.value(task);
+    if (!transfer)
+        return;
+    detach(transfer);
+    if (!notify || !transfer->completion)
+        return;
+    WJHTTPResponse response;
+    response.error = QNetworkReply::OperationCanceledError;
+    response.errorString = QStringLiteral("Operation canceled");
+    QMetaObject::invokeMethod(
+        this, [completion = transfer->completion, response]() { completion(response); }, Qt::QueuedConnection);
+}
+
+QList<WJHTTPClient::TaskId> WJHTTPClient::runningTasks() const
+{
+    QList<TaskId> ids = m_transfers.keys();
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+void WJHTTPClient::detach(const std::shared_ptr<Transfer> &transfer)
+{
+    if (transfer->easy) {
+        long connects = 0;
+        if (curl_easy_getinfo(transfer->easy, CURLINFO_NUM_CONNECTS, &connects) == CURLE_OK)
+            m_newConnections += connects;
+        curl_multi_remove_handle(multiOf(m_multi), transfer->easy);
+        curl_easy_cleanup(transfer->easy);
+        transfer->easy = nullptr;
+    }
+    if (transfer->inactivity)
+        transfer->inactivity->stop();
+    m_transfers.remove(transfer->id);
+}
+
+void WJHTTPClient::timeOut(TaskId task)
+{
+    const auto transfer = m_transfers.value(task);
+    if (!transfer)
+        return;
+    long status = 0;
+    curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
+    detach(transfer);
+    WJHTTPResponse response;
+    response.statusCode = int(status);
+    response.error = QNetworkReply::OperationCanceledError;
+    response.errorString = QStringLiteral("Operation timed out");
+    response.timedOut = true;
+    if (transfer->completion)
+        transfer->completion(response);
+}
+
+int WJHTTPClient::socketCallback(void *, int socket, int what, void *client, void *socketData)
+{
+    auto *self = static_cast<WJHTTPClient *>(client);
+    auto *watch = static_cast<Socket *>(socketData);
+    if (what == CURL_POLL_REMOVE) {
+        delete watch;
+        curl_multi_assign(multiOf(self->m_multi), socket, nullptr);
+        return 0;
+    }
+    if (!watch) {
+        watch = new Socket;
+        watch->read = std::make_unique<QSocketNotifier>(qintptr(socket), QSocketNotifier::Read);
+        watch->write = std::make_unique<QSocketNotifier>(qintptr(socket), QSocketNotifier::Write);
+        connect(watch->read.get(), &QSocketNotifier::activated, self,
+                [self, socket]() { self->socketActivity(socket, CURL_CSELECT_IN); });
+        connect(watch->write.get(), &QSocketNotifier::activated, self,
+                [self, socket]() { self->socketActivity(socket, CURL_CSELECT_OUT); });
+        curl_multi_assign(multiOf(self->m_multi), socket, watch);
+    }
+    watch->read->setEnabled(what == CURL_POLL_IN || what == CURL_POLL_INOUT);
+    watch->write->setEnabled(what == CURL_POLL_OUT || what == CURL_POLL_INOUT);
+    return 0;
+}
+
+int WJHTTPClient::timerCallback(void *, long milliseconds, void *client)
+{
+    auto *self = static_cast<WJHTTPClient *>(client);
+    if (milliseconds < 0)
+        self->m_curlTimer.stop();
+    else
+        self->m_curlTimer.start(int(std::min<long>(milliseconds, INT_MAX)));
+    return 0;
+}
+
+void WJHTTPClient::socketActivity(int socket, int events)
+{
+    int running = 0;
+    curl_multi_socket_action(multiOf(m_multi), socket, events, &running);
+    collectFinished();
+}
+
+void WJHTTPClient::onCurlTimer()
+{
+    int running = 0;
+    curl_multi_socket_action(multiOf(m_multi), CURL_SOCKET_TIMEOUT, 0, &running);
+    collectFinished();
+}
+
+void WJHTTPClient::collectFinished()
+{
+    QList<QPair<std::shared_ptr<Transfer>, int>> finished;
+    int left = 0;
+    while (CURLMsg *message = curl_multi_info_read(multiOf(m_multi), &left)) {
+        if (message->msg != CURLMSG_DONE)
+            continue;
+        Transfer *raw = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &raw);
+        if (raw && m_transfers.contains(raw->id))
+            finished.append({m_transfers.value(raw->id), int(message->data.result)});
+    }
+    // Completions run after curl is done with its own calls; each may start or cancel others.
+    for (const auto &[transfer, code] : std::as_const(finished))
+        if (m_transfers.contains(transfer->id) && transfer->easy)
+            finish(transfer, code);
+}
+
+void WJHTTPClient::finish(const std::shared_ptr<Transfer> &transfer, int curlCode)
+{
+    const auto code = CURLcode(curlCode);
+    long status = 0;
+    curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
+
+    if (code == CURLE_OK && transfer->request.sameOriginRedirects && isRedirect(status)) {
+        const char *location = nullptr;
+        curl_easy_getinfo(transfer->easy, CURLINFO_REDIRECT_URL, &location);
+        const QUrl next = location ? QUrl::fromEncoded(location) : QUrl();
+        if (next.isValid() && sameOrigin(next, transfer->url) &&
+            transfer->sameOriginRedirects < kMaxSameOriginRedirects) {
+            long connects = 0;
+            if (curl_easy_getinfo(transfer->easy, CURLINFO_NUM_CONNECTS, &connects) == CURLE_OK)
+                m_newConnections += connects;
+            ++transfer->sameOriginRedirects;
+            transfer->url = next;
+            // As browsers do: 307 and 308 repeat the method and body, the others become a GET.
+            if (status != 307 && status != 308)
+                transfer->post = false;
+            transfer->touch();
+            startTransfer(transfer);
+            return;
+        }
+    }
+
+    WJHTTPResponse response;
+    response.statusCode = int(status);
+    response.body = transfer->received;
+    if (code != CURLE_OK && !(transfer->switchingProtocols && code == CURLE_WRITE_ERROR)) {
+        response.error = classify(code);
+        response.errorString = transfer->errorText[0] ? QString::fromUtf8(transfer->errorText)
+                                                      : QString::fromUtf8(curl_easy_strerror(code));
+    }
+    detach(transfer);
+    if (transfer->completion)
+        transfer->completion(response);
+}

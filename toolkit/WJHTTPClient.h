@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QNetworkReply>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+// One HTTP request for WJHTTPClient.
+struct WJHTTPRequest
+{
+    QUrl url;
+    bool post = false;
+    QByteArray body;                               // the POST body (a GET sends none)
+    QList<QPair<QByteArray, QByteArray>> headers;  // raw headers, sent as given
+    void addHeader(const QByteArray &name, const QByteArray &value) { headers.append({name, value}); }
+    // Redirects are followed (never from https to http); with sameOriginRedirects
+    // only to the request's own scheme, host and port (a request carrying the
+    // sign-in cookie must not take it elsewhere). Any other redirect is read as
+    // the answer.
+    bool sameOriginRedirects = false;
+    // Ends the request when nothing is sent or received for this long (0: never).
+    double inactivitySeconds = 10.0;
+    // Ends the request when it has not ended after this long, progress or not (0: never).
+    int transferTimeoutMs = 0;
+};
+
+// How a request ended. `statusCode` > 0 when an HTTP answer came, whose body
+// is in `body`; `error` says how a request without a complete answer failed,
+// classified like Qt's network errors so callers share one reading of them
+// (WJReplyReading). A time-out ends as OperationCanceledError with `timedOut` set.
+struct WJHTTPResponse
+{
+    int statusCode = 0;
+    QByteArray body;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QString errorString;
+    bool timedOut = false;
+};
+
+// The one HTTP client of the app (calls and images): a long-lived libcurl
+// multi handle driven by the GUI thread's event loop through socket notifiers
+// and one timer, so requests neither block nor need a thread of their own.
+// Connections and TLS sessions are reused across requests, up to
+// kMaxConnectionsPerHost connections to a host at once.
+//
+// Retries: a POST always goes out on a fresh connection and is sent exactly
+// once; a closed connection fails it. A GET is sent at most twice: the second
+// time only when the kept-alive connection it was written to turned out to be
+// closed before any answer came (libcurl's own retry of a reused connection).
+//
+// TLS is always verified, against the system's CAs plus those added through
+// orvio::TlsTrust. No cookie store: a server's Set-Cookie is never sent back.
+//
+// GUI thread only (asserted in debug builds). Completions are never called
+// from inside start().
+class WJHTTPClient : public QObject
+{
+    Q_OBJECT
+public:
+    using TaskId = quint64;
+    using Completion = std::function<void(const WJHTTPResponse &response)>;
+    static constexpr long kMaxConnectionsPerHost = 6;
+
+    // The shared client, made on first use; owned by the application object
+    // and ended before Qt's own clean-up.
+    static WJHTTPClient &shared();
+
+    // Sends `request`; `completion` is called once, on the GUI thread, after this returns.
+    TaskId start(const WJHTTPRequest &request, Completion completion);
+    // Ends a running request. With `notify` its completion is called (queued)
+    // with OperationCanceledError; otherwise it is dropped silently.
+    void cancel(TaskId task, bool notify = true);
+    // The requests not yet ended, oldest first.
+    QList<TaskId> runningTasks() const;
+
+    // New connections opened since the client was made (each one a TCP
+    // connect and, for https, a TLS handshake).
+    qint64 newConnectionCount() const { return m_newConnections; }
+    // Times a request was written to a connection (first sends and resends).
+    qint64 sendCount() const { return m_sends; }
+
+    ~WJHTTPClient() override;
+
+private:
+    struct Transfer;
+    struct Socket;
+    WJHTTPClient();
+
+    void startTransfer(const std::shared_ptr<Transfer> &transfer);
+    void socketActivity(int socket, int events);
+    void onCurlTimer();
+    void collectFinished();
+    void finish(const std::shared_ptr<Transfer> &transfer, int curlCode);
+    void detach(const std::shared_ptr<Transfer> &transfer);
+    void timeOut(TaskId task);
+    static int socketCallback(void *easy, int socket, int what, void *client, void *socketData);
+    static int timerCallback(void *multi, long milliseconds, void *client);
+    static int prerequestCallback(void *transfer, char *, char *, int, int);
+
+    void *m_multi = nullptr;
+    void *m_share = nullptr;
+    QTimer m_curlTimer;
+    TaskId m_nextId = 1;
+    QHash<TaskId, std::shared_ptr<Transfer>> m_transfers;
+    qint64 m_newConnections = 0;
+    qint64 m_sends = 0;
+};
