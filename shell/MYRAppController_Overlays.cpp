@@ -363,9 +363,11 @@ void MYRAppController::displayDetailsViewForGuideWithId(const QString &nid, bool
             stopObserving(previous);
             retire(previous);
         }
+        const QPointer<QWidget> shown = self->m_guideDetailsView;
         WJBlockAdditions::performBlock(
-            [self] {
-                if (self && self->m_mainViewController)
+            [self, shown] {
+                // Guide details closed within the delay leave no grey-out behind.
+                if (self && self->m_mainViewController && shown && shown == self->m_guideDetailsView)
                     self->m_mainViewController->showGrayout();
             },
             kGrayoutAfterSlideSeconds);

@@ -317,6 +317,14 @@ private slots:
         QVERIFY(main->grayOutView()->isHidden());
         QVERIFY(!main->isGrayoutInactive());
         QVERIFY(!details || details->watched == 0);
+
+        // The same for guide details.
+        controller()->displayDetailsViewForGuideWithId(QStringLiteral("7001"));
+        QVERIFY(controller()->guideDetailsView());
+        orvio::MainQueue::advanceTime(MYRAppController::kGrayoutAfterSlideSeconds / 2);
+        controller()->hideGuideDetailsView();
+        orvio::MainQueue::advanceTime(MYRAppController::kGrayoutAfterSlideSeconds);
+        QVERIFY(main->grayOutView()->isHidden());
     }
 
     // Closing details to show another title always reopens in the home tint.
