@@ -63,6 +63,7 @@ bool DevServer::bind(std::string &error)
     registerAllRoutes(router_, context_);
     registerControlRoutes(*server_, log_, overrides_);
 
+    server_->setPlainRequestHandler([this](const std::string &head) { log_.append(recordPlainRequest(head)); });
     server_->setRequestSetup([](httplib::Request &request) {
         if (!isControlPath(request.path))
             setAsideFormContentType(request);

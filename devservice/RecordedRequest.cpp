@@ -1,5 +1,7 @@
 #include "devservice/RecordedRequest.h"
 
+#include "devservice/TlsServer.h"
+
 #include "devservice/HeaderParameters.h"
 #include "devservice/Text.h"
 
@@ -86,6 +88,28 @@ void setAsideFormContentType(httplib::Request &request)
     request.headers.emplace(setAsideContentTypeHeader, value);
 }
 
+RecordedRequest recordPlainRequest(const std::string &head)
+{
+    RecordedRequest recorded;
+    recorded.tls = false;
+    const std::string line = head.substr(0, head.find_first_of("\r\n"));
+    const size_t firstSpace = line.find(' ');
+    const size_t lastSpace = line.rfind(' ');
+    recorded.method = line.substr(0, firstSpace);
+    if (firstSpace != std::string::npos)
+        recorded.target = line.substr(firstSpace + 1, lastSpace > firstSpace ? lastSpace - firstSpace - 1 : std::string::npos);
+    const size_t question = recorded.target.find('?');
+    recorded.path = recorded.target.substr(0, question);
+    if (question != std::string::npos) {
+        recorded.query = recorded.target.substr(question + 1);
+        recorded.queryFields = decodeFormUrlEncoded(*recorded.query);
+    }
+    recorded.decodedPath = recorded.path;
+    for (const auto &[name, value] : headersOfRawHead(head))
+        recorded.headers.emplace_back(name, value);
+    return recorded;
+}
+
 RecordedRequest recordRequest(const httplib::Request &request)
 {
     RecordedRequest recorded;
@@ -125,6 +149,7 @@ QJsonObject toJson(const RecordedRequest &request)
     QJsonObject object;
     object.insert("sequence", static_cast<qint64>(request.sequence));
     object.insert("method", bytesText(request.method));
+    object.insert("tls", request.tls);
     object.insert("target", bytesText(request.target));
     object.insert("path", bytesText(request.path));
     object.insert("query", request.query ? QJsonValue(bytesText(*request.query)) : QJsonValue());

@@ -32,6 +32,7 @@ struct RecordedRequest
     FormFields queryFields; // the query decoded by the same rules as a form body
     std::vector<MultipartPart> parts;
     std::string multipartError; // empty for a well-formed (or no) multipart body
+    bool tls = true;            // false: sent as plain HTTP to the HTTPS port (and refused)
 };
 
 // The HTTP library parses form bodies itself: it reads a multipart body into
@@ -43,6 +44,11 @@ struct RecordedRequest
 void setAsideFormContentType(httplib::Request &request);
 
 RecordedRequest recordRequest(const httplib::Request &request);
+
+// A request sent as plain HTTP to the HTTPS port, from its raw head
+// ("GET /path HTTP/1.1\r\nName: value\r\n..."): method, target and headers;
+// `tls` is false. Its body is not read.
+RecordedRequest recordPlainRequest(const std::string &head);
 
 // JSON form of an entry as served by the control route "/__dev/log". Texts that
 // are bytes on the wire (target, path, query, headers) are mapped byte for byte

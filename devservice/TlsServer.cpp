@@ -103,9 +103,38 @@ bool TlsServer::awaitNextRequest(SSL *ssl, int socket) const
     return false;
 }
 
+void TlsServer::refusePlainRequest(int socket) const
+{
+    constexpr size_t headLimit = 16 * 1024;
+    std::string head;
+    char buffer[2048];
+    while (head.size() < headLimit && head.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t got = ::recv(socket, buffer, sizeof(buffer), 0);
+        if (got <= 0)
+            break;
+        head.append(buffer, static_cast<size_t>(got));
+    }
+    head = head.substr(0, head.find("\r\n\r\n"));
+    if (plainRequestHandler_)
+        plainRequestHandler_(head);
+    static const std::string reply = "HTTP/1.1 400 Bad Request\r\nContent-Type: text/plain\r\n"
+                                     "Content-Length: 33\r\nConnection: close\r\n\r\n"
+                                     "This service speaks HTTPS only.\r\n";
+    [[maybe_unused]] const ssize_t sent = ::send(socket, reply.data(), reply.size(), MSG_NOSIGNAL);
+}
+
 bool TlsServer::process_and_close_socket(int socket)
 {
     prepareSocket(socket, std::chrono::seconds(read_timeout_sec_));
+    // A TLS connection opens with a handshake record (0x16); a request line
+    // opens with a method's capital letter: plain HTTP, logged and refused.
+    char first = 0;
+    if (::recv(socket, &first, 1, MSG_PEEK) == 1 && first >= 'A' && first <= 'Z') {
+        refusePlainRequest(socket);
+        ::shutdown(socket, SHUT_RDWR);
+        ::close(socket);
+        return false;
+    }
     SSL *ssl = SSL_new(context_);
     bool ok = ssl && SSL_set_fd(ssl, socket) == 1 && SSL_accept(ssl) == 1;
     if (ok) {

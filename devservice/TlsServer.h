@@ -27,6 +27,10 @@ public:
     bool is_valid() const override { return context_ != nullptr; }
     // Called for each request once its head is read; `request.ssl` is set.
     void setRequestSetup(RequestSetup setup) { requestSetup_ = std::move(setup); }
+    // Called with the raw head of a request sent as plain HTTP to this HTTPS
+    // port; the request is answered 400 and its connection closed.
+    using PlainRequestHandler = std::function<void(const std::string &head)>;
+    void setPlainRequestHandler(PlainRequestHandler handler) { plainRequestHandler_ = std::move(handler); }
 
 private:
     bool process_and_close_socket(int socket) override;
@@ -34,8 +38,12 @@ private:
     // client is idle too long or the server is stopping.
     bool awaitNextRequest(SSL *ssl, int socket) const;
 
+    // Reads the head of a plain-HTTP request, reports it and refuses it.
+    void refusePlainRequest(int socket) const;
+
     SSL_CTX *context_ = nullptr;
     RequestSetup requestSetup_;
+    PlainRequestHandler plainRequestHandler_;
 };
 
 // The header lines of a raw request head ("GET / HTTP/1.1\r\nName: value\r\n...\r\n\r\n"),

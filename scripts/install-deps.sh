@@ -10,7 +10,7 @@ packages=(
   qtkeychain-qt6-dev libmpv-dev
   libcpp-httplib-dev libssl-dev openssl ffmpeg libcurl4-openssl-dev
   protobuf-compiler libprotobuf-dev
-  xvfb xauth x11-utils xdotool imagemagick
+  xvfb xauth x11-utils xdotool imagemagick libxcb1-dev
   gnome-keyring dbus dbus-x11 libsecret-tools
   fonts-dejavu-core fonts-lato
 )

@@ -15,6 +15,8 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVIO_BUILD_DIR:-$here/build}
 shot=${ORVIO_SCREENSHOT:-$build/demo-screenshot.png}
 seconds=${ORVIO_DEMO_SECONDS:-12}
+# ORVIO_DEMO_JOURNEY=1: walk the viewer's journey instead, one screenshot a step.
+if [ "${ORVIO_DEMO_JOURNEY:-0}" != 0 ]; then exec bash "$here/scripts/demo-journey.sh"; fi
 
 bash "$here/scripts/install-deps.sh"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

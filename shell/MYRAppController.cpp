@@ -8,6 +8,7 @@
 #include "service/MYRUser.h"
 #include "service/MYRUserAccessor.h"
 #include "service/model/MYRGuide.h"
+#include "shell/account/MYRSplashViewController.h"
 #include "service/model/MYRNode.h"
 
 #include <QCoreApplication>
@@ -120,6 +121,12 @@ void MYRAppController::displaySplash()
 {
     if (!m_splashViewController)
         m_splashViewController = std::make_unique<MYRIntroStoryboard>();
+    // The kept scenes come back: a splash in front shows its log-in and
+    // sign-up buttons for the session as it is now (hidden since a sign-in,
+    // they are needed again after a sign-out).
+    if (MYRSplashViewController *splash = m_splashViewController->splashViewController();
+        splash && m_splashViewController->topViewController() == splash)
+        splash->viewWillAppear();
     if (m_window) {
         m_window->setRootViewController(m_splashViewController.get());
         m_window->makeKeyAndVisible();

@@ -229,9 +229,14 @@ void MYRAppController::displayDetailsViewForTitle(const std::shared_ptr<MYRNode>
             stopObserving(previous);
             retire(previous);
         }
+        const QPointer<QWidget> shown = self->m_detailsView1;
         WJBlockAdditions::performBlock(
-            [self, mayPlay] {
+            [self, mayPlay, shown] {
                 if (!self || !self->m_mainViewController)
+                    return;
+                // Details closed (or replaced) within the delay: their grey-out
+                // has gone with them and must not come back over the screen.
+                if (!shown || (shown != self->m_detailsView1 && shown != self->m_detailsView2))
                     return;
                 self->m_mainViewController->showGrayout();
                 if (mayPlay) {
@@ -358,9 +363,11 @@ void MYRAppController::displayDetailsViewForGuideWithId(const QString &nid, bool
             stopObserving(previous);
             retire(previous);
         }
+        const QPointer<QWidget> shown = self->m_guideDetailsView;
         WJBlockAdditions::performBlock(
-            [self] {
-                if (self && self->m_mainViewController)
+            [self, shown] {
+                // Guide details closed within the delay leave no grey-out behind.
+                if (self && self->m_mainViewController && shown && shown == self->m_guideDetailsView)
                     self->m_mainViewController->showGrayout();
             },
             kGrayoutAfterSlideSeconds);

@@ -11,6 +11,7 @@
 #include <QNetworkRequest>
 #include <QSignalSpy>
 #include <QSslConfiguration>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,6 +66,7 @@ private slots:
     void closedPortRefusesConnections();
     void secondServiceCannotTakeTheSamePort();
 
+    void logsAndRefusesPlainHttp();
     void logsRawPathAndQuery_data();
     void logsRawPathAndQuery();
     void logsDecodedFormFields_data();
@@ -181,6 +183,35 @@ void TestDevService::secondServiceCannotTakeTheSamePort()
     std::unique_ptr<QNetworkReply> reply(get("/prod.json"));
     QVERIFY(finished(reply.get()));
     QCOMPARE(service.requests().size(), 1);
+}
+
+// A request sent as plain HTTP to the HTTPS port is logged (tls false) with
+// its method, target and headers, and refused with 400; requests over TLS
+// are logged with tls true.
+void TestDevService::logsAndRefusesPlainHttp()
+{
+    std::unique_ptr<QNetworkReply> secure(get(QStringLiteral("/prod.json")));
+    QVERIFY(finished(secure.get()));
+
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(service.port()));
+    QVERIFY(socket.waitForConnected(replyTimeoutMs));
+    socket.write("GET /api/user?x=1 HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: idToken=abc\r\n\r\n");
+    QByteArray reply;
+    while (socket.waitForReadyRead(replyTimeoutMs))
+        reply += socket.readAll();
+    QVERIFY2(reply.startsWith("HTTP/1.1 400 "), reply.constData());
+
+    const QList<DevServiceRequest> logged = service.requests();
+    QCOMPARE(logged.size(), 2);
+    QVERIFY(logged.at(0).tls);
+    const DevServiceRequest &plain = logged.at(1);
+    QVERIFY(!plain.tls);
+    QCOMPARE(plain.method, QStringLiteral("GET"));
+    QCOMPARE(plain.target, QStringLiteral("/api/user?x=1"));
+    QCOMPARE(plain.path, QStringLiteral("/api/user"));
+    QCOMPARE(plain.query, QStringLiteral("x=1"));
+    QCOMPARE(plain.header("cookie"), QByteArray("idToken=abc"));
 }
 
 void TestDevService::logsRawPathAndQuery_data()

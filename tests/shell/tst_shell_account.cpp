@@ -97,6 +97,22 @@ private slots:
         QVERIFY(splash->signupButton()->isHidden());
     }
 
+    // The splash shown again after a sign-out (the menu's sign-in entry)
+    // offers log-in and sign-up again; they were hidden when the log-in
+    // screen closed on a signed-in session.
+    void splashShownAgainFollowsTheSession()
+    {
+        MYRSplashViewController *splash = storyboard()->splashViewController();
+        storyboard()->view();
+        MYRUserAccessor::sharedInstance()->setLoggedIn(true);
+        splash->viewWillAppear();
+        QVERIFY(splash->loginButton()->isHidden());
+        MYRUserAccessor::sharedInstance()->setLoggedIn(false);
+        controller()->displaySplash();
+        QVERIFY(!splash->loginButton()->isHidden() && splash->loginButton()->isEnabled());
+        QVERIFY(!splash->signupButton()->isHidden() && splash->signupButton()->isEnabled());
+    }
+
     void previewReelAsksForItsStream()
     {
         MYRSplashViewController *splash = storyboard()->splashViewController();

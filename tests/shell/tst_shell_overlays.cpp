@@ -302,6 +302,31 @@ private slots:
         QVERIFY(!main->isGrayoutInactive());
     }
 
+    // Details closed before the grey-out's late showing: the screen stays
+    // clear and nothing plays (the grey-out used to come back, stuck).
+    void detailsClosedEarlyLeaveNoGrayout()
+    {
+        MYRUserAccessor::sharedInstance()->setLoggedIn(true);
+        controller()->displayDetailsViewForTitle(makeTitle(QStringLiteral("1")), QColor(Qt::red), true);
+        QPointer<TestDetailsView> details = dynamic_cast<TestDetailsView *>(controller()->detailsView1());
+        QVERIFY(details);
+        orvio::MainQueue::advanceTime(MYRAppController::kGrayoutAfterSlideSeconds / 2);
+        controller()->hideDetailsView();
+        QVERIFY(main->grayOutView()->isHidden());
+        orvio::MainQueue::advanceTime(MYRAppController::kGrayoutAfterSlideSeconds);
+        QVERIFY(main->grayOutView()->isHidden());
+        QVERIFY(!main->isGrayoutInactive());
+        QVERIFY(!details || details->watched == 0);
+
+        // The same for guide details.
+        controller()->displayDetailsViewForGuideWithId(QStringLiteral("7001"));
+        QVERIFY(controller()->guideDetailsView());
+        orvio::MainQueue::advanceTime(MYRAppController::kGrayoutAfterSlideSeconds / 2);
+        controller()->hideGuideDetailsView();
+        orvio::MainQueue::advanceTime(MYRAppController::kGrayoutAfterSlideSeconds);
+        QVERIFY(main->grayOutView()->isHidden());
+    }
+
     // Closing details to show another title always reopens in the home tint.
     void hideAndShowAnotherTitle()
     {

@@ -38,6 +38,7 @@ struct DevServiceRequest
     DevServiceFields queryFields; // the query decoded by the form rules
     QList<DevServicePart> parts;
     QString multipartError; // empty unless the multipart body was malformed
+    bool tls = true;        // false: sent as plain HTTP (the service refused it)
 
     // Header lookups ignore the case of the name. header() is null when absent.
     QByteArray header(const QByteArray &name) const;

@@ -1,0 +1,138 @@
+#include "app/AppLaunch.h"
+
+#include "app/AppSplashReel.h"
+#include "platform/DeviceProfile.h"
+#include "platform/services/LaunchOptionKeys.h"
+#include "playback/MYRPlayerControlsViewController.h"
+#include "playback/MYRPlayerWiring.h"
+#include "screens/MYRScreensViews.h"
+#include "screens/details/MYRDetailsView.h"
+#include "service/MYRAPIAccessor.h"
+#include "service/MYRUserAccessor.h"
+#include "service/MYRViewingAnalyticsSession.h"
+#include "shell/MYRAppController.h"
+#include "shell/account/MYRIntroStoryboard.h"
+#include "shell/account/MYRSplashViewController.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace orvio {
+
+namespace {
+
+// Runs `report` on the viewing session of each details slot, the first and
+// then the second, as the controller holds them.
+void forEachDetailsSession(const std::function<void(MYRViewingAnalyticsSession *)> &report)
+{
+    MYRAppController *controller = MYRAppController::sharedInstance();
+    for (QWidget *slot : {controller->detailsView1(), controller->detailsView2()}) {
+        if (auto *details = qobject_cast<MYRDetailsView *>(slot)) {
+            if (AppDetailsPlayback *playback = AppDetailsPlayback::of(details, false))
+                report(playback->session());
+        }
+    }
+}
+
+} // namespace
+
+AppLaunch::AppLaunch(const LaunchOptions &options)
+{
+    // Before anything reads the device (forms, the window's size, the User-Agent).
+    DeviceProfile::setCurrent(DeviceProfile::forIdiom(options.deviceIdiom));
+    for (const QString &argument : options.openedUrls)
+        m_links.append(QUrl(argument));
+    MYRAPIAccessor::setEndpointListURL(options.endpointsUrl);
+}
+
+AppLaunch::~AppLaunch()
+{
+    if (!m_launched)
+        return;
+    // The screens go before the window and the application object.
+    MYRAppController::resetSharedInstance();
+    MYRDetailsPlaybackHandler::setShared(nullptr);
+    MYRSplashViewController::setVideoPresenter(nullptr);
+    MYRAppController::setFullScreenPlayerHost(nullptr);
+    MYRDetailsNavigator::setShared(nullptr);
+    MYRScreenNavigator::setShared(nullptr);
+    MYRUserAccessor::resetSharedInstance();
+}
+
+void AppLaunch::setApplicationIdentity(const QString &version)
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Orvio"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orvio TV"));
+    QCoreApplication::setApplicationVersion(version);
+}
+
+std::optional<int> AppLaunch::launch()
+{
+    // One running application per user: a later launch hands its links over and ends.
+    if (!m_channel.listen()) {
+        if (m_channel.sendUrls(m_links))
+            return 0;
+        std::fprintf(stderr, "Orvio TV: another instance seems to run but did not answer\n");
+    }
+
+    m_launched = true;
+    registerScreensViews(); // the shell's views too
+    MYRAppController::installHooks();
+    // The home screen comes from the screens library, whose calls reach the controller.
+    MYRAppController::setBrowsingScreens(std::make_shared<AppBrowsingScreens>());
+    MYRScreenNavigator::setShared(&m_navigator);
+    MYRDetailsNavigator::setShared(&m_detailsNavigator);
+    // Playback from the details screens and the splash's reel; the player's
+    // view goes into the main frame, the controls never onto the splash, and
+    // popups show over the controls while the player is full screen.
+    AppDetailsPlaybackHooks playbackHooks;
+    playbackHooks.playerHost = [](MYRDetailsView *details) -> QWidget * {
+        MYRMainViewController *main = MYRAppController::sharedInstance()->mainViewController();
+        return main ? main->view() : (details ? static_cast<QWidget *>(details)->window() : nullptr);
+    };
+    playbackHooks.isSplashView = [](QWidget *view) {
+        MYRIntroStoryboard *intro = MYRAppController::sharedInstance()->splashViewController();
+        return intro && view == intro->view();
+    };
+    m_detailsPlayback = std::make_unique<AppDetailsPlaybackHandler>(playbackHooks);
+    MYRDetailsPlaybackHandler::setShared(m_detailsPlayback.get());
+    AppSplashReel::install();
+    MYRPlayerControlsViewController::setTrackAnalytics(&MYRAppController::trackAnalytics);
+    // Casting and the in-player playlist strip report to both details slots.
+    MYRPlayerWiring::install(
+        [](const QString &event, bool secondScreen) {
+            forEachDetailsSession([&](MYRViewingAnalyticsSession *session) {
+                session->logAnalyticsEvent(event, secondScreen);
+            });
+        },
+        [] { forEachDetailsSession([](MYRViewingAnalyticsSession *session) { session->updateFullAnalytics(); }); });
+    // The controls lie on the window exactly while the player is full screen.
+    MYRAppController::setFullScreenPlayerHost([]() -> QWidget * {
+        QWidget *controls = MYRPlayerControlsViewController::sharedInstance()->view();
+        return controls && controls->parentWidget() && controls->isVisible() ? controls : nullptr;
+    });
+    // The session reads its secret-store items once, when it is made: here,
+    // before the event loop runs, so the automatic sign-in of the start-up
+    // finds them. The read blocks on the store's own threads (no event loop
+    // runs meanwhile); afterwards the session only writes, asynchronously.
+    MYRUserAccessor::sharedInstance();
+
+    // The first link is the one the application is launched with; any others
+    // follow as links opened into the running application.
+    QVariantMap launchOptions;
+    QList<QUrl> links = m_links;
+    if (!links.isEmpty())
+        launchOptions.insert(QString::fromLatin1(kLaunchOptionsURLKey), links.takeFirst());
+
+    QObject::connect(&m_channel, &SingleInstanceChannel::urlReceived, &m_delegate,
+                     [this](const QUrl &url) { m_delegate.applicationOpenURL(url); });
+    if (!m_delegate.applicationDidFinishLaunchingWithOptions(launchOptions))
+        return 1;
+    for (const QUrl &link : std::as_const(links))
+        m_delegate.applicationOpenURL(link);
+    m_delegate.followApplicationState();
+    return std::nullopt;
+}
+
+} // namespace orvio

@@ -1,0 +1,508 @@
+// The viewer's journey through the real application in a real window (xcb on
+// Xvfb, Mesa GL): the application's own start-up against the stand-in
+// service, driven through its widgets with synthesized pointer and key input,
+// one step after the other, with a screenshot after each step and a check of
+// what the viewer sees. At the end: no plain-HTTP request, no request sent
+// twice, and no Qt warning in the whole run.
+#include "app/AppLaunch.h"
+#include "app/LaunchOptions.h"
+#include "platform/TlsTrust.h"
+#include "screens/browse/MYRHomeView.h"
+#include "screens/browse/MYRSubCategoryView.h"
+#include "screens/browse/MYRTitleCell.h"
+#include "screens/browse/MYRTitlesGridView.h"
+#include "screens/browse/MYRTitlesListModel.h"
+#include "screens/browse/MYRTitlesListView.h"
+#include "screens/details/MYRDetailsView.h"
+#include "service/MYRUserAccessor.h"
+#include "shell/MYRAppController.h"
+#include "shell/MYRMainViewController.h"
+#include "shell/MYRButton.h"
+#include "shell/MYRErrorView.h"
+#include "shell/MYRNavigationView.h"
+#include "shell/MYRViewController.h"
+#include "shell/MYRWindow.h"
+#include "screens/browse/MYRFilterButton.h"
+#include "screens/browse/MYRFiltersListViewController.h"
+#include "service/model/MYRNode.h"
+#include "shell/account/MYRIntroStoryboard.h"
+#include "shell/account/MYRLogInViewController.h"
+#include "shell/account/MYRSplashViewController.h"
+#include "tests/e2e/JourneyDriver.h"
+#include "tests/support/DevService.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMutex>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Every Qt warning of the run, whoever printed it; passed on to the test log too.
+QMutex warningsMutex;
+QStringList warnings;
+QtMessageHandler previousHandler = nullptr;
+
+void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) {
+        QMutexLocker lock(&warningsMutex);
+        warnings.append(QStringLiteral("[%1] %2").arg(QString::fromLatin1(context.category), message));
+    }
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+QString shotsFolder()
+{
+    const QString chosen = qEnvironmentVariable("ORVIO_JOURNEY_SHOTS_DIR");
+    return chosen.isEmpty() ? QStringLiteral(ORVIO_JOURNEY_SHOTS_DIR) : chosen;
+}
+
+} // namespace
+
+class TestJourney : public QObject
+{
+    Q_OBJECT
+
+    DevService m_service;
+    std::unique_ptr<orvio::AppLaunch> m_launch;
+    JourneyDriver m_driver{shotsFolder()};
+    QElapsedTimer m_wallTime;
+    QString m_searchedTitle;
+    QList<qsizetype> m_stepStarts; // the log's size as each step began
+
+    static MYRAppController *controller() { return MYRAppController::sharedInstance(); }
+    MYRWindow *window() const { return m_launch ? m_launch->delegate().window() : nullptr; }
+    MYRMainViewController *frame() const { return controller()->mainViewController(); }
+
+    // The screen in front, by class: the window's root controller; inside the
+    // account screens the scene in front; inside the main frame an overlay
+    // that is on screen, else the content view's front-most screen.
+    QString frontScreen() const
+    {
+        if (!window() || !window()->rootViewController())
+            return QStringLiteral("none");
+        MYRViewController *root = window()->rootViewController();
+        if (auto *intro = qobject_cast<MYRIntroStoryboard *>(root))
+            return QString::fromLatin1(intro->topViewController()->metaObject()->className());
+        if (root != frame())
+            return QString::fromLatin1(root->metaObject()->className());
+        for (QWidget *overlay : {controller()->detailsView2(), controller()->detailsView1(),
+                                 controller()->guideDetailsView(), controller()->settingsView()}) {
+            if (overlay && m_driver.isSeen(overlay))
+                return QString::fromLatin1(overlay->metaObject()->className());
+        }
+        QWidget *content = frame()->frontMostContentSubview();
+        return content ? QString::fromLatin1(content->metaObject()->className()) : QStringLiteral("empty");
+    }
+
+    bool screenIs(const QString &className, int timeoutMs = 15000)
+    {
+        if (JourneyDriver::waitFor([&] { return frontScreen() == className; }, timeoutMs))
+            return true;
+        qInfo().noquote() << "expected" << className << "in front, seeing" << frontScreen();
+        return false;
+    }
+
+    bool textSeen(const QString &text, int timeoutMs = 15000)
+    {
+        if (JourneyDriver::waitFor([&] { return m_driver.seenText(text) != nullptr; }, timeoutMs))
+            return true;
+        qInfo().noquote() << "no" << text << "on screen; seen:" << m_driver.seenTexts().join(QStringLiteral(" | "));
+        return false;
+    }
+
+    // The title cells of `root` that are on screen with their cover's node.
+    QList<MYRTitleCell *> seenCells(QWidget *root) const
+    {
+        QList<MYRTitleCell *> cells;
+        for (MYRTitleCell *cell : root->findChildren<MYRTitleCell *>()) {
+            if (cell->node() && m_driver.isSeen(cell))
+                cells.append(cell);
+        }
+        return cells;
+    }
+
+    // The side menu from the top bar's button, waited for until it has slid in.
+    bool openSideMenu()
+    {
+        if (!m_driver.click(frame()->showNavigationButton()))
+            return false;
+        MYRNavigationView *menu = frame()->navigationView();
+        return JourneyDriver::waitFor([&] {
+            return m_driver.isSeen(menu) && menu->x() == 0 && controller()->categoriesLoaded();
+        });
+    }
+
+    bool menuClosed()
+    {
+        MYRNavigationView *menu = frame()->navigationView();
+        return JourneyDriver::waitFor([&] { return !m_driver.isSeen(menu) || menu->geometry().right() <= 0; });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        previousHandler = qInstallMessageHandler(recordWarnings);
+        m_wallTime.start();
+        QVERIFY(m_service.start());
+        orvio::LaunchOptions options;
+        options.endpointsUrl = m_service.endpointsUrl();
+        m_launch = std::make_unique<orvio::AppLaunch>(options);
+    }
+
+    // Signed out, the start-up goes from the loading screen to the splash.
+    void launchSignedOutShowsTheSplash()
+    {
+        QVERIFY(!m_launch->launch().has_value());
+        QVERIFY(window());
+        m_driver.setWindow(window());
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QVERIFY(screenIs(QStringLiteral("MYRSplashViewController")));
+        MYRSplashViewController *splash = controller()->splashViewController()->splashViewController();
+        QVERIFY(JourneyDriver::waitFor([&] { return m_driver.isSeen(splash->loginButton()); }));
+        QVERIFY(m_driver.isSeen(splash->signupButton()));
+        QVERIFY(m_driver.screenshot(QStringLiteral("splash")));
+    }
+
+    // The log-in screen from the splash, the demo account typed in, and the
+    // home screen with its rows painted.
+    void logInShowsHomeRows()
+    {
+        MYRSplashViewController *splash = controller()->splashViewController()->splashViewController();
+        QVERIFY(m_driver.click(splash->loginButton()));
+        QVERIFY(screenIs(QStringLiteral("MYRLogInViewController")));
+        auto *login = qobject_cast<MYRLogInViewController *>(controller()->splashViewController()->topViewController());
+        QVERIFY(login);
+        QVERIFY(JourneyDriver::waitFor([&] { return m_driver.isSeen(login->usernameEmailTextField()); }));
+        QVERIFY(!login->logInButton()->isEnabled());
+        QVERIFY(m_driver.screenshot(QStringLiteral("log-in")));
+
+        QVERIFY(m_driver.typeInto(login->usernameEmailTextField(), QStringLiteral("demo@orvio.tv")));
+        QVERIFY(m_driver.typeInto(login->passwordTextField(), QStringLiteral("demo1234")));
+        QCOMPARE(login->passwordTextField()->echoMode(), QLineEdit::Password);
+        QVERIFY(login->logInButton()->isEnabled());
+        QVERIFY(m_driver.screenshot(QStringLiteral("log-in-typed")));
+        QVERIFY(m_driver.click(login->logInButton()));
+
+        QVERIFY(screenIs(QStringLiteral("MYRHomeView"), 20000));
+        auto *home = qobject_cast<MYRHomeView *>(controller()->homeView());
+        QVERIFY(home);
+        // Rows painted: each row on screen has its title and covers with titles.
+        QVERIFY(JourneyDriver::waitFor([&] {
+            const QList<MYRTitlesListView *> rows = home->rows();
+            if (rows.isEmpty())
+                return false;
+            int painted = 0;
+            for (MYRTitlesListView *row : rows)
+                painted += m_driver.isSeen(row) && !seenCells(row).isEmpty();
+            return painted >= 1;
+        }));
+        // The demo account's recently watched titles lead, then the catalogue's rows.
+        QVERIFY(textSeen(QStringLiteral("CONTINUE WATCHING")));
+        QVERIFY(textSeen(QStringLiteral("Hatha Balance")));
+        QVERIFY(textSeen(QStringLiteral("NEW AND NOTEWORTHY")));
+        QVERIFY(MYRUserAccessor::sharedInstance()->loggedIn());
+        QVERIFY(m_driver.screenshot(QStringLiteral("home")));
+    }
+
+    // The side menu from the top bar's menu button: the viewer's name and the
+    // pillars with their sub-categories.
+    void sideMenuListsThePillars()
+    {
+        QVERIFY(openSideMenu());
+        QVERIFY(textSeen(QStringLiteral("demo")));
+        QVERIFY(textSeen(QStringLiteral("YOGA CLASSES")));
+        QVERIFY(textSeen(QStringLiteral("WORKOUTS")));
+        QVERIFY(m_driver.screenshot(QStringLiteral("side-menu")));
+    }
+
+    // A pillar from the menu: its screen, with the pillar's name in the top bar.
+    void pillarFromTheMenu()
+    {
+        QVERIFY(m_driver.clickText(QStringLiteral("Yoga")));
+        QVERIFY(screenIs(QStringLiteral("MYRCategoryView")));
+        QVERIFY(menuClosed());
+        QVERIFY(textSeen(QStringLiteral("YOGA")));
+        QVERIFY(JourneyDriver::waitFor([&] { return !seenCells(frame()->frontMostContentSubview()).isEmpty(); }));
+        QVERIFY(m_driver.screenshot(QStringLiteral("pillar")));
+    }
+
+    // A sub-category from the menu, then one value of its first facet chosen
+    // from the filter list: the grid holds that style's classes only.
+    void subCategoryWithAFacetFilter()
+    {
+        QVERIFY(openSideMenu());
+        QVERIFY(m_driver.clickText(QStringLiteral("YOGA CLASSES")));
+        QVERIFY(screenIs(QStringLiteral("MYRSubCategoryView")));
+        QVERIFY(menuClosed());
+        auto *subCategory = qobject_cast<MYRSubCategoryView *>(frame()->frontMostContentSubview());
+        QVERIFY(subCategory);
+        QVERIFY(textSeen(QStringLiteral("YOGA CLASSES")));
+        QVERIFY(JourneyDriver::waitFor([&] { return m_driver.isSeen(subCategory->filterButton(0)); }));
+        QVERIFY(JourneyDriver::waitFor([&] { return !seenCells(subCategory).isEmpty(); }));
+        QVERIFY(m_driver.screenshot(QStringLiteral("sub-category")));
+
+        QVERIFY(m_driver.click(subCategory->filterButton(0)));
+        QVERIFY(textSeen(QStringLiteral("Vinyasa")));
+        QVERIFY(m_driver.screenshot(QStringLiteral("sub-category-filter-list")));
+        const int requestsBefore = m_service.requests().size();
+        QVERIFY(m_driver.clickText(QStringLiteral("Vinyasa")));
+        QVERIFY(JourneyDriver::waitFor([&] {
+            const QVariantMap chosen = subCategory->selectedFilters().value(QStringLiteral("0")).toMap();
+            return chosen.value(QStringLiteral("value")).toString() == QLatin1String("vinyasa");
+        }));
+        // The grid asks for the filtered list and shows it.
+        QVERIFY(JourneyDriver::waitFor([&] {
+            const QList<DevServiceRequest> sent = m_service.requests();
+            for (qsizetype i = requestsBefore; i < sent.size(); ++i) {
+                if (sent.at(i).path.startsWith(QStringLiteral("/api/videos/classic_facet/"))
+                    && sent.at(i).query.contains(QStringLiteral("vinyasa")))
+                    return true;
+            }
+            return false;
+        }));
+        QVERIFY(JourneyDriver::waitFor([&] { return !subCategory->titlesGridView()->isUpdating(); }));
+        if (subCategory->filtersListViewController() && m_driver.isSeen(subCategory->filtersListViewController()->view()))
+            QVERIFY(m_driver.click(subCategory->hideFiltersListbutton()));
+        QVERIFY(JourneyDriver::waitFor([&] { return !seenCells(subCategory).isEmpty(); }));
+        for (MYRTitleCell *cell : seenCells(subCategory))
+            QVERIFY2(cell->titleLabel()->text().contains(QStringLiteral("Vinyasa"), Qt::CaseInsensitive)
+                         || !cell->titleLabel()->isVisible(),
+                     qPrintable(cell->titleLabel()->text()));
+        QVERIFY(m_driver.screenshot(QStringLiteral("sub-category-filtered")));
+    }
+
+    // The main frame's search field: a term typed and sent with Return shows
+    // the search results.
+    void searchFromTheTopBar()
+    {
+        QVERIFY(m_driver.click(frame()->searchButton()));
+        QLineEdit *field = frame()->searchTextField();
+        // The field grows from a tenth of its width while it fades in.
+        QVERIFY(JourneyDriver::waitFor([&] { return m_driver.isSeen(field) && field->width() > 150; }));
+        QTest::qWait(600);
+        QVERIFY(m_driver.typeInto(field, QStringLiteral("hatha")));
+        m_driver.pressKey(Qt::Key_Return);
+        QVERIFY(screenIs(QStringLiteral("MYRSearchResultsView")));
+        QVERIFY(textSeen(QStringLiteral("SEARCH RESULTS")));
+        QWidget *results = frame()->frontMostContentSubview();
+        QVERIFY(JourneyDriver::waitFor([&] { return !seenCells(results).isEmpty(); }));
+        const QList<MYRTitleCell *> cells = seenCells(results);
+        m_searchedTitle = cells.first()->node()->title();
+        QVERIFY(m_searchedTitle.contains(QStringLiteral("Hatha"), Qt::CaseInsensitive));
+        QVERIFY(m_driver.screenshot(QStringLiteral("search-results")));
+    }
+
+    // A tap on the first result: the title's details slide over the frame.
+    void titleDetailsFromTheResults()
+    {
+        QWidget *results = frame()->frontMostContentSubview();
+        const QList<MYRTitleCell *> cells = seenCells(results);
+        QVERIFY(!cells.isEmpty());
+        QVERIFY(m_driver.click(cells.first()));
+        QVERIFY(screenIs(QStringLiteral("MYRDetailsView")));
+        auto *details = qobject_cast<MYRDetailsView *>(controller()->detailsView1());
+        QVERIFY(details);
+        QVERIFY(JourneyDriver::waitFor([&] { return details->node() && details->titleLabel()->text() == m_searchedTitle; }));
+        QVERIFY(textSeen(m_searchedTitle));
+        // Wait for the slide to end before the picture.
+        QVERIFY(JourneyDriver::waitFor([&] { return details->geometry().topLeft() == QPoint(details->x(), 0) || details->y() <= 0; }));
+        QTest::qWait(600);
+        QVERIFY(m_driver.screenshot(QStringLiteral("title-details")));
+    }
+
+    void watchPauseScrubCloseResume()
+    {
+        QSKIP("not driven yet: WATCH with the player, pause, scrub, close and RESUME (playback joined the "
+              "details screen after this journey was written)");
+    }
+
+    void playlistAddRemove()
+    {
+        QSKIP("not driven yet: playlist add and remove from the details screen, then the playlist screen "
+              "(the playlist strip joined the details screen after this journey was written)");
+    }
+
+    void guidesJourney()
+    {
+        QSKIP("not driven yet: guides screen, guide details, join, welcome, a day and playing the day (the "
+              "guide screens arrived after this journey was written)");
+    }
+
+    // The details closed with their close button, the settings panel from the menu.
+    void settingsPanelFromTheMenu()
+    {
+        auto *details = qobject_cast<MYRDetailsView *>(controller()->detailsView1());
+        QVERIFY(details);
+        QVERIFY(m_driver.click(details->closeButton()));
+        QVERIFY(JourneyDriver::waitFor([&] { return !controller()->detailsView1(); }));
+        QVERIFY(screenIs(QStringLiteral("MYRSearchResultsView")));
+        // The grey-out fades away with the details.
+        QVERIFY(JourneyDriver::waitFor([&] { return !m_driver.isSeen(frame()->grayOutView()); }));
+        QVERIFY(openSideMenu());
+        QVERIFY(m_driver.click(frame()->navigationView()->settingsButton()));
+        QVERIFY(screenIs(QStringLiteral("MYRSettingsView")));
+        QVERIFY(textSeen(QStringLiteral("SIGN OUT")));
+        QTest::qWait(600);
+        QVERIFY(m_driver.screenshot(QStringLiteral("settings")));
+    }
+
+    // Sign-out from the settings panel: the session ends and the home screen
+    // is shown again, signed out; the menu's sign-in entry leads to the splash.
+    void signOutThenTheSplash()
+    {
+        QWidget *settings = controller()->settingsView();
+        QVERIFY(settings);
+        QVERIFY(m_driver.click(settings->findChild<QAbstractButton *>(QStringLiteral("signOutButton"))));
+        QVERIFY(JourneyDriver::waitFor([] { return !MYRUserAccessor::sharedInstance()->loggedIn(); }));
+        QVERIFY(screenIs(QStringLiteral("MYRHomeView")));
+        QVERIFY(JourneyDriver::waitFor([&] { return !m_driver.isSeen(frame()->grayOutView()); }));
+        QVERIFY(m_driver.screenshot(QStringLiteral("signed-out-home")));
+        // Known fault, left to the HTTP client's owners: a request at sign-out
+        // may fail with "Send failure: Broken pipe" on a kept-alive connection
+        // the stand-in has closed, and the connection-failure popup shows. The
+        // viewer closes it with OK; the journey goes on.
+        const auto popup = [&]() -> QAbstractButton * {
+            for (MYRErrorView *error : window()->findChildren<MYRErrorView *>()) {
+                if (m_driver.isSeen(error))
+                    return error->findChild<QAbstractButton *>(QStringLiteral("closeButton"));
+            }
+            return nullptr;
+        };
+        if (QAbstractButton *ok = popup()) {
+            qInfo("known fault: the connection-failure popup after sign-out");
+            QVERIFY(m_driver.click(ok));
+            QVERIFY(JourneyDriver::waitFor([&] { return popup() == nullptr; }));
+        }
+
+        QVERIFY(openSideMenu());
+        QVERIFY(textSeen(QStringLiteral("Log In/ Sign Up")));
+        QVERIFY(!m_driver.seenText(QStringLiteral("demo")));
+        QVERIFY(m_driver.screenshot(QStringLiteral("signed-out-menu")));
+        QVERIFY(m_driver.click(frame()->navigationView()->signInButton()));
+        QVERIFY(screenIs(QStringLiteral("MYRSplashViewController")));
+        QVERIFY(m_driver.screenshot(QStringLiteral("splash-again")));
+        MYRSplashViewController *splash = controller()->splashViewController()->splashViewController();
+        QVERIFY(JourneyDriver::waitFor([&] { return m_driver.isSeen(splash->loginButton()); }));
+    }
+
+    // Every request of the journey went over TLS, and none was sent twice
+    // (same method, target and body) within one step. Across steps a screen
+    // may read again what it shows (the home screen is rebuilt after sign-in
+    // and sign-out, the caches are emptied at sign-out), but a request that
+    // changes something (anything but GET) is never repeated in the whole
+    // run. Within a step the pillar list and the pillars' sub-categories
+    // (/api/vocabulary/...) may repeat: the side menu, the home screen and
+    // the facet list each ask for them, by design. Artwork is checked apart.
+    void noPlainHttpAndNoRequestSentTwice()
+    {
+        const QList<DevServiceRequest> sent = m_service.requests();
+        QVERIFY(sent.size() > 20);
+        QStringList plain;
+        QHash<QString, int> counts;
+        QHash<QString, int> artwork;
+        qsizetype step = 0;
+        for (qsizetype i = 0; i < sent.size(); ++i) {
+            const DevServiceRequest &request = sent.at(i);
+            while (step < m_stepStarts.size() && m_stepStarts.at(step) <= i)
+                ++step;
+            if (!request.tls)
+                plain.append(request.method + QLatin1Char(' ') + request.target);
+            const bool read = request.method == QLatin1String("GET");
+            const QString scope = read ? QStringLiteral("step %1: ").arg(step) : QString();
+            const QString key = scope + request.method + QLatin1Char(' ') + request.target + QLatin1Char(' ')
+                                + QString::fromLatin1(request.body.toBase64());
+            if (read && request.path.startsWith(QStringLiteral("/images/")))
+                ++artwork[key];
+            else if (!(read && request.path.startsWith(QStringLiteral("/api/vocabulary/"))))
+                ++counts[key];
+        }
+        QVERIFY2(plain.isEmpty(), qPrintable(plain.join(QLatin1Char('\n'))));
+        const auto repeated = [](const QHash<QString, int> &table) {
+            QStringList lines;
+            for (auto it = table.cbegin(); it != table.cend(); ++it) {
+                if (it.value() > 1)
+                    lines.append(QStringLiteral("%1 x %2").arg(it.value()).arg(it.key().left(160)));
+            }
+            lines.sort();
+            for (const QString &line : std::as_const(lines))
+                qInfo().noquote() << "sent twice:" << line;
+            return lines;
+        };
+        const QStringList twice = repeated(counts);
+        QVERIFY2(twice.isEmpty(), qPrintable(QStringLiteral("%1 requests sent twice").arg(twice.size())));
+        // Known fault, listed but not failed on (how many depends on timing): a
+        // cover shown in several places at once (rows, carousel) is downloaded
+        // once per place, the image views share no download in flight.
+        const QStringList artworkTwice = repeated(artwork);
+        if (!artworkTwice.isEmpty())
+            qInfo("known fault: %d covers downloaded more than once within a step", int(artworkTwice.size()));
+    }
+
+    // The application taken down as at its end: no Qt warning, from the start
+    // to here, from anyone (the test's own diagnostics are info messages).
+    void endsWithoutQtWarnings()
+    {
+        m_launch.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QMutexLocker lock(&warningsMutex);
+        QVERIFY2(warnings.isEmpty(), qPrintable(QStringLiteral("%1 Qt warnings:\n").arg(warnings.size())
+                                                + warnings.join(QLatin1Char('\n'))));
+    }
+
+    void init()
+    {
+        if (m_service.isRunning())
+            m_stepStarts.append(m_service.requests().size());
+    }
+
+    // A failed step lists the requests it sent, to tell a client fault from a service answer.
+    void cleanup()
+    {
+        if (!QTest::currentTestFailed() || m_stepStarts.isEmpty())
+            return;
+        const QList<DevServiceRequest> sent = m_service.requests();
+        for (qsizetype i = m_stepStarts.last(); i < sent.size(); ++i)
+            qInfo().noquote() << "sent in this step:" << sent.at(i).method << sent.at(i).target;
+    }
+
+    void cleanupTestCase()
+    {
+        const qint64 wall = m_wallTime.elapsed();
+        std::printf("journey wall time: %.1f s; screenshots in %s\n", wall / 1000.0, qPrintable(m_driver.shotsFolder()));
+        m_driver.writeIndex(wall);
+        m_launch.reset();
+        m_driver.setWindow(nullptr);
+        qInstallMessageHandler(previousHandler);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    // Throw-away settings and caches for the whole run, set before anything
+    // reads a standard location. The secret store's keyring and the runtime
+    // folder come from the private session bus the test runs in.
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return 1;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(scratch.filePath(QStringLiteral("config"))));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(scratch.filePath(QStringLiteral("cache"))));
+    if (qEnvironmentVariableIsEmpty("XDG_DATA_HOME"))
+        qputenv("XDG_DATA_HOME", QFile::encodeName(scratch.filePath(QStringLiteral("data"))));
+    QApplication application(argc, argv);
+    orvio::AppLaunch::setApplicationIdentity(QStringLiteral("0.0.0-journey"));
+    // A crash ends the run at once (no debugger attached for a stack dump).
+    qputenv("QTEST_DISABLE_STACK_DUMP", "1");
+    TestJourney test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_e2e_journey.moc"
