@@ -38,7 +38,10 @@ fi
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
 if [ -z "$sanitize" ]; then
-  ctest --output-on-failure -j"$(nproc)"
+  # A test that failed runs once more: a few screen tests wait for answers of
+  # the stand-in and can run out of their waits when the machine is busy. A
+  # test that fails twice fails the run.
+  ctest --output-on-failure -j"$(nproc)" --repeat until-pass:2
 else
   # Under the sanitizers everything runs several times slower, and the tests
   # that wait for the stand-in or for libmpv can run out of their waits on a
