@@ -12,6 +12,7 @@
 #include "shell/MYRAppDelegate.h"
 // The player, joined to the details screens and the splash.
 #include "app/AppDetailsPlayback.h"
+#include "app/AppGuideDayPlayback.h"
 #include "app/AppSplashReel.h"
 #include "playback/MYRPlayerControlsViewController.h"
 #include "playback/MYRPlayerWiring.h"
@@ -81,6 +82,7 @@ int main(int argc, char *argv[])
     AppDetailsPlaybackHandler detailsPlayback(playbackHooks);
     MYRDetailsPlaybackHandler::setShared(&detailsPlayback);
     AppSplashReel::install();
+    AppGuideDayPlayback::install(); // a guide day's video, into the main frame like a title's
     MYRPlayerControlsViewController::setTrackAnalytics(&MYRAppController::trackAnalytics);
     // Casting and the in-player playlist strip report to both details slots,
     // the first and then the second, as the controller holds them.
