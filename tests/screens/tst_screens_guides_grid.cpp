@@ -184,8 +184,14 @@ private slots:
         QTest::qWait(300); // the covers come in from the stand-in
         const QString folder = QStringLiteral(ORVIO_SCREENSHOT_DIR "/guides");
         QDir().mkpath(folder);
-        QVERIFY(m_bed.window->grab().save(
-            QStringLiteral("%1/guides-screen-%2.png").arg(folder, phone ? QStringLiteral("phone") : QStringLiteral("tablet"))));
+        const QString device = phone ? QStringLiteral("phone") : QStringLiteral("tablet");
+        QVERIFY(m_bed.window->grab().save(QStringLiteral("%1/guides-screen-%2.png").arg(folder, device)));
+        if (phone) {
+            // The featured header fills a phone's height: the tiles come after a scroll.
+            screen->guidesTitlesGridView()->collectionView()->setContentOffset(QPoint(0, 250));
+            QTest::qWait(300);
+            QVERIFY(m_bed.window->grab().save(QStringLiteral("%1/guides-screen-phone-scrolled.png").arg(folder)));
+        }
     }
 };
 
