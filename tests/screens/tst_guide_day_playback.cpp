@@ -86,6 +86,21 @@ private slots:
         QVERIFY(bed.errors.isEmpty());
     }
 
+    // A stream that cannot be opened: the player is tidied away and the
+    // viewer told "VIDEO_ERROR" once.
+    void failedStreamIsTold()
+    {
+        QVERIFY(bed.signIn());
+        MYRMoviePlayerController *player = bed.player();
+        MYRGuideDayPlayback::play(bed.service.url(QStringLiteral("/media/hls/missing.m3u8")), day(), m_guideScreen);
+        QVERIFY(bed.waitFor([&] { return !bed.errors.isEmpty(); }, 20000));
+        QCOMPARE(bed.errors, QStringList{QStringLiteral("VIDEO_ERROR")});
+        QVERIFY(bed.waitFor([&] { return MYRMoviePlayerController::sharedPlayer() != player; }, 5000));
+        QTest::qWait(300);
+        QCOMPARE(bed.errors.size(), 1);
+        QVERIFY(!bed.controls()->view()->parentWidget());
+    }
+
     // Nothing plays (nor is shown) for a signed-out viewer or without an address.
     void nothingPlays_data()
     {

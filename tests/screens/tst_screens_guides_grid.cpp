@@ -12,6 +12,8 @@
 #include "screens/guides/MYRGuidesTitlesGridView.h"
 #include "screens/guides/MYRGuidesView.h"
 #include "service/MYRAPIAccessor.h"
+#include "service/MYRUserAccessor.h"
+#include "shell/MYRButton.h"
 #include "service/model/MYRGuide.h"
 #include "toolkit/WJResult.h"
 #include "toolkit/views/WJViewFactory.h"
@@ -148,6 +150,32 @@ private slots:
         QTRY_VERIFY(grid->collectionView()->contentSize().height() > grid->collectionView()->visibleSize().height());
         grid->collectionView()->setContentOffset(QPoint(0, 50));
         QCOMPARE(grid->featuredHeaderView()->y(), -grid->collectionView()->contentOffset().y());
+    }
+
+    // After the viewer joins the featured guide, the session's refresh sets
+    // the header up again with the viewer's current day.
+    void headerFollowsSessionGuides()
+    {
+        bool done = false;
+        MYRUserAccessor::sharedInstance()->loginWithUsername(
+            QStringLiteral("demo"), QStringLiteral("demo1234"),
+            [&](bool, const std::optional<QStringList> &) { done = true; });
+        QVERIFY(ScreensTestBed::waitFor([&] { return done; }));
+        QVERIFY(serveDemoGuides(true));
+        MYRGuidesView *screen = showScreen();
+        QVERIFY(screen);
+        QVERIFY(loaded(screen));
+        MYRGuidesFeaturedHeaderView *header = screen->guidesTitlesGridView()->featuredHeaderView();
+        QCOMPARE(header->actionButton()->text(), QStringLiteral("GET STARTED"));
+
+        auto guide = std::make_shared<MYRGuide>();
+        guide->setNid(QStringLiteral("7001"));
+        done = false;
+        MYRAPIAccessor::setOptInValue(true, false, guide, [&](bool, const WJError &) { done = true; });
+        QVERIFY(ScreensTestBed::waitFor([&] { return done; }));
+        MYRUserAccessor::sharedInstance()->refreshGuides(); // posts the refresh when the guides came
+        QVERIFY(ScreensTestBed::waitFor([&] { return header->actionButton()->text() == QStringLiteral("Go To Day 1"); }));
+        QCOMPARE(header->statusLabel()->text(), QStringLiteral("You are on Day 1 for this Guide"));
     }
 
     // A failed load shows the unexpected-error popup; refresh() builds a new grid.
