@@ -1,6 +1,6 @@
 #include "app/AppGuideDayPlayback.h"
 
-#include <QAbstractItemModel> // the playlist strip's header needs it complete
+#include "app/AppPlayerSteps.h"
 #include "playback/MYRMoviePlayerController.h"
 #include "playback/MYRPlayerControlsViewController.h"
 #include "playback/MYRPlayerSlider.h"
@@ -18,20 +18,8 @@
 
 using namespace MYRMoviePlayer;
 
-namespace {
-
-bool signedIn()
-{
-    const auto session = MYRUserAccessor::sharedInstance();
-    return session && session->loggedIn();
-}
-
-MYRPlayerControlsViewController *controls()
-{
-    return MYRPlayerControlsViewController::sharedInstance();
-}
-
-} // namespace
+using AppPlayerSteps::controls;
+using AppPlayerSteps::signedIn;
 
 AppGuideDayPlayback::AppGuideDayPlayback(QWidget *guideDetailsView, AppGuideDayPlaybackHooks hooks)
     : QObject(guideDetailsView), m_guideDetailsView(guideDetailsView), m_hooks(std::move(hooks))
@@ -148,30 +136,16 @@ void AppGuideDayPlayback::didEnterFullScreen()
             return;
         QWidget *picture = self->m_player->view();
         QWidget *window = picture->window();
-        QWidget *view = controls()->view();
-        if (!window || !view || window == picture)
+        if (!window || window == picture)
             return;
         // Over the picture: in the view that holds it.
-        QWidget *host = picture->parentWidget() ? picture->parentWidget() : window;
-        view->setParent(host);
-        view->setGeometry(QRect(host->mapFrom(window, QPoint(0, 0)), window->size()));
-        view->show();
-        view->raise();
-        controls()->showControls();
-        if (signedIn()) {
-            if (auto *strip = qobject_cast<MYRPlaylistView *>(controls()->playlistView()))
-                strip->refresh();
-        }
+        AppPlayerSteps::showControlsIn(picture->parentWidget() ? picture->parentWidget() : window, window);
     });
 }
 
 void AppGuideDayPlayback::removeControls()
 {
-    // The controls are shared: taken off the window, never destroyed.
-    if (QWidget *view = controls()->view()) {
-        view->hide();
-        view->setParent(nullptr);
-    }
+    AppPlayerSteps::removeControls();
 }
 
 void AppGuideDayPlayback::onPlayerNotification()
@@ -262,15 +236,5 @@ void AppGuideDayPlayback::finishPlayer()
     if (!m_player || m_finishScheduled == m_playbackNumber)
         return;
     m_finishScheduled = m_playbackNumber;
-    QPointer<MYRMoviePlayerController> player = m_player;
-    QPointer<QWidget> view = m_player->view();
-    const quint64 number = m_playbackNumber;
-    // Not bound to the screen: the player is tidied away even when the screen goes meanwhile.
-    orvio::MainQueue::after(kFinishPlayerDelay, [player, view, number] {
-        if (!player || player->playbackNumber() != number)
-            return;
-        if (view)
-            WJView::fadeOutAndRemove(view);
-        player->resetAfter(kResetDelay);
-    });
+    AppPlayerSteps::finishPlayer(m_player, m_playbackNumber, kFinishPlayerDelay, kResetDelay);
 }
