@@ -127,21 +127,7 @@ AppDetailsPlayback::AppDetailsPlayback(MYRDetailsView *details, const AppDetails
     playbackHooks.logAnalyticsEvent = [this](const QString &event) { m_session->logAnalyticsEvent(event); };
     m_playback->setHooks(std::move(playbackHooks));
 
-    auto &center = orvio::NotificationCenter::defaultCenter();
-    const auto observe = [this, &center](const char *name, std::function<void(const orvio::Notification &)> handler) {
-        center.addObserver(this, QString::fromLatin1(name), nullptr,
-                           [this, handler](const orvio::Notification &notification) {
-                               if (follows(notification.sender))
-                                   handler(notification);
-                           });
-    };
-    observe(kDidEnterFullscreenNotification, [this](const orvio::Notification &) { didEnterFullScreen(); });
-    observe(kPlaybackStateDidChangeNotification, [this](const orvio::Notification &) { onPlayerNotification(); });
-    observe(kDidExitFullscreenNotification, [this](const orvio::Notification &) { didExitFullScreen(); });
-    observe(kPlaybackDidFinishNotification,
-            [this](const orvio::Notification &notification) { didFinishNotification(notification); });
-    // The full screen about to exit asks for the orientation to be looked at
-    // again; a desktop window keeps its orientation, so there is nothing to do.
+    AppPlayerSteps::observePlayer(this);
 }
 
 AppDetailsPlayback::~AppDetailsPlayback()

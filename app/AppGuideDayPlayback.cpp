@@ -24,22 +24,9 @@ using AppPlayerSteps::signedIn;
 AppGuideDayPlayback::AppGuideDayPlayback(QWidget *guideDetailsView, AppGuideDayPlaybackHooks hooks)
     : QObject(guideDetailsView), m_guideDetailsView(guideDetailsView), m_hooks(std::move(hooks))
 {
-    auto &center = orvio::NotificationCenter::defaultCenter();
-    const auto observe = [this, &center](const char *name, std::function<void(const orvio::Notification &)> handler) {
-        center.addObserver(this, QString::fromLatin1(name), nullptr,
-                           [this, handler](const orvio::Notification &notification) {
-                               if (follows(notification.sender))
-                                   handler(notification);
-                           });
-    };
-    observe(kLoadStateDidChangeNotification, [this](const orvio::Notification &) { onMovieState(); });
-    observe(kDidEnterFullscreenNotification, [this](const orvio::Notification &) { didEnterFullScreen(); });
-    observe(kPlaybackStateDidChangeNotification, [this](const orvio::Notification &) { onPlayerNotification(); });
-    observe(kDidExitFullscreenNotification, [this](const orvio::Notification &) { didExitFullScreen(); });
-    observe(kPlaybackDidFinishNotification,
-            [this](const orvio::Notification &notification) { didFinishNotification(notification); });
-    // The full screen about to exit asks for the orientation to be looked at
-    // again; a desktop window keeps its orientation, so there is nothing to do.
+    AppPlayerSteps::observeFollowed(this, kLoadStateDidChangeNotification,
+                                    [this](const orvio::Notification &) { onMovieState(); });
+    AppPlayerSteps::observePlayer(this);
 }
 
 AppGuideDayPlayback::~AppGuideDayPlayback()

@@ -4,12 +4,15 @@
 #include "playback/MYRMoviePlayerController.h"
 #include "playback/MYRPlayerControlsViewController.h"
 #include "platform/MainQueue.h"
+#include "platform/NotificationCenter.h"
 #include "screens/browse/MYRPlaylistView.h"
 #include "service/MYRUserAccessor.h"
 #include "toolkit/views/WJViewFade.h"
 
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 // The steps that every full-screen playback of the application (a title's, a
 // guide day's) takes alike with the shared player and controls.
@@ -70,6 +73,37 @@ inline void finishPlayer(MYRMoviePlayerController *player, quint64 number, doubl
             WJView::fadeOutAndRemove(view);
         kept->resetAfter(resetDelay);
     });
+}
+
+// Observes the player's notification `name` for `playback`, which acts only
+// on the playback it follows (its follows(sender)).
+template <typename Playback>
+void observeFollowed(Playback *playback, const char *name, std::function<void(const orvio::Notification &)> handler)
+{
+    orvio::NotificationCenter::defaultCenter().addObserver(
+        playback, QString::fromLatin1(name), nullptr,
+        [playback, handler = std::move(handler)](const orvio::Notification &notification) {
+            if (playback->follows(notification.sender))
+                handler(notification);
+        });
+}
+
+// The full-screen entry and exit, the playback state and the end, each to
+// `playback`'s handler of the same name. (The full screen about to exit asks
+// for the orientation to be looked at again; a desktop window keeps its
+// orientation, so that one is not observed.)
+template <typename Playback>
+void observePlayer(Playback *playback)
+{
+    using namespace MYRMoviePlayer;
+    observeFollowed(playback, kDidEnterFullscreenNotification,
+                    [playback](const orvio::Notification &) { playback->didEnterFullScreen(); });
+    observeFollowed(playback, kPlaybackStateDidChangeNotification,
+                    [playback](const orvio::Notification &) { playback->onPlayerNotification(); });
+    observeFollowed(playback, kDidExitFullscreenNotification,
+                    [playback](const orvio::Notification &) { playback->didExitFullScreen(); });
+    observeFollowed(playback, kPlaybackDidFinishNotification,
+                    [playback](const orvio::Notification &notification) { playback->didFinishNotification(notification); });
 }
 
 } // namespace AppPlayerSteps
