@@ -1,4 +1,5 @@
 #include "app/AppDetailsPlayback.h"
+#include "app/AppPlayerSteps.h"
 
 #include <QAbstractItemModel> // the playlist strip's header needs it complete
 #include "playback/MYRMoviePlayerController.h"
@@ -27,16 +28,8 @@ QString text(const QString &value)
     return value.isNull() ? QStringLiteral("") : value;
 }
 
-bool signedIn()
-{
-    const auto session = MYRUserAccessor::sharedInstance();
-    return session && session->loggedIn();
-}
-
-MYRPlayerControlsViewController *controls()
-{
-    return MYRPlayerControlsViewController::sharedInstance();
-}
+using AppPlayerSteps::controls;
+using AppPlayerSteps::signedIn;
 
 // The four properties of "Video.Play" and "Video.End": the screen's title,
 // also while one of its episodes plays.
@@ -134,21 +127,7 @@ AppDetailsPlayback::AppDetailsPlayback(MYRDetailsView *details, const AppDetails
     playbackHooks.logAnalyticsEvent = [this](const QString &event) { m_session->logAnalyticsEvent(event); };
     m_playback->setHooks(std::move(playbackHooks));
 
-    auto &center = orvio::NotificationCenter::defaultCenter();
-    const auto observe = [this, &center](const char *name, std::function<void(const orvio::Notification &)> handler) {
-        center.addObserver(this, QString::fromLatin1(name), nullptr,
-                           [this, handler](const orvio::Notification &notification) {
-                               if (follows(notification.sender))
-                                   handler(notification);
-                           });
-    };
-    observe(kDidEnterFullscreenNotification, [this](const orvio::Notification &) { didEnterFullScreen(); });
-    observe(kPlaybackStateDidChangeNotification, [this](const orvio::Notification &) { onPlayerNotification(); });
-    observe(kDidExitFullscreenNotification, [this](const orvio::Notification &) { didExitFullScreen(); });
-    observe(kPlaybackDidFinishNotification,
-            [this](const orvio::Notification &notification) { didFinishNotification(notification); });
-    // The full screen about to exit asks for the orientation to be looked at
-    // again; a desktop window keeps its orientation, so there is nothing to do.
+    AppPlayerSteps::observePlayer(this);
 }
 
 AppDetailsPlayback::~AppDetailsPlayback()
@@ -285,26 +264,13 @@ void AppDetailsPlayback::didEnterFullScreen()
         QWidget *view = controls()->view();
         if (!window || !view)
             return;
-        QWidget *host = self->controlsHost(window);
-        view->setParent(host);
-        view->setGeometry(QRect(host->mapFrom(window, QPoint(0, 0)), window->size()));
-        view->show();
-        view->raise();
-        controls()->showControls();
-        if (signedIn()) {
-            if (auto *strip = qobject_cast<MYRPlaylistView *>(controls()->playlistView()))
-                strip->refresh();
-        }
+        AppPlayerSteps::showControlsIn(self->controlsHost(window), window);
     });
 }
 
 void AppDetailsPlayback::removeControls()
 {
-    // The controls are shared: taken off the window, never destroyed.
-    if (QWidget *view = controls()->view()) {
-        view->hide();
-        view->setParent(nullptr);
-    }
+    AppPlayerSteps::removeControls();
 }
 
 void AppDetailsPlayback::onPlayerNotification()
@@ -416,17 +382,7 @@ void AppDetailsPlayback::finishPlayer()
     if (!m_player || m_finishScheduled == m_playbackNumber)
         return;
     m_finishScheduled = m_playbackNumber;
-    QPointer<MYRMoviePlayerController> player = m_player;
-    QPointer<QWidget> view = m_player->view();
-    const quint64 number = m_playbackNumber;
-    // Not bound to the screen: the player is tidied away even when the screen goes meanwhile.
-    orvio::MainQueue::after(kFinishPlayerDelay, [player, view, number] {
-        if (!player || player->playbackNumber() != number)
-            return;
-        if (view)
-            WJView::fadeOutAndRemove(view);
-        player->resetAfter(kResetDelay);
-    });
+    AppPlayerSteps::finishPlayer(m_player, m_playbackNumber, kFinishPlayerDelay, kResetDelay);
 }
 
 void AppDetailsPlayback::updateDetailViewLabels()

@@ -1,5 +1,6 @@
 #include "app/AppLaunch.h"
 
+#include "app/AppGuideDayPlayback.h"
 #include "app/AppSplashReel.h"
 #include "platform/DeviceProfile.h"
 #include "platform/services/LaunchOptionKeys.h"
@@ -98,6 +99,7 @@ std::optional<int> AppLaunch::launch()
     m_detailsPlayback = std::make_unique<AppDetailsPlaybackHandler>(playbackHooks);
     MYRDetailsPlaybackHandler::setShared(m_detailsPlayback.get());
     AppSplashReel::install();
+    AppGuideDayPlayback::install(); // a guide day's video, into the main frame like a title's
     MYRPlayerControlsViewController::setTrackAnalytics(&MYRAppController::trackAnalytics);
     // Casting and the in-player playlist strip report to both details slots.
     MYRPlayerWiring::install(

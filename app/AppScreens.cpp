@@ -77,7 +77,8 @@ AppBrowsingScreens::~AppBrowsingScreens()
     if (!QCoreApplication::instance())
         return;
     for (QWidget *screen : {static_cast<QWidget *>(m_categoryView), static_cast<QWidget *>(m_subCategoryView),
-                            static_cast<QWidget *>(m_searchResultsView), static_cast<QWidget *>(m_playlistView)}) {
+                            static_cast<QWidget *>(m_searchResultsView), static_cast<QWidget *>(m_playlistView),
+                            static_cast<QWidget *>(m_guidesView)}) {
         if (screen && !screen->parentWidget())
             delete screen;
     }
@@ -103,6 +104,7 @@ void AppBrowsingScreens::homeWillShow()
     takeOut(m_subCategoryView);
     takeOut(m_searchResultsView);
     takeOut(m_playlistView);
+    takeOut(m_guidesView);
 }
 
 void AppBrowsingScreens::refreshHomeView(QWidget *homeView)
@@ -133,6 +135,11 @@ void AppBrowsingScreens::displaySubCategory(const std::shared_ptr<MYRTerm> &term
 void AppBrowsingScreens::displayPlaylist()
 {
     display(m_playlistView, [](MYRPlaylistView *) {});
+}
+
+void AppBrowsingScreens::displayGuides()
+{
+    display(m_guidesView, [](MYRGuidesView *) {});
 }
 
 void AppBrowsingScreens::displaySearchResultsForTerm(const QString &term)

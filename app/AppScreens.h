@@ -6,6 +6,7 @@
 #include "screens/browse/MYRPlaylistView.h"
 #include "screens/browse/MYRSearchResultsView.h"
 #include "screens/browse/MYRSubCategoryView.h"
+#include "screens/guides/MYRGuidesView.h"
 #include "shell/MYRBrowsingScreens.h"
 
 #include <QPointer>
@@ -33,6 +34,7 @@ public:
     void displaySubCategory(const std::shared_ptr<MYRTerm> &term) override;
     void displaySearchResultsForTerm(const QString &term) override;
     void displayPlaylist() override;
+    void displayGuides() override;
     void removeSearchResultsView(QWidget *view) override;
     std::optional<QVariantMap> subCategoryFacetsValues() override;
     void updateSubCategoryFilterFacet(const QVariantMap &filters) override;
@@ -40,12 +42,14 @@ public:
     MYRCategoryView *categoryView() const { return m_categoryView; }
     MYRSubCategoryView *subCategoryView() const { return m_subCategoryView; }
     MYRSearchResultsView *searchResultsView() const { return m_searchResultsView; }
+    MYRGuidesView *guidesView() const { return m_guidesView; }
 
 private:
     QPointer<MYRCategoryView> m_categoryView;
     QPointer<MYRSubCategoryView> m_subCategoryView;
     QPointer<MYRSearchResultsView> m_searchResultsView;
     QPointer<MYRPlaylistView> m_playlistView;
+    QPointer<MYRGuidesView> m_guidesView;
 };
 
 class AppScreenNavigator : public MYRScreenNavigator

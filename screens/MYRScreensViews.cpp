@@ -35,6 +35,8 @@
 #include "screens/guides/MYRGuideCell.h"
 #include "screens/guides/MYRGuideHeaderView.h"
 #include "screens/guides/MYRGuidesTitlesListView.h"
+#include "screens/guides/MYRGuidesTitlesGridView.h"
+#include "screens/guides/MYRGuidesView.h"
 #include "shell/MYRShellViews.h"
 #include "toolkit/views/WJFormLoader.h"
 
@@ -76,4 +78,6 @@ void registerScreensViews()
     WJFormLoader::registerViewClass<MYRGuidesFeaturedHeaderView>();
     WJFormLoader::registerViewClass<MYRGuideWelcomeView>();
     WJFormLoader::registerViewClass<MYRGuidesAboutView>();
+    WJFormLoader::registerViewClass<MYRGuidesTitlesGridView>();
+    WJFormLoader::registerViewClass<MYRGuidesView>();
 }

@@ -102,7 +102,7 @@ void MYRTitlesGridView::layoutGrid()
     const int columns = std::max(1, (room + kMinimumSpacing) / (item + kMinimumSpacing));
     const int spacing = columns > 1 ? std::max(kMinimumSpacing, (room - columns * item) / (columns - 1))
                                     : kMinimumSpacing;
-    const QMargins insets(kSideInset, MYRTitlesGridHeaderView::kHeight, kSideInset, kBottomInset);
+    const QMargins insets(kSideInset, headerHeight(), kSideInset, kBottomInset);
     if (m_collectionView->spacing() != spacing)
         m_collectionView->setSpacing(spacing);
     if (m_collectionView->contentInsets() != insets)
@@ -110,6 +110,12 @@ void MYRTitlesGridView::layoutGrid()
     if (m_headerView)
         m_headerView->setGeometry(0, -m_collectionView->contentOffset().y(), m_collectionView->visibleSize().width(),
                                   MYRTitlesGridHeaderView::kHeight);
+    didLayoutGrid();
+}
+
+int MYRTitlesGridView::headerHeight() const
+{
+    return MYRTitlesGridHeaderView::kHeight;
 }
 
 void MYRTitlesGridView::willMoveToSuperview(QWidget *)

@@ -80,8 +80,8 @@ public:
     void loadDataWithCompletion(MYRTitlesGridCompletion completion = {});
     // Merges one answer; with `loadFacets` and facets not yet loaded, the
     // facet values follow before the completion.
-    void dataLoadedWithResult(const MYRTitlesListModel::Items &result, int totalResults, bool loadFacets,
-                              const MYRTitlesGridCompletion &completion);
+    virtual void dataLoadedWithResult(const MYRTitlesListModel::Items &result, int totalResults, bool loadFacets,
+                                      const MYRTitlesGridCompletion &completion);
     // Loads the values of the facet at currentFacetIndex, then of the next ones.
     void loadNextFacetsValuesWithCompletion(const MYRTitlesGridCompletion &completion);
     // No items, no total, no filters, page and facet counters back to the start.
@@ -132,6 +132,12 @@ protected:
     virtual MYRCollectionViewCell *cellForItemAtIndex(int index);
     // A title opens its details; the placeholder does nothing.
     virtual void didSelectItemAtIndex(int index);
+    // Room above the covers for the header (a derived grid may show its own).
+    virtual int headerHeight() const;
+    // Called after every layout of the covers (resize, scroll, header height change).
+    virtual void didLayoutGrid() {}
+    // Lays the covers out again (after headerHeight() changed).
+    void relayoutGrid() { layoutGrid(); }
     // The header's texts from the total and the filters.
     void updateHeader();
     void scrollViewDidScroll();

@@ -3,6 +3,7 @@
 #include "screens/MYRScreenNavigator.h"
 #include "screens/browse/MYRCollectionView.h"
 #include "screens/guides/MYRGuideCell.h"
+#include "screens/guides/MYRGuideItems.h"
 #include "service/model/MYRGuide.h"
 #include "service/model/MYRUserGuide.h"
 
@@ -19,24 +20,12 @@ void MYRGuidesTitlesListView::willMoveToSuperview(QWidget *newSuperview)
 MYRCollectionViewCell *MYRGuidesTitlesListView::cellForItemAtIndex(int index)
 {
     const std::shared_ptr<WJObject> item = titles()->itemAt(index);
-    const auto userGuide = std::dynamic_pointer_cast<MYRUserGuide>(item);
-    const auto guide = std::dynamic_pointer_cast<MYRGuide>(item);
-    if (!userGuide && !guide)
-        return MYRTitlesListView::cellForItemAtIndex(index);
-    auto *cell = qobject_cast<MYRGuideCell *>(
-        collectionView()->dequeueReusableCell(QString::fromLatin1(MYRGuideCell::kIdentifier), index));
-    if (cell && userGuide)
-        cell->setUserGuide(userGuide);
-    else if (cell)
-        cell->setGuide(guide);
-    return cell;
+    if (MYRCollectionViewCell *cell = MYRGuideItems::cellForItem(collectionView(), item, index))
+        return cell;
+    return MYRTitlesListView::cellForItemAtIndex(index);
 }
 
 void MYRGuidesTitlesListView::didSelectItemAtIndex(int index)
 {
-    const std::shared_ptr<WJObject> item = titles()->itemAt(index);
-    if (const auto userGuide = std::dynamic_pointer_cast<MYRUserGuide>(item))
-        MYRScreenNavigator::shared().displayDetailsViewForGuideWithId(userGuide->nid());
-    else if (const auto guide = std::dynamic_pointer_cast<MYRGuide>(item))
-        MYRScreenNavigator::shared().displayDetailsViewForGuideWithId(guide->nid());
+    MYRGuideItems::selectItem(titles()->itemAt(index));
 }

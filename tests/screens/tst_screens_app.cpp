@@ -151,6 +151,31 @@ private slots:
         QVERIFY(!results->titlesGridView());
     }
 
+    // The guides screen comes to the front of the content view with its
+    // grid loaded; home takes it out; shown again it is the same screen,
+    // with a new grid.
+    void guidesScreen()
+    {
+        QVERIFY(showMainFrame());
+        QWidget *content = frame()->contentView();
+        controller()->displayGuides();
+        MYRGuidesView *guides = m_screens->guidesView();
+        QVERIFY(guides);
+        QCOMPARE(guides->parentWidget(), content);
+        QCOMPARE(frame()->frontMostContentSubview(), guides);
+        QPointer<MYRGuidesTitlesGridView> grid = guides->guidesTitlesGridView();
+        QVERIFY(grid);
+        QVERIFY(ScreensTestBed::waitFor([&] { return grid->totalResults() >= 0; }));
+        QCOMPARE(m_bed.targetsOf(QStringLiteral("/api/guides/term/GUIDES")).size(), 1);
+
+        controller()->displayHome();
+        QVERIFY(!guides->parentWidget());
+        controller()->displayGuides();
+        QCOMPARE(m_screens->guidesView(), guides);
+        QCOMPARE(frame()->frontMostContentSubview(), guides);
+        QVERIFY(guides->guidesTitlesGridView() && guides->guidesTitlesGridView() != grid);
+    }
+
     void screens_data()
     {
         QTest::addColumn<bool>("phone");

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QAbstractItemModel> // the playlist strip's header needs it complete
+#include "playback/MYRMoviePlayerController.h"
+#include "playback/MYRPlayerControlsViewController.h"
+#include "platform/MainQueue.h"
+#include "platform/NotificationCenter.h"
+#include "screens/browse/MYRPlaylistView.h"
+#include "service/MYRUserAccessor.h"
+#include "toolkit/views/WJViewFade.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+// The steps that every full-screen playback of the application (a title's, a
+// guide day's) takes alike with the shared player and controls.
+namespace AppPlayerSteps {
+
+inline bool signedIn()
+{
+    const auto session = MYRUserAccessor::sharedInstance();
+    return session && session->loggedIn();
+}
+
+inline MYRPlayerControlsViewController *controls()
+{
+    return MYRPlayerControlsViewController::sharedInstance();
+}
+
+// The controls over the whole window, inside `host`, shown; a signed-in
+// viewer's playlist strip refreshed.
+inline void showControlsIn(QWidget *host, QWidget *window)
+{
+    QWidget *view = controls()->view();
+    if (!view || !host || !window)
+        return;
+    view->setParent(host);
+    view->setGeometry(QRect(host->mapFrom(window, QPoint(0, 0)), window->size()));
+    view->show();
+    view->raise();
+    controls()->showControls();
+    if (signedIn()) {
+        if (auto *strip = qobject_cast<MYRPlaylistView *>(controls()->playlistView()))
+            strip->refresh();
+    }
+}
+
+// The controls are shared: taken off the window, never destroyed.
+inline void removeControls()
+{
+    if (QWidget *view = controls()->view()) {
+        view->hide();
+        view->setParent(nullptr);
+    }
+}
+
+// `delay` s from now the player's view fades out and goes, and the player is
+// reset `resetDelay` s after that, unless the player's media is no longer the
+// one numbered `number` by then. Not bound to a screen: the player is tidied
+// away even when the screen goes.
+inline void finishPlayer(MYRMoviePlayerController *player, quint64 number, double delay, double resetDelay)
+{
+    if (!player)
+        return;
+    QPointer<MYRMoviePlayerController> kept = player;
+    QPointer<QWidget> view = player->view();
+    orvio::MainQueue::after(delay, [kept, view, number, resetDelay] {
+        if (!kept || kept->playbackNumber() != number)
+            return;
+        if (view)
+            WJView::fadeOutAndRemove(view);
+        kept->resetAfter(resetDelay);
+    });
+}
+
+// Observes the player's notification `name` for `playback`, which acts only
+// on the playback it follows (its follows(sender)).
+template <typename Playback>
+void observeFollowed(Playback *playback, const char *name, std::function<void(const orvio::Notification &)> handler)
+{
+    orvio::NotificationCenter::defaultCenter().addObserver(
+        playback, QString::fromLatin1(name), nullptr,
+        [playback, handler = std::move(handler)](const orvio::Notification &notification) {
+            if (playback->follows(notification.sender))
+                handler(notification);
+        });
+}
+
+// The full-screen entry and exit, the playback state and the end, each to
+// `playback`'s handler of the same name. (The full screen about to exit asks
+// for the orientation to be looked at again; a desktop window keeps its
+// orientation, so that one is not observed.)
+template <typename Playback>
+void observePlayer(Playback *playback)
+{
+    using namespace MYRMoviePlayer;
+    observeFollowed(playback, kDidEnterFullscreenNotification,
+                    [playback](const orvio::Notification &) { playback->didEnterFullScreen(); });
+    observeFollowed(playback, kPlaybackStateDidChangeNotification,
+                    [playback](const orvio::Notification &) { playback->onPlayerNotification(); });
+    observeFollowed(playback, kDidExitFullscreenNotification,
+                    [playback](const orvio::Notification &) { playback->didExitFullScreen(); });
+    observeFollowed(playback, kPlaybackDidFinishNotification,
+                    [playback](const orvio::Notification &notification) { playback->didFinishNotification(notification); });
+}
+
+} // namespace AppPlayerSteps

@@ -1,0 +1,227 @@
+// The guides screen and its grid against the stand-in over HTTPS: the guides
+// listed as tiles under the featured header (a promoted guide) or the plain
+// one, a tap opening the guide's details, a failed load, and pictures of the
+// screen for the tablet and the phone under <build>/screenshots/guides/.
+#include "ScreensTestBed.h"
+
+#include "platform/DeviceProfile.h"
+#include "screens/browse/MYRCollectionView.h"
+#include "screens/guides/MYRGuideCell.h"
+#include "screens/guides/MYRGuidesFeaturedHeaderView.h"
+#include "screens/guides/MYRGuidesHeaderView.h"
+#include "screens/guides/MYRGuidesTitlesGridView.h"
+#include "screens/guides/MYRGuidesView.h"
+#include "service/MYRAPIAccessor.h"
+#include "service/MYRUserAccessor.h"
+#include "shell/MYRButton.h"
+#include "service/model/MYRGuide.h"
+#include "toolkit/WJResult.h"
+#include "toolkit/views/WJViewFactory.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QtTest>
+
+namespace {
+
+const QString kGuidesPath = QStringLiteral("/api/guides/term/GUIDES");
+
+} // namespace
+
+class TestScreensGuidesGrid : public QObject
+{
+    Q_OBJECT
+
+private:
+    ScreensTestBed m_bed;
+
+    // The stand-in's demo guides (those of its guides category), with their
+    // "promote" flags as given, or all cleared.
+    bool serveDemoGuides(bool keepPromoted)
+    {
+        bool done = false;
+        QJsonArray guides;
+        MYRAPIAccessor::getURL(m_bed.contentRoot() + QStringLiteral("guides/term/26706"),
+                               [&](QNetworkReply *, const WJResult &json, const WJError &) {
+                                   guides = json.dictionary().value(QStringLiteral("guides")).toArray();
+                                   done = true;
+                               });
+        if (!ScreensTestBed::waitFor([&] { return done; }) || guides.isEmpty())
+            return false;
+        if (!keepPromoted) {
+            for (qsizetype i = 0; i < guides.size(); ++i) {
+                QJsonObject guide = guides.at(i).toObject();
+                guide.insert(QStringLiteral("promote"), QStringLiteral("0"));
+                guides.replace(i, guide);
+            }
+        }
+        const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("guides"), guides}}).toJson();
+        return m_bed.serve(kGuidesPath, body);
+    }
+
+    MYRGuidesView *showScreen()
+    {
+        auto *screen = WJView::viewFactory<MYRGuidesView>();
+        if (!screen)
+            return nullptr;
+        screen->setGeometry(m_bed.window->rect());
+        screen->setParent(m_bed.window.get());
+        screen->show();
+        return screen;
+    }
+
+    static bool loaded(MYRGuidesView *screen)
+    {
+        return ScreensTestBed::waitFor([screen] {
+            MYRGuidesTitlesGridView *grid = screen->guidesTitlesGridView();
+            return grid && grid->totalResults() >= 0 && grid->titles()->rowCount() > 0;
+        });
+    }
+
+private slots:
+    void init() { QVERIFY(m_bed.setUp()); }
+    void cleanup()
+    {
+        orvio::DeviceProfile::resetCurrent();
+        m_bed.tearDown();
+    }
+
+    // All guides as tiles in one request; the header follows the promoted guide.
+    void listsGuidesUnderHeader_data()
+    {
+        QTest::addColumn<bool>("promoted");
+        QTest::addColumn<int>("headerHeight");
+        QTest::addColumn<QString>("featuredTitle");
+        QTest::newRow("a promoted guide") << true << 320 << "7 Days of Calm";
+        QTest::newRow("none promoted") << false << 113 << "";
+    }
+    void listsGuidesUnderHeader()
+    {
+        QFETCH(bool, promoted);
+        QFETCH(int, headerHeight);
+        QFETCH(QString, featuredTitle);
+        QVERIFY(serveDemoGuides(promoted));
+        MYRGuidesView *screen = showScreen();
+        QVERIFY(screen);
+        QVERIFY(loaded(screen));
+        MYRGuidesTitlesGridView *grid = screen->guidesTitlesGridView();
+
+        QVERIFY(m_bed.navigator.calls.contains(QStringLiteral("trackAnalytics Category - GUIDES - GUIDES")));
+        QCOMPARE(m_bed.targetsOf(kGuidesPath).size(), 1);
+        QCOMPARE(grid->titles()->rowCount(), 3);
+        QVERIFY(grid->showAll()); // no further page
+        QTRY_VERIFY(grid->collectionView()->cellForItem(0));
+        auto *tile = qobject_cast<MYRGuideCell *>(grid->collectionView()->cellForItem(0));
+        QVERIFY(tile);
+        QCOMPARE(tile->titleLabel()->text(), QStringLiteral("7 Days of Calm"));
+
+        QWidget *header = grid->currentHeader();
+        QVERIFY(header && header->isVisible());
+        QCOMPARE(header->height(), headerHeight);
+        QCOMPARE(grid->collectionView()->contentInsets().top(), headerHeight);
+        QVERIFY(grid->collectionView()->frameForItem(0).top() >= headerHeight);
+        if (promoted) {
+            QCOMPARE(header, grid->featuredHeaderView());
+            QCOMPARE(grid->featuredHeaderView()->titleLabel()->text(), featuredTitle);
+            QCOMPARE(grid->featuredHeaderView()->typeLabel()->text(), QStringLiteral("FEATURED GUIDE"));
+            QVERIFY(!grid->plainHeaderView()->isVisible());
+        } else {
+            QCOMPARE(header, grid->plainHeaderView());
+            QVERIFY(!grid->featuredHeaderView()->isVisible());
+        }
+    }
+
+    // A tap on a tile opens that guide's details; the header follows a scroll.
+    void tapOpensGuide()
+    {
+        QVERIFY(serveDemoGuides(true));
+        MYRGuidesView *screen = showScreen();
+        QVERIFY(screen);
+        QVERIFY(loaded(screen));
+        MYRGuidesTitlesGridView *grid = screen->guidesTitlesGridView();
+        const QString nid = std::dynamic_pointer_cast<MYRGuide>(grid->titles()->itemAt(1))->nid();
+        grid->collectionView()->selectItem(1);
+        QVERIFY(m_bed.navigator.calls.contains(QStringLiteral("displayDetailsViewForGuideWithId %1 0").arg(nid)));
+
+        screen->resize(1024, 300); // room to scroll
+        QTRY_VERIFY(grid->collectionView()->contentSize().height() > grid->collectionView()->visibleSize().height());
+        grid->collectionView()->setContentOffset(QPoint(0, 50));
+        QCOMPARE(grid->featuredHeaderView()->y(), -grid->collectionView()->contentOffset().y());
+    }
+
+    // After the viewer joins the featured guide, the session's refresh sets
+    // the header up again with the viewer's current day.
+    void headerFollowsSessionGuides()
+    {
+        bool done = false;
+        MYRUserAccessor::sharedInstance()->loginWithUsername(
+            QStringLiteral("demo"), QStringLiteral("demo1234"),
+            [&](bool, const std::optional<QStringList> &) { done = true; });
+        QVERIFY(ScreensTestBed::waitFor([&] { return done; }));
+        QVERIFY(serveDemoGuides(true));
+        MYRGuidesView *screen = showScreen();
+        QVERIFY(screen);
+        QVERIFY(loaded(screen));
+        MYRGuidesFeaturedHeaderView *header = screen->guidesTitlesGridView()->featuredHeaderView();
+        QCOMPARE(header->actionButton()->text(), QStringLiteral("GET STARTED"));
+
+        auto guide = std::make_shared<MYRGuide>();
+        guide->setNid(QStringLiteral("7001"));
+        done = false;
+        MYRAPIAccessor::setOptInValue(true, false, guide, [&](bool, const WJError &) { done = true; });
+        QVERIFY(ScreensTestBed::waitFor([&] { return done; }));
+        MYRUserAccessor::sharedInstance()->refreshGuides(); // posts the refresh when the guides came
+        QVERIFY(ScreensTestBed::waitFor([&] { return header->actionButton()->text() == QStringLiteral("Go To Day 1"); }));
+        QCOMPARE(header->statusLabel()->text(), QStringLiteral("You are on Day 1 for this Guide"));
+    }
+
+    // A failed load shows the unexpected-error popup; refresh() builds a new grid.
+    void failedLoadAndRefresh()
+    {
+        QVERIFY(m_bed.fail(kGuidesPath));
+        MYRGuidesView *screen = showScreen();
+        QVERIFY(screen);
+        QVERIFY(ScreensTestBed::waitFor([this] { return m_bed.navigator.calls.contains(QStringLiteral("showUnexpectedError")); }));
+        QPointer<MYRGuidesTitlesGridView> first = screen->guidesTitlesGridView();
+        screen->refresh();
+        QVERIFY(screen->guidesTitlesGridView() && screen->guidesTitlesGridView() != first);
+        QTRY_VERIFY(!first);
+    }
+
+    void screenshots_data()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::newRow("tablet") << false;
+        QTest::newRow("phone") << true;
+    }
+    void screenshots()
+    {
+        QFETCH(bool, phone);
+        orvio::DeviceProfile profile = orvio::DeviceProfile::desktop();
+        profile.setIdiom(phone ? orvio::DeviceProfile::Idiom::Phone : orvio::DeviceProfile::Idiom::Tablet);
+        profile.setScreenSize(phone ? QSizeF(568, 320) : QSizeF(1024, 768));
+        orvio::DeviceProfile::setCurrent(profile);
+        m_bed.window->resize(profile.screenSize().toSize());
+        QVERIFY(serveDemoGuides(true));
+        MYRGuidesView *screen = showScreen();
+        QVERIFY(screen);
+        QVERIFY(loaded(screen));
+        QTest::qWait(300); // the covers come in from the stand-in
+        const QString folder = QStringLiteral(ORVIO_SCREENSHOT_DIR "/guides");
+        QDir().mkpath(folder);
+        const QString device = phone ? QStringLiteral("phone") : QStringLiteral("tablet");
+        QVERIFY(m_bed.window->grab().save(QStringLiteral("%1/guides-screen-%2.png").arg(folder, device)));
+        if (phone) {
+            // The featured header fills a phone's height: the tiles come after a scroll.
+            screen->guidesTitlesGridView()->collectionView()->setContentOffset(QPoint(0, 250));
+            QTest::qWait(300);
+            QVERIFY(m_bed.window->grab().save(QStringLiteral("%1/guides-screen-phone-scrolled.png").arg(folder)));
+        }
+    }
+};
+
+QTEST_MAIN(TestScreensGuidesGrid)
+#include "tst_screens_guides_grid.moc"
