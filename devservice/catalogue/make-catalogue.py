@@ -207,7 +207,8 @@ def build():
     guides, days = build_guides(titles)
     return {"titles.json": titles, "rows.json": rows, "terms.json": terms, "facets.json": facets,
             "guides.json": {"guides": guides, "guideDays": days,
-                            "guideCategories": {"26706": ["7001", "7002", "7003"], "26806": ["7004"]}}}
+                            "guideCategories": {"26706": ["7001", "7002", "7003"], "26806": ["7004"],
+                                                "GUIDES": ["7001", "7002", "7003", "7004"]}}}
 
 
 def small(record):
