@@ -26,8 +26,11 @@ void join(QAbstractButton *button, const std::shared_ptr<MYRGuide> &guide, bool 
     MYRAPIAccessor::setOptInValue(true, reset, guide, [pressed](bool success, const WJError &) {
         if (pressed)
             pressed->setEnabled(true);
-        if (!success)
+        if (!success) {
+            // The viewer is told; the button can be tried again.
+            MYRScreenNavigator::shared().showUnexpectedError();
             return;
+        }
         MYRScreenNavigator::shared().displayGuideWelcome();
         orvio::NotificationCenter::defaultCenter().postNotification(
             QString::fromLatin1(MYRScreenNotifications::kDoneEditingGuides));

@@ -421,6 +421,7 @@ private slots:
         QVERIFY(ScreensTestBed::waitFor([&] { return button->isEnabled(); }));
         QTest::qWait(50);
         QVERIFY(!m_bed.navigator.calls.contains("displayGuideWelcome"));
+        QVERIFY(m_bed.navigator.calls.contains("showUnexpectedError"));
         QVERIFY(m_posted.isEmpty());
         QCOMPARE(view->guideStatus(), 2);
     }
