@@ -308,15 +308,7 @@ void AppDetailsPlayback::onPlayerNotification()
             m_session->logAnalyticsEvent(QString::fromLatin1(MYRViewingAnalyticsSession::kPaused));
             bar->setUserPaused(false);
         }
-        if (player->duration() != 0 && player->currentPlaybackTime() == player->duration()) {
-            // The end was reached: the player leaves full screen.
-            player->setInitialPlaybackTime(0);
-            bar->stopTimer();
-            bar->hideControls();
-            removeControls();
-            player->setFullscreen(false, true);
-        }
-        bar->stopTimer();
+        AppPlayerSteps::pausedAt(player);
         break;
     case PlaybackStateInterrupted:
         m_session->logAnalyticsEvent(QString::fromLatin1(MYRViewingAnalyticsSession::kMediaFailed));

@@ -157,15 +157,7 @@ void AppGuideDayPlayback::onPlayerNotification()
     case PlaybackStatePaused:
         if (bar->userPaused())
             bar->setUserPaused(false);
-        if (player->duration() != 0 && player->currentPlaybackTime() == player->duration()) {
-            // The end was reached: the next start begins at 0 and the player leaves full screen.
-            player->setInitialPlaybackTime(0);
-            bar->stopTimer();
-            bar->hideControls();
-            removeControls();
-            player->setFullscreen(false, true);
-        }
-        bar->stopTimer();
+        AppPlayerSteps::pausedAt(player);
         break;
     case PlaybackStateInterrupted:
         bar->stopTimer();

@@ -56,6 +56,22 @@ inline void removeControls()
     }
 }
 
+// The player paused: when it is paused at the end of its media, the next
+// start begins at 0, the controls go and the player leaves full screen. The
+// controls' progress timer stops in every case.
+inline void pausedAt(MYRMoviePlayerController *player)
+{
+    MYRPlayerControlsViewController *bar = controls();
+    if (player->duration() != 0 && player->currentPlaybackTime() == player->duration()) {
+        player->setInitialPlaybackTime(0);
+        bar->stopTimer();
+        bar->hideControls();
+        removeControls();
+        player->setFullscreen(false, true);
+    }
+    bar->stopTimer();
+}
+
 // `delay` s from now the player's view fades out and goes, and the player is
 // reset `resetDelay` s after that, unless the player's media is no longer the
 // one numbered `number` by then. Not bound to a screen: the player is tidied
