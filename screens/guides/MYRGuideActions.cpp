@@ -37,4 +37,25 @@ void join(QAbstractButton *button, const std::shared_ptr<MYRGuide> &guide, bool 
     });
 }
 
+void perform(QAbstractButton *button, int action, const std::shared_ptr<MYRGuide> &guide,
+             const std::function<void()> &goToCurrentDay)
+{
+    switch (action) {
+    case SignIn:
+        signIn(guide);
+        break;
+    case Join:
+    case StartAgain:
+        if (guide)
+            join(button, guide, action == StartAgain);
+        break;
+    case GoToCurrentDay:
+        if (goToCurrentDay)
+            goToCurrentDay();
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace MYRGuideActions

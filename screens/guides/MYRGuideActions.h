@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 class MYRGuide;
@@ -23,7 +24,14 @@ void signIn(const std::shared_ptr<MYRGuide> &guide);
 // The join or restart road: `button` is disabled while the service is asked
 // to join the guide (`reset` starts it again) and enabled again when it
 // answers; on success the welcome panel is shown and
-// "NOTIFICATION_DONE_EDITING_GUIDES" posted. A failure only enables the button.
+// "NOTIFICATION_DONE_EDITING_GUIDES" posted. A failure shows the
+// unexpected-error popup and enables the button again.
 void join(QAbstractButton *button, const std::shared_ptr<MYRGuide> &guide, bool reset);
+
+// What a tap on a guide button with action code `action` does for `guide`:
+// sign in, join, start again, or `goToCurrentDay` (which each button decides).
+// Joining without a guide does nothing.
+void perform(QAbstractButton *button, int action, const std::shared_ptr<MYRGuide> &guide,
+             const std::function<void()> &goToCurrentDay);
 
 } // namespace MYRGuideActions

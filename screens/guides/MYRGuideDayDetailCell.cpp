@@ -207,20 +207,7 @@ void MYRGuideDayDetailCell::actionButtonTapped()
     if (!m_actionButton)
         return;
     const std::shared_ptr<MYRGuide> guide = m_guideDay ? m_guideDay->parent_guide() : nullptr;
-    switch (m_actionButton->action()) {
-    case MYRGuideActions::SignIn:
-        MYRGuideActions::signIn(guide);
-        break;
-    case MYRGuideActions::Join:
-    case MYRGuideActions::StartAgain:
-        MYRGuideActions::join(m_actionButton, guide, m_actionButton->action() != MYRGuideActions::Join);
-        break;
-    case MYRGuideActions::GoToCurrentDay:
-        watchButtonTapped();
-        break;
-    default:
-        break;
-    }
+    MYRGuideActions::perform(m_actionButton, m_actionButton->action(), guide, [this] { watchButtonTapped(); });
 }
 
 void MYRGuideDayDetailCell::completeButtonTapped()

@@ -77,19 +77,8 @@ void MYRGuideDayHeaderView::startTapped(MYRButton *button)
 {
     if (!button)
         return;
-    switch (button->action()) {
-    case MYRGuideActions::SignIn:
-        MYRGuideActions::signIn(m_guide);
-        break;
-    case MYRGuideActions::Join:
-    case MYRGuideActions::StartAgain:
-        MYRGuideActions::join(button, m_guide, button->action() == MYRGuideActions::StartAgain);
-        break;
-    case MYRGuideActions::GoToCurrentDay:
+    MYRGuideActions::perform(button, button->action(), m_guide, [this] {
         if (m_delegate)
             m_delegate->showUserGuideDay(m_userGuideDay);
-        break;
-    default:
-        break;
-    }
+    });
 }

@@ -76,19 +76,8 @@ void MYRGuideHeaderCell::startTapped()
 {
     if (!m_button)
         return;
-    switch (m_button->action()) {
-    case MYRGuideActions::SignIn:
-        MYRGuideActions::signIn(m_guide);
-        break;
-    case MYRGuideActions::Join:
-    case MYRGuideActions::StartAgain:
-        MYRGuideActions::join(m_button, m_guide, m_button->action() == MYRGuideActions::StartAgain);
-        break;
-    case MYRGuideActions::GoToCurrentDay:
+    MYRGuideActions::perform(m_button, m_button->action(), m_guide, [this] {
         if (m_delegate)
             m_delegate->showUserGuideDay(m_userGuideDay);
-        break;
-    default:
-        break;
-    }
+    });
 }

@@ -116,22 +116,10 @@ void MYRGuideHeaderView::actionTapped()
 {
     orvio::Services::productAnalyticsClient()->logEvent(QStringLiteral("Guide.Flag"),
                                                         {{QStringLiteral("Success"), true}});
-    switch (m_actionButton ? m_actionButton->action() : 0) {
-    case MYRGuideActions::SignIn:
-        MYRGuideActions::signIn(m_guide);
-        break;
-    case MYRGuideActions::Join:
-    case MYRGuideActions::StartAgain:
-        if (m_guide)
-            MYRGuideActions::join(m_actionButton, m_guide, m_actionButton->action() != MYRGuideActions::Join);
-        break;
-    case MYRGuideActions::GoToCurrentDay:
+    MYRGuideActions::perform(m_actionButton, m_actionButton ? m_actionButton->action() : 0, m_guide, [this] {
         if (m_userGuide)
             MYRScreenNavigator::shared().displayDetailsViewForGuideWithId(m_userGuide->nid(), true);
-        break;
-    default:
-        break;
-    }
+    });
 }
 
 void MYRGuideHeaderView::mousePressEvent(QMouseEvent *event)

@@ -143,22 +143,9 @@ void MYRGuidesFeaturedHeaderView::actionTapped()
 {
     if (!m_actionButton)
         return;
-    switch (m_actionButton->action()) {
-    case MYRGuideActions::SignIn:
-        MYRGuideActions::signIn(m_guide);
-        break;
-    case MYRGuideActions::Join:
-    case MYRGuideActions::StartAgain:
-        if (m_guide)
-            MYRGuideActions::join(m_actionButton, m_guide, m_actionButton->action() == MYRGuideActions::StartAgain);
-        break;
-    case MYRGuideActions::GoToCurrentDay: {
+    MYRGuideActions::perform(m_actionButton, m_actionButton->action(), m_guide, [this] {
         const QString nid = m_userGuide ? m_userGuide->nid() : m_guide ? m_guide->nid() : QString();
         if (!nid.isEmpty())
             MYRScreenNavigator::shared().displayDetailsViewForGuideWithId(nid, true);
-        break;
-    }
-    default:
-        break;
-    }
+    });
 }
