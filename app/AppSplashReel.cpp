@@ -81,6 +81,9 @@ AppSplashReel::AppSplashReel(const QUrl &url, MYRSplashViewController *splash) :
                        });
     player->play();
     player->setFullscreen(true, true);
+    // Entering full screen raises the picture: the controls go back on top.
+    if (QWidget *bars = controls->view())
+        bars->raise();
 }
 
 AppSplashReel::~AppSplashReel()

@@ -20,6 +20,16 @@ void *procAddress(void *, const char *name)
 
 } // namespace
 
+void MYRMpvVideoWidget::prepareWindow(QWidget *window)
+{
+    if (!window || window->findChild<QOpenGLWidget *>(QStringLiteral("glCompositionPrimer")))
+        return;
+    auto *primer = new QOpenGLWidget(window);
+    primer->setObjectName(QStringLiteral("glCompositionPrimer"));
+    primer->setGeometry(0, 0, 0, 0);
+    primer->hide();
+}
+
 MYRMpvVideoWidget::MYRMpvVideoWidget(MYRMpvBackend *backend, QWidget *parent)
     : QOpenGLWidget(parent), m_backend(backend)
 {

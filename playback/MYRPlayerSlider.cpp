@@ -11,7 +11,9 @@ MYRPlayerSlider::MYRPlayerSlider(QWidget *parent) : QSlider(Qt::Horizontal, pare
 
 float MYRPlayerSlider::fraction() const
 {
-    return static_cast<float>(value()) / kSteps;
+    // The thumb's place: during a drag QSlider reports a move (sliderMoved)
+    // before it updates value(), which would be one move behind.
+    return static_cast<float>(sliderPosition()) / kSteps;
 }
 
 void MYRPlayerSlider::setFraction(float fraction, bool)

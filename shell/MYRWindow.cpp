@@ -4,6 +4,19 @@
 
 #include <QPalette>
 
+namespace {
+std::function<void(QWidget *)> &beforeFirstShow()
+{
+    static std::function<void(QWidget *)> prepare;
+    return prepare;
+}
+} // namespace
+
+void MYRWindow::setBeforeFirstShow(std::function<void(QWidget *window)> prepare)
+{
+    beforeFirstShow() = std::move(prepare);
+}
+
 MYRWindow::MYRWindow(QWidget *parent) : QWidget(parent)
 {
     setWindowTitle(QStringLiteral("Orvio TV"));
@@ -34,6 +47,9 @@ void MYRWindow::setRootViewController(MYRViewController *controller)
 
 void MYRWindow::makeKeyAndVisible()
 {
+    if (!m_shownOnce && beforeFirstShow())
+        beforeFirstShow()(this);
+    m_shownOnce = true;
     show();
     activateWindow();
 }

@@ -226,7 +226,14 @@ void registerViewerDataRoutes(Router &router, const ServiceContext &context,
                        return;
                    QJsonArray guides;
                    for (const JoinedGuide &joined : account->state.guides) {
-                       QJsonObject guide = nodeRecord(*catalogue, joined.nid);
+                       // A joined guide is a light record: the guide's id, title and main
+                       // picture with the viewer's progress, not the whole guide node.
+                       const QJsonObject node = nodeRecord(*catalogue, joined.nid);
+                       QJsonObject guide;
+                       for (const char *key : {"nid", "title", "guide_main_image", "total_days"}) {
+                           if (node.contains(QLatin1String(key)))
+                               guide.insert(QLatin1String(key), node.value(QLatin1String(key)));
+                       }
                        const QList<QJsonObject> days = guideDays(*catalogue, joined.nid);
                        if (!guide.contains("total_days"))
                            guide.insert("total_days", int(days.size()));

@@ -125,6 +125,24 @@ bool JourneyDriver::clickText(const QString &text)
     return click(widget);
 }
 
+bool JourneyDriver::drag(QWidget *widget, QPoint from, QPoint to)
+{
+    if (!isSeen(widget) || !widget->visibleRegion().contains(from)) {
+        qInfo().noquote() << "cannot drag" << describe(widget) << ": not on screen";
+        return false;
+    }
+    QWindow *handle = m_window->windowHandle();
+    const QPoint start = widget->mapTo(m_window, from);
+    const QPoint end = widget->mapTo(m_window, to);
+    QTest::mouseMove(handle, start);
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, start);
+    constexpr int kSteps = 10;
+    for (int i = 1; i <= kSteps; ++i)
+        QTest::mouseMove(handle, start + (end - start) * i / kSteps, 16);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, end);
+    return true;
+}
+
 bool JourneyDriver::typeInto(QWidget *field, const QString &text)
 {
     if (!click(field) || !waitFor([field] { return field->hasFocus(); }, 2000)) {

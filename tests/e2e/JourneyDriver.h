@@ -40,6 +40,9 @@ public:
     bool click(QWidget *widget);
     // A click on the visible text `text`.
     bool clickText(const QString &text);
+    // A press at `from`, a move in steps to `to` and a release there (points
+    // in `widget`), through the window. False when `from` is not on screen.
+    bool drag(QWidget *widget, QPoint from, QPoint to);
     // Clicks a field, then types `text` into the widget with the focus.
     bool typeInto(QWidget *field, const QString &text);
     // A key press on the widget with the focus.

@@ -13,7 +13,16 @@
 #include "screens/browse/MYRTitlesGridView.h"
 #include "screens/browse/MYRTitlesListModel.h"
 #include "screens/browse/MYRTitlesListView.h"
+#include "playback/MYRMoviePlayerController.h"
+#include "playback/MYRMpvVideoWidget.h"
+#include "playback/MYRPlayerControlsViewController.h"
+#include "playback/MYRPlayerSlider.h"
+#include "screens/browse/MYRPlaylistView.h"
 #include "screens/details/MYRDetailsView.h"
+#include "screens/guides/MYRGuideCell.h"
+#include "screens/guides/MYRGuideDetailsView.h"
+#include "screens/guides/MYRGuidePanels.h"
+#include "screens/guides/MYRGuideWelcomeView.h"
 #include "service/MYRUserAccessor.h"
 #include "shell/MYRAppController.h"
 #include "shell/MYRMainViewController.h"
@@ -35,6 +44,9 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMutex>
+#include <QGraphicsEffect>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -50,6 +62,16 @@ QtMessageHandler previousHandler = nullptr;
 
 void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
+    if (message.contains(QStringLiteral("one painter at a time"))) {
+        for (QWidget *w : QApplication::allWidgets()) {
+            if (w->graphicsEffect() && w->graphicsEffect()->isEnabled()) {
+                QStringList gl;
+                for (QWidget *c : w->findChildren<QWidget *>())
+                    if (c->inherits("QOpenGLWidget")) gl << QString::fromLatin1(c->metaObject()->className()) + QString::number(c->isVisible());
+                fprintf(stderr, "DBG effect on %s %s visible %d gl [%s]\n", w->metaObject()->className(), qPrintable(w->objectName()), w->isVisible(), qPrintable(gl.join(',')));
+            }
+        }
+    }
     if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) {
         QMutexLocker lock(&warningsMutex);
         warnings.append(QStringLiteral("[%1] %2").arg(QString::fromLatin1(context.category), message));
@@ -76,6 +98,7 @@ class TestJourney : public QObject
     QElapsedTimer m_wallTime;
     QString m_searchedTitle;
     QList<qsizetype> m_stepStarts; // the log's size as each step began
+    bool m_failed = false;
 
     static MYRAppController *controller() { return MYRAppController::sharedInstance(); }
     MYRWindow *window() const { return m_launch ? m_launch->delegate().window() : nullptr; }
@@ -140,6 +163,104 @@ class TestJourney : public QObject
         });
     }
 
+    static MYRMoviePlayerController *player() { return MYRMoviePlayerController::sharedPlayer(); }
+
+    // A new media plays full screen with the controls over it and draws real frames.
+    bool playerShowsFrames(quint64 mediaBefore)
+    {
+        MYRPlayerControlsViewController *controls = MYRPlayerControlsViewController::sharedInstance();
+        const bool shown = JourneyDriver::waitFor(
+            [&] {
+                auto *video = qobject_cast<MYRMpvVideoWidget *>(player()->view());
+                return player()->playbackNumber() > mediaBefore && player()->isFullscreen() && video
+                       && m_driver.isSeen(video) && video->framesDrawn() >= 5 && m_driver.isSeen(controls->view())
+                       && player()->playbackState() == MYRMoviePlayer::PlaybackStatePlaying;
+            },
+            30000);
+        if (!shown) {
+            auto *video = qobject_cast<MYRMpvVideoWidget *>(player()->view());
+            qInfo() << "player: media" << player()->playbackNumber() << "full screen" << player()->isFullscreen()
+                    << "state" << player()->playbackState() << "at" << player()->currentPlaybackTime() << "video seen"
+                    << m_driver.isSeen(video) << "frames" << (video ? video->framesDrawn() : -1) << "controls seen"
+                    << m_driver.isSeen(controls->view()) << "video window" << (video ? video->window() : nullptr)
+                    << "app window" << window();
+        }
+        return shown;
+    }
+
+    // The player's bars, brought back with a tap on the picture when they have hidden.
+    bool showControls()
+    {
+        MYRPlayerControlsViewController *controls = MYRPlayerControlsViewController::sharedInstance();
+        if (!controls->isShowingControls() && !m_driver.click(controls->view()))
+            return false;
+        return JourneyDriver::waitFor([&] { return controls->isShowingControls() && m_driver.isSeen(controls->bottomBarView()); });
+    }
+
+    // The centre of a slider's handle, in the slider.
+    static QPoint handleCentre(QSlider *slider)
+    {
+        QStyleOptionSlider option;
+        option.initFrom(slider);
+        option.orientation = slider->orientation();
+        option.minimum = slider->minimum();
+        option.maximum = slider->maximum();
+        option.sliderPosition = slider->sliderPosition();
+        option.sliderValue = slider->value();
+        option.singleStep = slider->singleStep();
+        option.pageStep = slider->pageStep();
+        option.upsideDown = slider->invertedAppearance();
+        option.subControls = QStyle::SC_All;
+        return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).center();
+    }
+
+    // "hh:mm:ss" or "mm:ss" as seconds; -1 when it is neither.
+    static int elapsedSeconds(const QString &text)
+    {
+        int seconds = 0;
+        const QStringList parts = text.trimmed().split(QLatin1Char(':'));
+        if (parts.size() < 2)
+            return -1;
+        for (const QString &part : parts) {
+            bool ok = false;
+            seconds = seconds * 60 + part.toInt(&ok);
+            if (!ok)
+                return -1;
+        }
+        return seconds;
+    }
+
+    // The details closed with their close button; the grey-out fades away with them.
+    bool closeDetails(MYRDetailsView *details)
+    {
+        return m_driver.click(details->closeButton())
+               && JourneyDriver::waitFor([&] { return !controller()->detailsView1() && !controller()->detailsView2(); })
+               && JourneyDriver::waitFor([&] { return !m_driver.isSeen(frame()->grayOutView()); });
+    }
+
+    // Known fault, left to the HTTP client's owners: a request may fail with
+    // "Send failure: Broken pipe" on a kept-alive connection the stand-in has
+    // closed, and the connection-failure popup shows. The viewer closes it
+    // with OK; the journey goes on.
+    bool noConnectionFailurePopup()
+    {
+        const auto popup = [&]() -> QAbstractButton * {
+            for (MYRErrorView *error : window()->findChildren<MYRErrorView *>()) {
+                if (m_driver.isSeen(error))
+                    return error->findChild<QAbstractButton *>(QStringLiteral("closeButton"));
+            }
+            return nullptr;
+        };
+        QAbstractButton *ok = popup();
+        if (!ok)
+            return true;
+        qInfo("known fault: the connection-failure popup");
+        // The popup pops in before its button can be tapped.
+        JourneyDriver::waitFor([&] { return m_driver.isSeen(ok); }, 2000);
+        QTest::qWait(400);
+        return m_driver.click(ok) && JourneyDriver::waitFor([&] { return popup() == nullptr; });
+    }
+
     bool menuClosed()
     {
         MYRNavigationView *menu = frame()->navigationView();
@@ -169,6 +290,26 @@ private slots:
         QVERIFY(JourneyDriver::waitFor([&] { return m_driver.isSeen(splash->loginButton()); }));
         QVERIFY(m_driver.isSeen(splash->signupButton()));
         QVERIFY(m_driver.screenshot(QStringLiteral("splash")));
+    }
+
+    // The splash's preview reel: the service names it, it plays full screen
+    // with the controls over it, and closing it brings the splash back.
+    void splashPreviewReel()
+    {
+        const quint64 mediaBefore = player()->playbackNumber();
+        qInfo() << "DBG win" << window()->winId() << QGuiApplication::focusWindow() << window()->isActiveWindow();
+        QVERIFY(m_driver.clickText(QStringLiteral("▶  WATCH PREVIEW")));
+        QVERIFY(playerShowsFrames(mediaBefore));
+        QVERIFY(JourneyDriver::waitFor([&] { return player()->currentPlaybackTime() > 0.5; }));
+        QVERIFY(m_driver.screenshot(QStringLiteral("preview-reel")));
+        MYRPlayerControlsViewController *controls = MYRPlayerControlsViewController::sharedInstance();
+        QVERIFY(showControls());
+        QVERIFY(m_driver.click(controls->view()->findChild<QAbstractButton *>(QStringLiteral("closeButton"))));
+        QVERIFY(JourneyDriver::waitFor([&] { return !m_driver.isSeen(player()->view()) && !m_driver.isSeen(controls->view()); }));
+        QVERIFY(screenIs(QStringLiteral("MYRSplashViewController")));
+        MYRSplashViewController *splash = controller()->splashViewController()->splashViewController();
+        QVERIFY(JourneyDriver::waitFor([&] { return m_driver.isSeen(splash->loginButton()); }));
+        qInfo() << "DBG win" << window()->winId() << QGuiApplication::focusWindow() << window()->isActiveWindow();
     }
 
     // The log-in screen from the splash, the demo account typed in, and the
@@ -318,34 +459,173 @@ private slots:
         QVERIFY(m_driver.screenshot(QStringLiteral("title-details")));
     }
 
+    // WATCH: the title plays full screen on libmpv with the controls over it
+    // (a real frame drawn, the position moving); pause holds the position; a
+    // drag of the slider's handle to the middle seeks there; close returns to
+    // the details, whose watch area now offers to resume.
     void watchPauseScrubCloseResume()
-    {
-        QSKIP("not driven yet: WATCH with the player, pause, scrub, close and RESUME (playback joined the "
-              "details screen after this journey was written)");
-    }
-
-    void playlistAddRemove()
-    {
-        QSKIP("not driven yet: playlist add and remove from the details screen, then the playlist screen "
-              "(the playlist strip joined the details screen after this journey was written)");
-    }
-
-    void guidesJourney()
-    {
-        QSKIP("not driven yet: guides screen, guide details, join, welcome, a day and playing the day (the "
-              "guide screens arrived after this journey was written)");
-    }
-
-    // The details closed with their close button, the settings panel from the menu.
-    void settingsPanelFromTheMenu()
     {
         auto *details = qobject_cast<MYRDetailsView *>(controller()->detailsView1());
         QVERIFY(details);
-        QVERIFY(m_driver.click(details->closeButton()));
-        QVERIFY(JourneyDriver::waitFor([&] { return !controller()->detailsView1(); }));
-        QVERIFY(screenIs(QStringLiteral("MYRSearchResultsView")));
-        // The grey-out fades away with the details.
-        QVERIFY(JourneyDriver::waitFor([&] { return !m_driver.isSeen(frame()->grayOutView()); }));
+        QVERIFY(JourneyDriver::waitFor([&] { return m_driver.isSeen(details->watchButton()); }));
+        QVERIFY(details->watchLabel()->text().startsWith(QStringLiteral("WATCH FULL")));
+        const quint64 mediaBefore = player()->playbackNumber();
+        QVERIFY(m_driver.click(details->watchButton()));
+        QVERIFY(playerShowsFrames(mediaBefore));
+        MYRPlayerControlsViewController *controls = MYRPlayerControlsViewController::sharedInstance();
+        QVERIFY(JourneyDriver::waitFor([&] { return controls->titleLabel()->text() == m_searchedTitle; }));
+        QVERIFY(textSeen(m_searchedTitle));
+        QVERIFY(JourneyDriver::waitFor([&] { return player()->currentPlaybackTime() > 0.5; }));
+        QVERIFY(m_driver.screenshot(QStringLiteral("playing")));
+
+        // Pause: the position stops moving.
+        QVERIFY(showControls());
+        QVERIFY(m_driver.click(controls->actionButton()));
+        QVERIFY(JourneyDriver::waitFor([&] { return player()->playbackState() == MYRMoviePlayer::PlaybackStatePaused; }));
+        const double pausedAt = player()->currentPlaybackTime();
+        QTest::qWait(500);
+        QCOMPARE(player()->currentPlaybackTime(), pausedAt);
+        QVERIFY(m_driver.screenshot(QStringLiteral("paused")));
+
+        // Scrub to the middle of the title.
+        const double duration = player()->duration();
+        QVERIFY2(duration > 150, qPrintable(QString::number(duration)));
+        QVERIFY(showControls());
+        MYRPlayerSlider *slider = controls->slider();
+        QVERIFY(m_driver.drag(slider, handleCentre(slider), QPoint(slider->width() / 2, slider->height() / 2)));
+        QVERIFY(JourneyDriver::waitFor([&] {
+            return qAbs(player()->currentPlaybackTime() - duration / 2) < duration * 0.05 && !controls->isScrubbing();
+        }));
+        QVERIFY(JourneyDriver::waitFor([&] { return elapsedSeconds(controls->timerLabel()->text()) >= 60; }));
+        QVERIFY(m_driver.screenshot(QStringLiteral("scrubbed")));
+
+        // Close: back on the details, which offer to resume.
+        QVERIFY(showControls());
+        QVERIFY(m_driver.click(controls->view()->findChild<QAbstractButton *>(QStringLiteral("closeButton"))));
+        QVERIFY(JourneyDriver::waitFor([&] { return !m_driver.isSeen(player()->view()) && !m_driver.isSeen(controls->view()); }));
+        QVERIFY(screenIs(QStringLiteral("MYRDetailsView")));
+        QVERIFY(JourneyDriver::waitFor([&] { return details->watchLabel()->text().startsWith(QStringLiteral("RESUME FULL")); }));
+        QVERIFY(JourneyDriver::waitFor([&] { return m_driver.isSeen(details->watchButton()); }));
+        QVERIFY(m_driver.screenshot(QStringLiteral("details-resume")));
+    }
+
+    // The details' playlist button adds the title (the button then offers to
+    // remove it); the menu's playlist entry shows the playlist screen with
+    // the title; in edit mode the title is chosen and removed.
+    void playlistAddThenRemove()
+    {
+        auto *details = qobject_cast<MYRDetailsView *>(controller()->detailsView1());
+        QVERIFY(details);
+        MYRButton *playlistButton = details->actionsPlaylistActionButton();
+        QVERIFY(JourneyDriver::waitFor([&] { return m_driver.isSeen(playlistButton) && playlistButton->isEnabled(); }));
+        QCOMPARE(playlistButton->text(), QStringLiteral("ADD TO PLAYLIST"));
+        QVERIFY(m_driver.click(playlistButton));
+        QVERIFY(JourneyDriver::waitFor([&] {
+            return playlistButton->text() == QLatin1String("REMOVE FROM PLAYLIST") && playlistButton->isEnabled();
+        }));
+        QVERIFY(MYRUserAccessor::sharedInstance()->playlistIds().contains(details->node()->nid()));
+        QTest::qWait(300);
+        QVERIFY(noConnectionFailurePopup());
+        QVERIFY(m_driver.screenshot(QStringLiteral("details-in-playlist")));
+
+        QVERIFY(closeDetails(details));
+        QVERIFY(openSideMenu());
+        QVERIFY(m_driver.click(frame()->navigationView()->playlistButton()));
+        QVERIFY(screenIs(QStringLiteral("MYRPlaylistView")));
+        QVERIFY(menuClosed());
+        auto *playlist = qobject_cast<MYRPlaylistView *>(frame()->frontMostContentSubview());
+        QVERIFY(playlist);
+        QVERIFY(textSeen(QStringLiteral("MY PLAYLIST")));
+        QVERIFY(JourneyDriver::waitFor([&] { return seenCells(playlist).size() == 1; }));
+        QCOMPARE(seenCells(playlist).first()->node()->title(), m_searchedTitle);
+        QVERIFY(m_driver.screenshot(QStringLiteral("playlist")));
+
+        QVERIFY(m_driver.click(playlist->headerView()->button()));
+        QVERIFY(JourneyDriver::waitFor([&] { return playlist->editMode(); }));
+        QVERIFY(m_driver.click(seenCells(playlist).first()));
+        QVERIFY(JourneyDriver::waitFor([&] { return m_driver.isSeen(frame()->removeButton()); }));
+        QCOMPARE(frame()->removeButton()->text(), QStringLiteral("REMOVE (1)"));
+        QVERIFY(m_driver.screenshot(QStringLiteral("playlist-edit")));
+        QVERIFY(m_driver.click(frame()->removeButton()));
+        QVERIFY(JourneyDriver::waitFor([&] { return MYRUserAccessor::sharedInstance()->playlistIds().isEmpty(); }));
+        QVERIFY(JourneyDriver::waitFor([&] { return seenCells(playlist).isEmpty() && !playlist->editMode(); }));
+        QVERIFY(m_driver.screenshot(QStringLiteral("playlist-empty")));
+    }
+
+    // The guides screen from the menu; a guide's details; "Get Started" joins
+    // it and the welcome panel pops in; its start button shows the first day;
+    // the day's video plays full screen and is closed.
+    void guidesJoinAndPlayADay()
+    {
+        QVERIFY(openSideMenu());
+        QVERIFY(m_driver.click(frame()->navigationView()->guidesButton()));
+        QVERIFY(screenIs(QStringLiteral("MYRGuidesView")));
+        QVERIFY(menuClosed());
+        QWidget *guides = frame()->frontMostContentSubview();
+        const auto guideCells = [&] {
+            QList<MYRGuideCell *> cells;
+            for (MYRGuideCell *cell : guides->findChildren<MYRGuideCell *>()) {
+                if (cell->guide() && m_driver.isSeen(cell) && !cell->titleLabel()->text().isEmpty())
+                    cells.append(cell);
+            }
+            return cells;
+        };
+        QVERIFY(JourneyDriver::waitFor([&] { return guideCells().size() >= 2; }));
+        QVERIFY(textSeen(QStringLiteral("7 Days of Calm")));
+        QVERIFY(m_driver.screenshot(QStringLiteral("guides")));
+
+        QVERIFY(m_driver.clickText(QStringLiteral("7 Days of Calm")));
+        QVERIFY(screenIs(QStringLiteral("MYRGuideDetailsView")));
+        auto *guide = qobject_cast<MYRGuideDetailsView *>(controller()->guideDetailsView());
+        QVERIFY(guide);
+        QVERIFY(JourneyDriver::waitFor([&] { return guide->guideStatus() == 2; }));
+        QVERIFY(textSeen(QStringLiteral("Get Started")));
+        QTest::qWait(600);
+        QVERIFY(m_driver.screenshot(QStringLiteral("guide-details")));
+
+        QVERIFY(m_driver.clickText(QStringLiteral("Get Started")));
+        MYRGuideWelcomeView *welcome = nullptr;
+        QVERIFY(JourneyDriver::waitFor([&] {
+            welcome = MYRGuidePanels::guideWelcomeView();
+            return welcome && m_driver.isSeen(welcome);
+        }));
+        QVERIFY(JourneyDriver::waitFor([&] { return guide->guideStatus() == 3; }));
+
+        // Over the welcome panel, the offer of a reminder for the next day: not now.
+        QVERIFY(textSeen(QStringLiteral("Stay on track")));
+        QVERIFY(m_driver.screenshot(QStringLiteral("guide-reminder-offer")));
+        QVERIFY(m_driver.clickText(QStringLiteral("Not now")));
+        QVERIFY(JourneyDriver::waitFor([&] { return !m_driver.seenText(QStringLiteral("Stay on track")); }));
+        QTest::qWait(400);
+        QVERIFY(m_driver.screenshot(QStringLiteral("guide-welcome")));
+        QAbstractButton *start = welcome->findChild<QAbstractButton *>(QStringLiteral("startButton"));
+        QVERIFY(start);
+        QVERIFY(m_driver.click(start));
+        QVERIFY(JourneyDriver::waitFor([&] { return !MYRGuidePanels::guideWelcomeView() || !m_driver.isSeen(MYRGuidePanels::guideWelcomeView()); }));
+        MYRGuideDayDetailsListView *day = guide->guideDayDetailsListView();
+        QVERIFY(JourneyDriver::waitFor([&] { return day && day->guideDay() && m_driver.isSeen(guide->dayView()); }));
+        QVERIFY(textSeen(QStringLiteral("WATCH NOW")));
+        QTest::qWait(600);
+        QVERIFY(m_driver.screenshot(QStringLiteral("guide-day")));
+
+        const quint64 mediaBefore = player()->playbackNumber();
+        QVERIFY(m_driver.clickText(QStringLiteral("WATCH NOW")));
+        QVERIFY(playerShowsFrames(mediaBefore));
+        QVERIFY(JourneyDriver::waitFor([&] { return player()->currentPlaybackTime() > 0.5; }));
+        QVERIFY(m_driver.screenshot(QStringLiteral("guide-day-playing")));
+        MYRPlayerControlsViewController *controls = MYRPlayerControlsViewController::sharedInstance();
+        QVERIFY(showControls());
+        QVERIFY(m_driver.click(controls->view()->findChild<QAbstractButton *>(QStringLiteral("closeButton"))));
+        QVERIFY(JourneyDriver::waitFor([&] { return !m_driver.isSeen(player()->view()) && !m_driver.isSeen(controls->view()); }));
+        QVERIFY(screenIs(QStringLiteral("MYRGuideDetailsView")));
+        QVERIFY(m_driver.click(guide->findChild<QAbstractButton *>(QStringLiteral("closeButton"))));
+        QVERIFY(JourneyDriver::waitFor([&] { return !controller()->guideDetailsView(); }));
+        QVERIFY(screenIs(QStringLiteral("MYRGuidesView")));
+    }
+
+    // The settings panel from the menu.
+    void settingsPanelFromTheMenu()
+    {
         QVERIFY(openSideMenu());
         QVERIFY(m_driver.click(frame()->navigationView()->settingsButton()));
         QVERIFY(screenIs(QStringLiteral("MYRSettingsView")));
@@ -365,23 +645,7 @@ private slots:
         QVERIFY(screenIs(QStringLiteral("MYRHomeView")));
         QVERIFY(JourneyDriver::waitFor([&] { return !m_driver.isSeen(frame()->grayOutView()); }));
         QVERIFY(m_driver.screenshot(QStringLiteral("signed-out-home")));
-        // Known fault, left to the HTTP client's owners: a request at sign-out
-        // may fail with "Send failure: Broken pipe" on a kept-alive connection
-        // the stand-in has closed, and the connection-failure popup shows. The
-        // viewer closes it with OK; the journey goes on.
-        const auto popup = [&]() -> QAbstractButton * {
-            for (MYRErrorView *error : window()->findChildren<MYRErrorView *>()) {
-                if (m_driver.isSeen(error))
-                    return error->findChild<QAbstractButton *>(QStringLiteral("closeButton"));
-            }
-            return nullptr;
-        };
-        if (QAbstractButton *ok = popup()) {
-            qInfo("known fault: the connection-failure popup after sign-out");
-            QVERIFY(m_driver.click(ok));
-            QVERIFY(JourneyDriver::waitFor([&] { return popup() == nullptr; }));
-        }
-
+        QVERIFY(noConnectionFailurePopup());
         QVERIFY(openSideMenu());
         QVERIFY(textSeen(QStringLiteral("Log In/ Sign Up")));
         QVERIFY(!m_driver.seenText(QStringLiteral("demo")));
@@ -459,6 +723,9 @@ private slots:
 
     void init()
     {
+        // Each step starts where the one before ended: after a failure the rest cannot run.
+        if (m_failed)
+            QSKIP("an earlier step failed");
         if (m_service.isRunning())
             m_stepStarts.append(m_service.requests().size());
     }
@@ -466,8 +733,10 @@ private slots:
     // A failed step lists the requests it sent, to tell a client fault from a service answer.
     void cleanup()
     {
+        m_failed = m_failed || QTest::currentTestFailed();
         if (!QTest::currentTestFailed() || m_stepStarts.isEmpty())
             return;
+        m_driver.screenshot(QStringLiteral("failed-%1").arg(QString::fromLatin1(QTest::currentTestFunction())));
         const QList<DevServiceRequest> sent = m_service.requests();
         for (qsizetype i = m_stepStarts.last(); i < sent.size(); ++i)
             qInfo().noquote() << "sent in this step:" << sent.at(i).method << sent.at(i).target;

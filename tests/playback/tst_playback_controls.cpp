@@ -14,6 +14,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QtTest>
 
 using namespace MYRMoviePlayer;
@@ -189,6 +191,41 @@ private slots:
                                                       : MYRPlayerControlsViewController::kPausedTag));
         QCOMPARE(scrubs, 1);
         QVERIFY(!controls()->isScrubbing());
+    }
+
+    // A drag with the pointer: after each move the elapsed time is the
+    // thumb's place (not the place of the move before), and the release
+    // seeks to where the thumb is.
+    void pointerDragShowsTheThumbsTime()
+    {
+        playAt(100);
+        QWidget *view = controls()->view();
+        view->resize(1024, 768);
+        view->show();
+        MYRPlayerSlider *slider = controls()->slider();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        QStyleOptionSlider option;
+        option.initFrom(slider);
+        option.orientation = slider->orientation();
+        option.minimum = slider->minimum();
+        option.maximum = slider->maximum();
+        option.sliderPosition = slider->sliderPosition();
+        option.sliderValue = slider->value();
+        const QPoint handle =
+            slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).center();
+        const double duration = PlaybackTestBed::fake()->duration();
+        QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, handle);
+        QVERIFY(controls()->isScrubbing());
+        for (int step = 1; step <= 4; ++step) {
+            QTest::mouseMove(slider, handle + QPoint(step * slider->width() / 8, 0));
+            QCOMPARE(controls()->timerLabel()->text(),
+                     MYRPlayerControlsViewController::elapsedText(duration * slider->sliderPosition() / MYRPlayerSlider::kSteps));
+        }
+        QVERIFY(slider->fraction() > 0.3f);
+        QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, handle + QPoint(slider->width() / 2, 0));
+        QCOMPARE(PlaybackTestBed::fake()->seeks.size(), 1);
+        QVERIFY(qAbs(PlaybackTestBed::fake()->seeks.first() - duration * slider->fraction()) < 1.0);
+        view->hide();
     }
 
     void playlistStrip_data()

@@ -32,6 +32,34 @@ private slots:
     }
     void cleanup() { bed.tearDown(); }
 
+    // The picture's GL widget joins a shown window: a window prepared before
+    // its first showing keeps its native window (and so its place and its
+    // keyboard focus); an unprepared one is recreated by Qt.
+    void preparedWindowKeepsItsNativeWindow_data()
+    {
+        QTest::addColumn<bool>("prepared");
+        QTest::newRow("prepared") << true;
+        QTest::newRow("not prepared") << false;
+    }
+    void preparedWindowKeepsItsNativeWindow()
+    {
+        QFETCH(bool, prepared);
+        QWidget window;
+        window.resize(320, 240);
+        if (prepared)
+            MYRMpvVideoWidget::prepareWindow(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const WId before = window.winId();
+        QWidget *picture = MYRMoviePlayerController::sharedPlayer()->view();
+        picture->setParent(&window);
+        picture->setGeometry(window.rect());
+        picture->show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.winId() == before, prepared);
+        picture->setParent(nullptr);
+    }
+
     // A resumed title shows its picture at the resume position (no earlier
     // frame is drawn), with the controls' bars over it.
     void frameOfVideoUnderTheControls()

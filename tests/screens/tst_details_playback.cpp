@@ -303,6 +303,9 @@ private slots:
         QVERIFY(controls->isVisible());
         QCOMPARE(player->view()->geometry(), bed.window->rect());
         QVERIFY(player->isFullscreen());
+        // The controls lie over the picture, not under it.
+        const QObjectList stack = bed.window->children();
+        QVERIFY(stack.indexOf(controls) > stack.indexOf(player->view()));
         QVERIFY(bed.waitFor([&] { return bed.controls()->actionButton()->isEnabled(); }));
 
         player->setCurrentPlaybackTime(33);

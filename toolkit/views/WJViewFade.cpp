@@ -54,6 +54,12 @@ QGraphicsOpacityEffect *opacityEffect(QWidget *view)
     if (!effect) {
         effect = new QGraphicsOpacityEffect(view);
         effect->setOpacity(1.0);
+        effect->setEnabled(false);
+        // At full opacity the view draws without its effect: cheaper, and an
+        // ancestor's fade then never nests two live effects (Qt would paint
+        // the inner one with a second painter on the same device).
+        QObject::connect(effect, &QGraphicsOpacityEffect::opacityChanged, effect,
+                         [effect](qreal opacity) { effect->setEnabled(opacity < 1.0); });
         view->setGraphicsEffect(effect);
     }
     return effect;

@@ -13,6 +13,8 @@
 #include "toolkit/views/WJViewSubviews.h"
 
 #include <QFontMetrics>
+#include <QGraphicsEffect>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -141,6 +143,33 @@ private slots:
         WJView::fadeIn(&view);
         QVERIFY(view.isVisible());
         QCOMPARE(WJView::alpha(&view), 1.0);
+    }
+
+    // A view faded in fully draws without its opacity effect, so a fade of
+    // an ancestor never nests two live effects (Qt then paints the inner one
+    // with a second painter on the same device and warns).
+    void fullyFadedInViewDrawsWithoutAnEffect()
+    {
+        QWidget window;
+        window.resize(200, 200);
+        auto *outer = new QWidget(&window);
+        outer->setGeometry(0, 0, 200, 200);
+        auto *inner = new QWidget(outer);
+        inner->setGeometry(10, 10, 150, 150);
+        auto *leaf = new QLabel(QStringLiteral("leaf"), inner);
+        leaf->setGeometry(5, 5, 100, 30);
+        WJView::fadeIn(inner);
+        QCOMPARE(WJView::alpha(inner), 1.0);
+        QVERIFY(!inner->graphicsEffect()->isEnabled());
+        WJView::setAlpha(outer, 0.5);
+        QVERIFY(outer->graphicsEffect()->isEnabled());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QPainter")));
+        window.repaint();
+        QCoreApplication::processEvents();
+        WJView::setAlpha(inner, 0.4);
+        QVERIFY(inner->graphicsEffect()->isEnabled());
     }
 
     void fadeVariantsEndStates()
