@@ -4,6 +4,7 @@
 #include "platform/TlsTrust.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -184,6 +185,7 @@ struct WJHTTPClient::Transfer
     CURL *easy = nullptr;
     curl_slist *headers = nullptr;
     QByteArray received;
+    QElapsedTimer started;
     int sameOriginRedirects = 0;
     long hop = -1;      // curl's redirect count when the last send was seen
     int sendsOfHop = 0; // sends of the current hop curl asked for (its own retries count)
@@ -291,6 +293,7 @@ WJHTTPClient::TaskId WJHTTPClient::start(const WJHTTPRequest &request, Completio
     transfer->completion = std::move(completion);
     transfer->url = request.url;
     transfer->post = request.post;
+    transfer->started.start();
     m_transfers.insert(transfer->id, transfer);
     if (request.inactivitySeconds > 0) {
         transfer->inactivity = new QTimer();
@@ -373,8 +376,10 @@ void WJHTTPClient::startTransfer(const std::shared_ptr<Transfer> &transfer)
     curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &m_sockets);
     curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &closeSocket);
     curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, &m_sockets);
+    // The whole request's time, across a hop followed by hand and a resend.
     if (transfer->request.transferTimeoutMs > 0)
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(transfer->request.transferTimeoutMs));
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
+                         long(std::max<qint64>(1, transfer->request.transferTimeoutMs - transfer->started.elapsed())));
 
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION,
                      +[](char *data, size_t size, size_t count, void *user) -> size_t {
