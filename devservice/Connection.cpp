@@ -15,7 +15,28 @@ int socketOf(const httplib::Request &request)
     return request.ssl ? SSL_get_fd(request.ssl) : -1;
 }
 
+// The SSL object's slot that marks a connection to close after its answer.
+int closeMarkIndex()
+{
+    static const int index = SSL_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+    return index;
+}
+
 } // namespace
+
+void closeAfterAnswer(const httplib::Request &request)
+{
+    static int mark = 1;
+    // The library hands the connection out read-only; the mark is ours alone
+    // (read back by TlsServer), nothing of the library's state changes.
+    if (request.ssl)
+        SSL_set_ex_data(const_cast<SSL *>(request.ssl), closeMarkIndex(), &mark);
+}
+
+bool closingAfterAnswer(SSL *ssl)
+{
+    return ssl && SSL_get_ex_data(ssl, closeMarkIndex()) != nullptr;
+}
 
 void drop(const httplib::Request &request)
 {

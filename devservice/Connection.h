@@ -1,5 +1,7 @@
 #pragma once
 
+#include <openssl/types.h>
+
 namespace httplib {
 struct Request;
 }
@@ -13,6 +15,12 @@ namespace connection {
 // Shuts the connection down in both directions: the client sees it closed with
 // no HTTP reply. Whatever the library writes afterwards goes nowhere.
 void drop(const httplib::Request &request);
+
+// Marks the connection to be closed once this request's answer is written, without
+// a "Connection: close" in the answer: the client believes it may reuse it.
+void closeAfterAnswer(const httplib::Request &request);
+// True when closeAfterAnswer() marked the connection of `ssl`.
+bool closingAfterAnswer(SSL *ssl);
 
 // True when the client has closed or reset its side (it gave up waiting).
 bool peerHasGone(const httplib::Request &request);

@@ -64,9 +64,14 @@ bool DevServer::bind(std::string &error)
     registerControlRoutes(*server_, log_, overrides_);
 
     server_->setPlainRequestHandler([this](const std::string &head) { log_.append(recordPlainRequest(head)); });
-    server_->setRequestSetup([](httplib::Request &request) {
-        if (!isControlPath(request.path))
-            setAsideFormContentType(request);
+    server_->setRequestSetup([this](httplib::Request &request) {
+        if (isControlPath(request.path))
+            return;
+        setAsideFormContentType(request);
+        // The head is read, the body not yet: the one moment to cut a request short.
+        const std::string rawPath = request.target.substr(0, request.target.find('?'));
+        if (overrides_.takeClosingBeforeBody(request.method, rawPath, request.path))
+            connection::drop(request);
     });
     const auto handler = [this](const httplib::Request &request, httplib::Response &response) {
         handle(request, response);
@@ -127,6 +132,8 @@ bool DevServer::applyOverride(const RouteOverride &routeOverride, const httplib:
         connection::drop(request);
         return true;
     }
+    if (routeOverride.closeAfterAnswer)
+        connection::closeAfterAnswer(request);
     if (routeOverride.status == 0)
         return false;
     response.status = routeOverride.status;

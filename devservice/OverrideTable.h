@@ -19,9 +19,16 @@ public:
     // `path` is the raw path, `decodedPath` the same with %XX decoded; either may match.
     std::optional<RouteOverride> take(std::string_view method, std::string_view path,
                                       std::string_view decodedPath);
+    // take() when the override that would serve this request closes its
+    // connection before the body; nothing (and nothing used) otherwise.
+    std::optional<RouteOverride> takeClosingBeforeBody(std::string_view method, std::string_view path,
+                                                       std::string_view decodedPath);
     void clear();
 
 private:
+    std::optional<RouteOverride> takeLocked(std::string_view method, std::string_view path,
+                                            std::string_view decodedPath, bool closingBeforeBodyOnly);
+
     std::mutex mutex_;
     std::list<RouteOverride> overrides_;
 };

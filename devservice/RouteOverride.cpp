@@ -42,6 +42,8 @@ std::optional<RouteOverride> RouteOverride::fromJson(const QByteArray &json, std
     result.delayMs = object.value("delayMs").toInt(0);
     result.stall = object.value("stall").toBool(false);
     result.closeConnection = object.value("closeConnection").toBool(false);
+    result.closeAfterAnswer = object.value("closeAfterAnswer").toBool(false);
+    result.closeBeforeBody = object.value("closeBeforeBody").toBool(false);
     result.times = object.value("times").toInt(-1);
 
     if (result.method.empty())

@@ -18,6 +18,13 @@ namespace orvio::devservice {
 //   delayMs                 wait this long before answering (or dropping)
 //   stall                   hold the request and never answer, until the client goes away
 //   closeConnection         drop the connection without any HTTP reply
+//   closeAfterAnswer        answer, then close the kept-alive connection (TLS close_notify
+//                           and FIN) without having said "Connection: close", as a service
+//                           ending an idle connection does; the client's next request
+//                           written to it meets a dead connection
+//   closeBeforeBody         close the connection as soon as the request's head is read,
+//                           before its body: the client cannot write the rest of it (the
+//                           request is not logged, it never arrived whole)
 //   times                   how many matching requests it serves; -1 (default) for all
 struct RouteOverride
 {
@@ -30,6 +37,8 @@ struct RouteOverride
     int delayMs = 0;
     bool stall = false;
     bool closeConnection = false;
+    bool closeAfterAnswer = false;
+    bool closeBeforeBody = false;
     int times = -1;
 
     // Reads the JSON form; on a malformed or invalid one returns nothing and says why in `error`.

@@ -1,5 +1,6 @@
 #include "devservice/TlsServer.h"
 
+#include "devservice/Connection.h"
 #include "devservice/Text.h"
 #include "devservice/TlsStream.h"
 
@@ -149,7 +150,7 @@ bool TlsServer::process_and_close_socket(int socket)
                 if (requestSetup_)
                     requestSetup_(request);
             });
-            if (!ok || connectionClosed)
+            if (!ok || connectionClosed || connection::closingAfterAnswer(ssl))
                 break;
         }
         if (ok)

@@ -4,6 +4,7 @@
 #include "platform/TlsTrust.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -11,6 +12,12 @@
 #include <QThread>
 
 #include <curl/curl.h>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <netinet/in.h>
 
 #include <algorithm>
 #include <climits>
@@ -78,7 +85,7 @@ QNetworkReply::NetworkError classify(CURLcode code)
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
     case CURLE_PARTIAL_FILE:
-    case CURLE_ABORTED_BY_CALLBACK: // a resend refused by the send counter
+    case CURLE_ABORTED_BY_CALLBACK: // a send refused by the send counter (see prerequestCallback)
         return QNetworkReply::RemoteHostClosedError;
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
@@ -96,6 +103,60 @@ QNetworkReply::NetworkError classify(CURLcode code)
     default:
         return QNetworkReply::UnknownNetworkError;
     }
+}
+
+// The port of a socket's local or remote address; 0 when unknown.
+int portOf(int socket, bool local)
+{
+    sockaddr_storage address{};
+    socklen_t length = sizeof(address);
+    const int got = local ? ::getsockname(socket, reinterpret_cast<sockaddr *>(&address), &length)
+                          : ::getpeername(socket, reinterpret_cast<sockaddr *>(&address), &length);
+    if (got != 0)
+        return 0;
+    if (address.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in &>(address).sin_port);
+    if (address.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6 &>(address).sin6_port);
+    return 0;
+}
+
+// True when something waits to be read on an idle kept-alive connection: the
+// service's FIN or its TLS close_notify (it has closed the connection), or
+// anything else an HTTP/1.1 client cannot expect between an answer and its
+// next request. curl 7.88 reads a waiting close_notify as "alive" and writes
+// the next request to the dead connection.
+bool hasInputWaiting(int socket)
+{
+    pollfd descriptor{socket, POLLIN | POLLRDHUP, 0};
+    return ::poll(&descriptor, 1, 0) > 0 && (descriptor.revents & (POLLIN | POLLRDHUP | POLLHUP | POLLERR));
+}
+
+// curl opens and closes its sockets through these, so that the client knows
+// them all (`sockets` is the client's set).
+curl_socket_t openSocket(void *sockets, curlsocktype, curl_sockaddr *address)
+{
+    const int socket = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (socket < 0)
+        return CURL_SOCKET_BAD;
+    static_cast<QSet<int> *>(sockets)->insert(socket);
+    return socket;
+}
+
+int closeSocket(void *sockets, curl_socket_t socket)
+{
+    static_cast<QSet<int> *>(sockets)->remove(socket);
+    return ::close(socket);
+}
+
+// The socket among `sockets` with these local and remote ports; -1 when none.
+int socketOf(const QSet<int> &sockets, int localPort, int remotePort)
+{
+    for (const int socket : sockets) {
+        if (portOf(socket, true) == localPort && portOf(socket, false) == remotePort)
+            return socket;
+    }
+    return -1;
 }
 
 bool isRedirect(long status)
@@ -124,9 +185,21 @@ struct WJHTTPClient::Transfer
     CURL *easy = nullptr;
     curl_slist *headers = nullptr;
     QByteArray received;
+    QElapsedTimer started;
     int sameOriginRedirects = 0;
     long hop = -1;      // curl's redirect count when the last send was seen
-    int sendsOfHop = 0; // sends of the current hop (a resend on a dead kept-alive connection counts)
+    int sendsOfHop = 0; // sends of the current hop curl asked for (its own retries count)
+    long connectsSeen = 0; // curl's count of new connections at the last send
+    // The last send curl made (or was refused) on this easy handle.
+    struct Send
+    {
+        bool reusedConnection = false; // on a kept-alive connection, not a new one
+        bool closedBeforeSend = false; // refused: the service had closed that connection already
+        bool answerStarted = false;    // a byte of the answer arrived
+    } send;
+    bool curlRetryRefused = false; // curl wanted to send the request again itself (refused)
+    bool freshConnection = false;  // this easy handle must open a new connection
+    bool resent = false;           // sent again once already, on a fresh connection
     curl_off_t progress = -1;
     bool timedOut = false;
     bool switchingProtocols = false;
@@ -220,6 +293,7 @@ WJHTTPClient::TaskId WJHTTPClient::start(const WJHTTPRequest &request, Completio
     transfer->completion = std::move(completion);
     transfer->url = request.url;
     transfer->post = request.post;
+    transfer->started.start();
     m_transfers.insert(transfer->id, transfer);
     if (request.inactivitySeconds > 0) {
         transfer->inactivity = new QTimer();
@@ -246,6 +320,9 @@ void WJHTTPClient::startTransfer(const std::shared_ptr<Transfer> &transfer)
     transfer->received.clear();
     transfer->hop = -1;
     transfer->sendsOfHop = 0;
+    transfer->connectsSeen = 0;
+    transfer->send = {};
+    transfer->curlRetryRefused = false;
     transfer->progress = -1;
     transfer->errorText[0] = 0;
 
@@ -287,18 +364,27 @@ void WJHTTPClient::startTransfer(const std::shared_ptr<Transfer> &transfer)
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(transfer->request.body.size()));
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->request.body.constData());
-        // A POST never rides a kept-alive connection: curl resends a request
-        // whose reused connection turns out dead, and a POST must go once.
-        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
     } else {
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     }
+    // A resend never rides a kept-alive connection (see resendsOnFreshConnection).
+    if (transfer->freshConnection)
+        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+    // The client knows every socket curl opens, to look at a kept-alive one
+    // before a request is written to it (prerequestCallback).
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &openSocket);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &m_sockets);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &closeSocket);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, &m_sockets);
+    // The whole request's time, across a hop followed by hand and a resend.
     if (transfer->request.transferTimeoutMs > 0)
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(transfer->request.transferTimeoutMs));
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
+                         long(std::max<qint64>(1, transfer->request.transferTimeoutMs - transfer->started.elapsed())));
 
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION,
                      +[](char *data, size_t size, size_t count, void *user) -> size_t {
                          auto *t = static_cast<Transfer *>(user);
+                         t->send.answerStarted = true;
                          t->received.append(data, qsizetype(size * count));
                          t->touch();
                          return size * count;
@@ -307,6 +393,7 @@ void WJHTTPClient::startTransfer(const std::shared_ptr<Transfer> &transfer)
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION,
                      +[](char *line, size_t size, size_t count, void *user) -> size_t {
                          auto *t = static_cast<Transfer *>(user);
+                         t->send.answerStarted = true;
                          // A redirect's body is dropped: only the last answer's body is kept.
                          t->received.clear();
                          t->touch();
@@ -339,7 +426,9 @@ void WJHTTPClient::startTransfer(const std::shared_ptr<Transfer> &transfer)
     curl_multi_add_handle(multiOf(m_multi), easy);
 }
 
-int WJHTTPClient::prerequestCallback(void *data, char *, char *, int, int)
+// Called by curl on the connection chosen for a send, before a byte of the
+// request is written: the send counter, and the look at a kept-alive connection.
+int WJHTTPClient::prerequestCallback(void *data, char *, char *, int primaryPort, int localPort)
 {
     auto *transfer = static_cast<Transfer *>(data);
     long redirects = 0;
@@ -348,13 +437,75 @@ int WJHTTPClient::prerequestCallback(void *data, char *, char *, int, int)
         transfer->hop = redirects;
         transfer->sendsOfHop = 0;
     }
-    ++transfer->sendsOfHop;
-    // A POST goes once; a GET once more only on curl's retry of a dead kept-alive connection.
-    const int allowed = transfer->post ? 1 : 2;
-    if (transfer->sendsOfHop > allowed)
+    // curl sends a request once more by itself when the kept-alive connection
+    // it went out on gave no answer, on whatever pooled connection comes next
+    // (perhaps as dead), up to five times, whatever the method: a POST the
+    // service did get would be applied twice. Its retries are refused; the
+    // client decides a resend itself (resendsOnFreshConnection). The send
+    // state is left as it was: it tells how the refused send's forerunner failed.
+    if (++transfer->sendsOfHop > 1) {
+        transfer->curlRetryRefused = true;
         return CURL_PREREQFUNC_ABORT;
+    }
+    long connects = 0;
+    curl_easy_getinfo(transfer->easy, CURLINFO_NUM_CONNECTS, &connects);
+    transfer->send = {};
+    transfer->send.reusedConnection = connects == transfer->connectsSeen;
+    transfer->connectsSeen = connects;
+    // A kept-alive connection the service has closed meanwhile (its idle
+    // time-out) is not written to: the request is refused here, certainly
+    // unsent, and goes again on a fresh connection.
+    if (transfer->send.reusedConnection) {
+        const int socket = socketOf(transfer->client->m_sockets, localPort, primaryPort);
+        if (socket >= 0 && hasInputWaiting(socket)) {
+            transfer->send.closedBeforeSend = true;
+            return CURL_PREREQFUNC_ABORT;
+        }
+    }
     ++transfer->client->m_sends;
     return CURL_PREREQFUNC_OK;
+}
+
+bool WJHTTPClient::resendsOnFreshConnection(const Transfer &transfer, int curlCode)
+{
+    const auto code = CURLcode(curlCode);
+    // Once only, and only what failed on a kept-alive connection before any
+    // byte of the answer came: a failure on a fresh connection, or after part
+    // of the answer, is the service's (or the network's) and is reported.
+    if (transfer.resent || !transfer.send.reusedConnection || transfer.send.answerStarted)
+        return false;
+    const bool neverWritten = transfer.send.closedBeforeSend;
+    const bool curlRetried = code == CURLE_ABORTED_BY_CALLBACK && transfer.curlRetryRefused;
+    if (!neverWritten && !curlRetried && code != CURLE_SEND_ERROR && code != CURLE_RECV_ERROR &&
+        code != CURLE_GOT_NOTHING)
+        return false;
+    if (!transfer.post)
+        return true; // a GET changes nothing: sending it again is harmless
+    // A POST changes something and must never be applied twice: it goes again
+    // only when the service certainly did not get it whole, for a service acts
+    // on no request it has not read to its end. That is certain when no byte
+    // was written (the connection was found closed first), when writing it
+    // failed (part of it never left), or when not all of its body was written
+    // (curl counts the body bytes the connection took). A POST written whole
+    // and then met by a closed connection may have been read and applied just
+    // before the close: it fails, as does one whose retry by curl was refused
+    // (curl has forgotten how much of the first send went out).
+    // Only on its first hop: after a redirect curl followed, the first hop
+    // was answered, and sending from the start would repeat it.
+    if (curlRetried || transfer.hop != 0)
+        return false;
+    if (neverWritten || code == CURLE_SEND_ERROR)
+        return true;
+    curl_off_t uploaded = 0;
+    return curl_easy_getinfo(transfer.easy, CURLINFO_SIZE_UPLOAD_T, &uploaded) == CURLE_OK &&
+           uploaded < curl_off_t(transfer.request.body.size());
+}
+
+void WJHTTPClient::countConnections(Transfer &transfer)
+{
+    long connects = 0;
+    if (transfer.easy && curl_easy_getinfo(transfer.easy, CURLINFO_NUM_CONNECTS, &connects) == CURLE_OK)
+        m_newConnections += connects;
 }
 
 void WJHTTPClient::cancel(TaskId task, bool notify)
@@ -383,9 +534,7 @@ QList<WJHTTPClient::TaskId> WJHTTPClient::runningTasks() const
 void WJHTTPClient::detach(const std::shared_ptr<Transfer> &transfer)
 {
     if (transfer->easy) {
-        long connects = 0;
-        if (curl_easy_getinfo(transfer->easy, CURLINFO_NUM_CONNECTS, &connects) == CURLE_OK)
-            m_newConnections += connects;
+        countConnections(*transfer);
         curl_multi_remove_handle(multiOf(m_multi), transfer->easy);
         curl_easy_cleanup(transfer->easy);
         transfer->easy = nullptr;
@@ -490,9 +639,7 @@ void WJHTTPClient::finish(const std::shared_ptr<Transfer> &transfer, int curlCod
         const QUrl next = location ? QUrl::fromEncoded(location) : QUrl();
         if (next.isValid() && sameOrigin(next, transfer->url) &&
             transfer->sameOriginRedirects < kMaxSameOriginRedirects) {
-            long connects = 0;
-            if (curl_easy_getinfo(transfer->easy, CURLINFO_NUM_CONNECTS, &connects) == CURLE_OK)
-                m_newConnections += connects;
+            countConnections(*transfer);
             ++transfer->sameOriginRedirects;
             transfer->url = next;
             // As browsers do: 307 and 308 repeat the method and body, the others become a GET.
@@ -504,13 +651,25 @@ void WJHTTPClient::finish(const std::shared_ptr<Transfer> &transfer, int curlCod
         }
     }
 
+    if (code != CURLE_OK && resendsOnFreshConnection(*transfer, code)) {
+        countConnections(*transfer);
+        transfer->resent = true;
+        transfer->freshConnection = true;
+        transfer->touch();
+        startTransfer(transfer);
+        return;
+    }
+
     WJHTTPResponse response;
     response.statusCode = int(status);
     response.body = transfer->received;
     if (code != CURLE_OK && !(transfer->switchingProtocols && code == CURLE_WRITE_ERROR)) {
         response.error = classify(code);
-        response.errorString = transfer->errorText[0] ? QString::fromUtf8(transfer->errorText)
-                                                      : QString::fromUtf8(curl_easy_strerror(code));
+        if (code == CURLE_ABORTED_BY_CALLBACK && transfer->curlRetryRefused) // curl's text names the refusal
+            response.errorString = QStringLiteral("The connection closed before any answer came");
+        else
+            response.errorString = transfer->errorText[0] ? QString::fromUtf8(transfer->errorText)
+                                                          : QString::fromUtf8(curl_easy_strerror(code));
     }
     detach(transfer);
     if (transfer->completion)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QNetworkReply>
 #include <QObject>
@@ -51,10 +52,13 @@ struct WJHTTPResponse
 // Connections and TLS sessions are reused across requests, up to
 // kMaxConnectionsPerHost connections to a host at once.
 //
-// Retries: a POST always goes out on a fresh connection and is sent exactly
-// once; a closed connection fails it. A GET is sent at most twice: the second
-// time only when the kept-alive connection it was written to turned out to be
-// closed before any answer came (libcurl's own retry of a reused connection).
+// Resends: a request is never written to a kept-alive connection the service
+// has already closed (its idle time-out): it goes on a fresh one instead. A
+// request that failed on a kept-alive connection before any byte of the answer
+// came is sent again once, on a fresh connection: a GET always, a POST only
+// when the service certainly did not get it whole (never written, or not all
+// written), so that nothing is applied twice. A failure on a fresh connection,
+// or after part of the answer, is reported. libcurl's own retries are refused.
 //
 // TLS is always verified, against the system's CAs plus those added through
 // orvio::TlsTrust. No cookie store: a server's Set-Cookie is never sent back.
@@ -103,13 +107,16 @@ private:
     void timeOut(TaskId task);
     static int socketCallback(void *easy, int socket, int what, void *client, void *socketData);
     static int timerCallback(void *multi, long milliseconds, void *client);
-    static int prerequestCallback(void *transfer, char *, char *, int, int);
+    static int prerequestCallback(void *transfer, char *, char *, int primaryPort, int localPort);
+    static bool resendsOnFreshConnection(const Transfer &transfer, int curlCode);
+    void countConnections(Transfer &transfer);
 
     void *m_multi = nullptr;
     void *m_share = nullptr;
     QTimer m_curlTimer;
     TaskId m_nextId = 1;
     QHash<TaskId, std::shared_ptr<Transfer>> m_transfers;
+    QSet<int> m_sockets; // every socket curl has open
     qint64 m_newConnections = 0;
     qint64 m_sends = 0;
 };

@@ -168,6 +168,8 @@ bool DevService::overrideRoute(const DevServiceOverride &routeOverride)
         {"delayMs", routeOverride.delayMs},
         {"stall", routeOverride.stall},
         {"closeConnection", routeOverride.closeConnection},
+        {"closeAfterAnswer", routeOverride.closeAfterAnswer},
+        {"closeBeforeBody", routeOverride.closeBeforeBody},
         {"times", routeOverride.times},
     };
     return control("POST", QStringLiteral("/__dev/override"), QJsonDocument(object).toJson()).has_value();

@@ -28,6 +28,8 @@ struct DevServiceOverride
     int delayMs = 0;              // wait before answering
     bool stall = false;           // never answer; hold the connection until the client leaves
     bool closeConnection = false; // drop the connection without an HTTP reply
+    bool closeAfterAnswer = false; // answer, then close the kept-alive connection (no "Connection: close")
+    bool closeBeforeBody = false;  // close the connection once the head is read (not logged)
     int times = -1;               // how many matching requests it serves; -1 for all
 
     // `status` with `body` for every `method` request to `path`.

@@ -1,0 +1,191 @@
+// WJHTTPClient against the stand-in service over HTTPS: what happens to a
+// request whose kept-alive connection the service has closed, or closes.
+
+#include "tests/support/DevService.h"
+#include "toolkit/WJHTTPClient.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString kPath = QStringLiteral("/api/client/call");
+const QString kWarmPath = QStringLiteral("/api/client/warm");
+
+struct Ended
+{
+    bool done = false;
+    WJHTTPResponse response;
+};
+
+} // namespace
+
+class TestHTTPClient : public QObject
+{
+    Q_OBJECT
+
+    DevService service;
+
+    std::shared_ptr<Ended> start(const QString &path, bool post, const QByteArray &body = "item=7&flag=1")
+    {
+        auto ended = std::make_shared<Ended>();
+        WJHTTPRequest request;
+        request.url = service.url(path);
+        request.post = post;
+        if (post)
+            request.body = body;
+        WJHTTPClient::shared().start(request, [ended](const WJHTTPResponse &response) {
+            ended->done = true;
+            ended->response = response;
+        });
+        return ended;
+    }
+
+    // Opens `count` kept-alive connections to the service (that many slow
+    // requests at once), each closed by the service after its answer when
+    // `closedAfterwards`, and waits until they are back in the client's pool.
+    bool keepConnections(int count, bool closedAfterwards)
+    {
+        DevServiceOverride warm = DevServiceOverride::answer(kWarmPath, 200, "{}");
+        warm.delayMs = 200;
+        warm.closeAfterAnswer = closedAfterwards;
+        if (!service.overrideRoute(warm))
+            return false;
+        std::vector<std::shared_ptr<Ended>> requests;
+        for (int i = 0; i < count; ++i)
+            requests.push_back(start(kWarmPath, false));
+        const auto allDone = [&] {
+            return std::all_of(requests.begin(), requests.end(), [](const auto &ended) { return ended->done; });
+        };
+        if (!QTest::qWaitFor(allDone, 10000))
+            return false;
+        // The service closes right after its answers; let the closes arrive.
+        QTest::qWait(100);
+        return std::all_of(requests.begin(), requests.end(),
+                           [](const auto &ended) { return ended->response.statusCode == 200; });
+    }
+
+private slots:
+    void init() { QVERIFY(service.start()); }
+    void cleanup() { service.stop(); }
+
+    void deadKeptAliveConnectionIsLeftForAFreshOne_data()
+    {
+        QTest::addColumn<bool>("post");
+        QTest::addColumn<int>("pooled");
+        QTest::newRow("GET, one dead connection") << false << 1;
+        QTest::newRow("GET, every pooled connection dead") << false << 3;
+        QTest::newRow("POST, one dead connection") << true << 1;
+        QTest::newRow("POST, every pooled connection dead") << true << 3;
+    }
+
+    // The service closed its kept-alive connections after answering (as it
+    // does when they idle too long) without saying "Connection: close". The
+    // next request is not written to a dead one: it goes once, on one fresh
+    // connection, and is answered. Before, a GET went out on two dead pooled
+    // connections in turn and failed with "Send failure: Broken pipe".
+    void deadKeptAliveConnectionIsLeftForAFreshOne()
+    {
+        QFETCH(bool, post);
+        QFETCH(int, pooled);
+        QVERIFY(keepConnections(pooled, true));
+        QVERIFY(service.overrideRoute(kPath, 200, "{\"ok\":1}", post ? "POST" : "GET"));
+        const qint64 connections = WJHTTPClient::shared().newConnectionCount();
+        const qint64 sends = WJHTTPClient::shared().sendCount();
+
+        const auto ended = start(kPath, post);
+        QVERIFY(QTest::qWaitFor([&] { return ended->done; }, 20000));
+        QCOMPARE(ended->response.error, QNetworkReply::NoError);
+        QCOMPARE(ended->response.statusCode, 200);
+        QCOMPARE(ended->response.body, QByteArray("{\"ok\":1}"));
+        QCOMPARE(service.requestsTo(kPath).size(), 1);
+        QCOMPARE(WJHTTPClient::shared().sendCount() - sends, 1);
+        QCOMPARE(WJHTTPClient::shared().newConnectionCount() - connections, 1);
+        if (post)
+            QCOMPARE(service.requestsTo(kPath).first().body, QByteArray("item=7&flag=1"));
+    }
+
+    void connectionClosedWithoutAnswer_data()
+    {
+        QTest::addColumn<bool>("post");
+        QTest::addColumn<bool>("reused");
+        QTest::addColumn<int>("times");
+        QTest::addColumn<int>("received");
+        QTest::addColumn<bool>("answered");
+        // A GET written whole to a kept-alive connection that then closes
+        // unanswered goes again once, on a fresh connection.
+        QTest::newRow("GET, kept-alive, closed once") << false << true << 1 << 2 << true;
+        QTest::newRow("GET, kept-alive, closed every time") << false << true << -1 << 2 << false;
+        // On a fresh connection the close is the service's answer: no resend.
+        QTest::newRow("GET, fresh, closed once") << false << false << 1 << 1 << false;
+        // The service got the POST (it is in its log) and may have applied
+        // it before the close: it is never sent again.
+        QTest::newRow("POST, kept-alive, closed once") << true << true << 1 << 1 << false;
+        QTest::newRow("POST, fresh, closed once") << true << false << 1 << 1 << false;
+    }
+
+    // The service reads the request and closes the connection without a reply.
+    void connectionClosedWithoutAnswer()
+    {
+        QFETCH(bool, post);
+        QFETCH(bool, reused);
+        QFETCH(int, times);
+        QFETCH(int, received);
+        QFETCH(bool, answered);
+        if (reused)
+            QVERIFY(keepConnections(1, false));
+        DevServiceOverride closing = DevServiceOverride::answer(kPath, 0, QByteArray(), post ? "POST" : "GET");
+        closing.closeConnection = true;
+        closing.times = times;
+        QVERIFY(service.overrideRoute(closing));
+        QVERIFY(service.overrideRoute(kPath, 200, "{\"ok\":1}", post ? "POST" : "GET"));
+        const qint64 sends = WJHTTPClient::shared().sendCount();
+
+        const auto ended = start(kPath, post);
+        QVERIFY(QTest::qWaitFor([&] { return ended->done; }, 20000));
+        QCOMPARE(service.requestsTo(kPath).size(), received);
+        QCOMPARE(WJHTTPClient::shared().sendCount() - sends, received);
+        if (answered) {
+            QCOMPARE(ended->response.error, QNetworkReply::NoError);
+            QCOMPARE(ended->response.statusCode, 200);
+        } else {
+            QCOMPARE(ended->response.error, QNetworkReply::RemoteHostClosedError);
+            QCOMPARE(ended->response.statusCode, 0);
+            QVERIFY(!ended->response.errorString.isEmpty());
+            QVERIFY2(!ended->response.errorString.contains(QStringLiteral("callback")),
+                     qPrintable(ended->response.errorString));
+        }
+    }
+
+    // The service closes a kept-alive connection while a large POST body is
+    // being written to it: the service cannot have read the request to its end,
+    // so the POST goes again on a fresh connection and arrives whole, once.
+    void postCutShortOnKeptAliveConnectionGoesAgain()
+    {
+        QVERIFY(keepConnections(1, false));
+        DevServiceOverride cut = DevServiceOverride::answer(kPath, 0, QByteArray(), "POST");
+        cut.closeBeforeBody = true;
+        cut.times = 1;
+        QVERIFY(service.overrideRoute(cut));
+        QVERIFY(service.overrideRoute(kPath, 200, "{\"ok\":1}", "POST"));
+        // Far more than the connection's buffers on both sides hold.
+        const QByteArray body(16 * 1024 * 1024, 'x');
+        const qint64 connections = WJHTTPClient::shared().newConnectionCount();
+        const qint64 sends = WJHTTPClient::shared().sendCount();
+
+        const auto ended = start(kPath, true, body);
+        QVERIFY(QTest::qWaitFor([&] { return ended->done; }, 30000));
+        QCOMPARE(ended->response.error, QNetworkReply::NoError);
+        // The service answers only a request it has read to its end (the log,
+        // 16 MB in base64, is too large to fetch here).
+        QCOMPARE(ended->response.statusCode, 200);
+        QCOMPARE(WJHTTPClient::shared().sendCount() - sends, 2);
+        QCOMPARE(WJHTTPClient::shared().newConnectionCount() - connections, 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHTTPClient)
+#include "tst_httpclient.moc"
