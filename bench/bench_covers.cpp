@@ -3,7 +3,10 @@
 // memory, from the disk cache, and from the decoded-image cache. For each: the
 // longest stall of the GUI thread (the largest gap between two turns of a
 // 1 ms timer, the load calls themselves included), the time until every cover
-// is shown, and the new connections (TCP + TLS handshakes) the 30 covers cost.
+// is shown, the new connections (TCP + TLS handshakes) the 30 covers cost and
+// the requests the stand-in received. A last case fills the 30 cells with 10
+// covers, each shown three times (a row, another row, the carousel), cold:
+// the views share each download in flight, so 10 requests, not 30.
 // One run's figures; compare the rows side by side, the machine is shared.
 
 #include "tests/support/DevService.h"
@@ -37,6 +40,7 @@ struct Figures
     double longestStallMs = 0;
     double allShownMs = 0;
     qint64 newConnections = 0;
+    qsizetype requests = 0;
     int failures = 0;
 };
 
@@ -85,8 +89,9 @@ Figures loadAll(const std::vector<WJWebImageView *> &cells, const QStringList &a
 
 void print(const char *name, const Figures &figures)
 {
-    std::printf("%-26s %10.1f %12.1f %16lld %9d\n", name, figures.longestStallMs, figures.allShownMs,
-                static_cast<long long>(figures.newConnections), figures.failures);
+    std::printf("%-26s %10.1f %12.1f %16lld %9lld %9d\n", name, figures.longestStallMs, figures.allShownMs,
+                static_cast<long long>(figures.newConnections), static_cast<long long>(figures.requests),
+                figures.failures);
 }
 
 } // namespace
@@ -140,26 +145,44 @@ int main(int argc, char **argv)
 
     std::printf("30 covers, %dx%d cells, at most %ld connections per host\n", 120, 170,
                 WJHTTPClient::kMaxConnectionsPerHost);
-    std::printf("%-26s %10s %12s %16s %9s\n", "case", "stall ms", "all shown ms", "new connections",
-                "failures");
+    std::printf("%-26s %10s %12s %16s %9s %9s\n", "case", "stall ms", "all shown ms", "new connections",
+                "requests", "failures");
+    // The requests the stand-in received during a case, counted outside its timing.
+    const auto run = [&](const char *name, const QStringList &wanted) {
+        const qsizetype before = service.requests().size();
+        Figures figures = loadAll(cells, wanted);
+        WJImageDownload::pool().waitForDone();
+        figures.requests = service.requests().size() - before;
+        print(name, figures);
+    };
 
     WJObjectCache::clearCache();
     WJFileDataCache::clearCache();
     WJImageDownload::clearImageCache();
-    print("cold (download)", loadAll(cells, addresses));
+    run("cold (download)", addresses);
     QThreadPool::globalInstance()->waitForDone();
 
     clearCells();
     WJImageDownload::clearImageCache();
-    print("memory byte cache", loadAll(cells, addresses));
+    run("memory byte cache", addresses);
 
     clearCells();
     WJImageDownload::clearImageCache();
     WJObjectCache::clearCache();
-    print("disk cache", loadAll(cells, addresses));
+    run("disk cache", addresses);
 
     clearCells();
-    print("decoded-image cache", loadAll(cells, addresses));
+    run("decoded-image cache", addresses);
+
+    QStringList shared;
+    for (int i = 0; i < kCovers; ++i)
+        shared << service.url(QStringLiteral("/test-images/shared%1.png?w=480&h=680").arg(i % 10))
+                      .toString(QUrl::FullyEncoded);
+    clearCells();
+    WJObjectCache::clearCache();
+    WJFileDataCache::clearCache();
+    WJImageDownload::clearImageCache();
+    run("cold, 10 covers x 3", shared);
 
     WJImageDownload::pool().waitForDone();
     service.stop();

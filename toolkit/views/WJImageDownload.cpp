@@ -15,10 +15,13 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <deque>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -41,6 +44,8 @@ void reportDecode()
         observer(QThread::currentThread());
 }
 
+struct Transfer;
+
 // One load between its start and its completion. `dropped` is read by the
 // pool task, so an abort during the decode also stops its cache writes.
 struct Load
@@ -49,7 +54,23 @@ struct Load
     WJImageDownload::Request request;
     WJImageDownload::Completion completion;
     std::shared_ptr<std::atomic<bool>> dropped = std::make_shared<std::atomic<bool>>(false);
-    WJHTTPClient::TaskId download = 0;
+    std::weak_ptr<Transfer> transfer; // the download it joined, if any
+};
+
+using Group = std::vector<std::shared_ptr<Load>>;
+
+// One download of an address, shared by every load that asks for the address
+// while it is queued, running, or its answer is being decoded: the bytes are
+// fetched once, then decoded once per pixel size the waiting loads want.
+struct Transfer
+{
+    QUrl url;
+    Group waiters;                      // loads waiting for the answer, in the order they joined
+    WJHTTPClient::TaskId download = 0;  // the request, once started
+    bool arrived = false;               // the answer came: `bytes` holds it, the waiters are being served
+    QByteArray bytes;                   // the answer's bytes
+    int decoding = 0;                   // pool tasks of the answer not back on the GUI thread yet
+    std::atomic<bool> stored{false};    // the bytes went into the byte caches (set on the pool)
 };
 
 // The loads of the process, on the GUI thread.
@@ -57,7 +78,8 @@ struct Loads
 {
     WJImageDownload::Ticket nextTicket = 1;
     QHash<WJImageDownload::Ticket, std::shared_ptr<Load>> live;
-    std::deque<std::shared_ptr<Load>> waiting; // downloads not started yet, oldest first
+    QHash<QUrl, std::shared_ptr<Transfer>> transfers; // the addresses being fetched
+    std::deque<std::shared_ptr<Transfer>> waiting;    // downloads not started yet, oldest first
     int downloading = 0;
     QCache<QString, QImage> images{kImageCacheKilobytes};
 };
@@ -83,49 +105,85 @@ void complete(const std::shared_ptr<Load> &load, const WJImageDownload &result)
         load->completion(result);
 }
 
-void startDownloads();
-
-// On a pool thread: decodes (and, for a download, caches); completes on the GUI thread.
-void decodeAndComplete(const std::shared_ptr<Load> &load, WJImageDownload result)
+// A transfer no new load may join any more.
+void forget(const std::shared_ptr<Transfer> &transfer)
 {
-    {
-        if (*load->dropped)
-            return;
-        if (!result.bytes.isEmpty()) {
-            result.image = WJImageDownload::decode(result.bytes, load->request.size);
-            reportDecode();
-        }
-        const WJImageDownload::Request &request = load->request;
-        if (!result.fromCache && !result.image.isNull() && request.cacheTime > -1.0 && !*load->dropped) {
+    Loads &all = loads();
+    const auto found = all.transfers.constFind(transfer->url);
+    if (found != all.transfers.cend() && found.value() == transfer)
+        all.transfers.erase(found);
+}
+
+void fetch(const std::shared_ptr<Load> &load);
+
+// On a pool thread: decodes the bytes once at the group's size, stores a
+// download's bytes in both byte caches (once per download, for the first
+// load that keeps them), then completes the group on the GUI thread.
+// `transfer` is null for bytes read from the caches.
+void decodeAndComplete(const Group &group, WJImageDownload result, const std::shared_ptr<Transfer> &transfer)
+{
+    const bool wanted = std::any_of(group.cbegin(), group.cend(), [](const auto &load) { return !*load->dropped; });
+    if (wanted && !result.bytes.isEmpty()) {
+        result.image = WJImageDownload::decode(result.bytes, group.front()->request.size);
+        reportDecode();
+    }
+    if (transfer && !result.image.isNull()) {
+        for (const std::shared_ptr<Load> &load : group) {
+            const WJImageDownload::Request &request = load->request;
+            if (request.cacheTime <= -1.0 || *load->dropped || transfer->stored.exchange(true))
+                continue;
             const std::chrono::minutes minutes(static_cast<qint64>(request.cacheTime) / 60);
             WJObjectCache::sharedInstance().cacheObject(result.bytes, request.cacheKey, minutes);
             WJFileDataCache::cacheData(result.bytes, request.cacheKey, minutes);
+            break;
         }
-        orvio::MainQueue::async([load, result]() {
+    }
+    orvio::MainQueue::async([group, result, transfer]() {
+        // Forgotten before the completions run (they may load the address
+        // again), and only now the bytes are in the caches.
+        if (transfer && --transfer->decoding == 0)
+            forget(transfer);
+        for (const std::shared_ptr<Load> &load : group) {
             if (result.fromCache && result.image.isNull()) {
                 // Cached bytes that are no image: fetch the image again.
-                if (*load->dropped || !loads().live.contains(load->ticket))
-                    return;
-                loads().waiting.push_back(load);
-                startDownloads();
-                return;
+                if (!*load->dropped && loads().live.contains(load->ticket))
+                    fetch(load);
+                continue;
             }
             complete(load, result);
+        }
+    });
+}
+
+// Decodes a downloaded answer for `group`, once per distinct size wanted.
+void decodeForEach(const std::shared_ptr<Transfer> &transfer, const Group &group)
+{
+    std::vector<Group> bySize;
+    for (const std::shared_ptr<Load> &load : group) {
+        const auto same = std::find_if(bySize.begin(), bySize.end(), [&load](const Group &sized) {
+            return sized.front()->request.size == load->request.size;
         });
+        if (same == bySize.end())
+            bySize.push_back({load});
+        else
+            same->push_back(load);
+    }
+    WJImageDownload result;
+    result.bytes = transfer->bytes;
+    for (const Group &sized : bySize) {
+        ++transfer->decoding;
+        WJImageDownload::pool().start([sized, result, transfer]() { decodeAndComplete(sized, result, transfer); });
     }
 }
 
-void decodeOnPool(const std::shared_ptr<Load> &load, const WJImageDownload &result)
-{
-    WJImageDownload::pool().start([load, result]() { decodeAndComplete(load, result); });
-}
+void startDownloads();
 
-void downloaded(const std::shared_ptr<Load> &load, const WJHTTPResponse &response)
+void downloaded(const std::shared_ptr<Transfer> &transfer, const WJHTTPResponse &response)
 {
     --loads().downloading;
     startDownloads();
-    if (*load->dropped)
-        return;
+    transfer->arrived = true;
+    const Group waiters = std::exchange(transfer->waiters, {});
     WJImageDownload result;
     // An HTTP answer of any status brings bytes to decode (an error page is
     // no image); only a failure without an answer is a download error.
@@ -136,29 +194,73 @@ void downloaded(const std::shared_ptr<Load> &load, const WJHTTPResponse &respons
         result.networkError = response.timedOut ? QNetworkReply::TimeoutError : response.error;
         result.errorText = response.timedOut ? QStringLiteral("Operation timed out") : response.errorString;
     }
-    if (result.bytes.isEmpty()) {
-        complete(load, result);
+    if (result.bytes.isEmpty() || waiters.empty()) {
+        forget(transfer);
+        for (const std::shared_ptr<Load> &load : waiters)
+            complete(load, result);
         return;
     }
-    decodeOnPool(load, result);
+    transfer->bytes = result.bytes;
+    decodeForEach(transfer, waiters);
 }
 
 void startDownloads()
 {
     Loads &all = loads();
     while (all.downloading < WJImageDownload::kMaxDownloads && !all.waiting.empty()) {
-        const std::shared_ptr<Load> load = all.waiting.front();
+        const std::shared_ptr<Transfer> transfer = all.waiting.front();
         all.waiting.pop_front();
-        if (*load->dropped)
-            continue;
         WJHTTPRequest request;
-        request.url = load->request.url;
+        request.url = transfer->url;
         // Sent as is, so the inactivity time-out is not tripped by chunked replies.
         request.addHeader("Accept-Encoding", "identity");
         request.inactivitySeconds = g_transferTimeout.load() / 1000.0;
         ++all.downloading;
-        load->download = WJHTTPClient::shared().start(
-            request, [load](const WJHTTPResponse &response) { downloaded(load, response); });
+        transfer->download = WJHTTPClient::shared().start(
+            request, [transfer](const WJHTTPResponse &response) { downloaded(transfer, response); });
+    }
+}
+
+// Joins the download of the load's address, starting one (in order, behind
+// those waiting) when none runs; an answer already there is decoded for it.
+void fetch(const std::shared_ptr<Load> &load)
+{
+    Loads &all = loads();
+    std::shared_ptr<Transfer> &transfer = all.transfers[load->request.url];
+    if (!transfer) {
+        transfer = std::make_shared<Transfer>();
+        transfer->url = load->request.url;
+        all.waiting.push_back(transfer);
+    }
+    load->transfer = transfer;
+    if (transfer->arrived) {
+        decodeForEach(transfer, {load});
+        return;
+    }
+    transfer->waiters.push_back(load);
+    startDownloads();
+}
+
+// The load leaves its download; the download ends when no load waits for it.
+void leave(const std::shared_ptr<Load> &load)
+{
+    const std::shared_ptr<Transfer> transfer = load->transfer.lock();
+    if (!transfer || transfer->arrived)
+        return; // the decode of the answer skips a dropped load
+    std::erase(transfer->waiters, load);
+    if (!transfer->waiters.empty())
+        return;
+    Loads &all = loads();
+    forget(transfer);
+    if (!transfer->download) {
+        std::erase(all.waiting, transfer);
+        return;
+    }
+    // A request already ended has its completion on the way, which counts it out.
+    if (WJHTTPClient::shared().runningTasks().contains(transfer->download)) {
+        WJHTTPClient::shared().cancel(transfer->download, false);
+        --all.downloading;
+        startDownloads();
     }
 }
 
@@ -171,7 +273,8 @@ WJImageDownload::Ticket WJImageDownload::load(const Request &request, Completion
     load->request = request;
     load->completion = std::move(completion);
     loads().live.insert(load->ticket, load);
-    if (request.tryCache) {
+    // An address being fetched is not in the caches yet: join its download.
+    if (request.tryCache && !loads().transfers.contains(request.url)) {
         // Cache reads (the disk one included) and the decode stay off the GUI thread.
         pool().start([load]() {
             if (*load->dropped)
@@ -184,19 +287,17 @@ WJImageDownload::Ticket WJImageDownload::load(const Request &request, Completion
                 bytes = WJFileDataCache::retrieveDataForKey(load->request.cacheKey);
             if (bytes) {
                 result.bytes = *bytes;
-                decodeAndComplete(load, result);
+                decodeAndComplete({load}, result, nullptr);
                 return;
             }
             orvio::MainQueue::async([load]() {
                 if (*load->dropped || !loads().live.contains(load->ticket))
                     return;
-                loads().waiting.push_back(load);
-                startDownloads();
+                fetch(load);
             });
         });
     } else {
-        loads().waiting.push_back(load);
-        startDownloads();
+        fetch(load);
     }
     return load->ticket;
 }
@@ -207,14 +308,7 @@ void WJImageDownload::abort(Ticket ticket)
     if (!load)
         return;
     *load->dropped = true;
-    if (load->download) {
-        const bool running = WJHTTPClient::shared().runningTasks().contains(load->download);
-        if (running) {
-            WJHTTPClient::shared().cancel(load->download, false);
-            --loads().downloading;
-            startDownloads();
-        }
-    }
+    leave(load);
 }
 
 int WJImageDownload::loadsInFlight()

@@ -20,9 +20,16 @@ class QThreadPool;
 // stores the bytes in both caches there (the disk write without fsync). The
 // result comes back to the GUI thread by a queued call.
 //
+// Downloads are shared by address: a load asking for an address already
+// queued or being fetched (or whose answer is being decoded) joins that
+// download instead of starting another, and gets its own decode at its own
+// size when the bytes arrive (loads of the same size share one decode); the
+// bytes are stored in the caches once. A failure reaches every load waiting.
+//
 // At most kMaxDownloads downloads run at once; the others wait in order. A
 // load that is aborted is dropped wherever it is (queued, downloading or
-// decoding): its completion is never called and it writes no cache.
+// decoding): its completion is never called and it writes no cache. It
+// leaves its shared download, which is ended only when no load waits for it.
 //
 // The decoded images themselves are kept in a bounded memory cache keyed by
 // address and size (cachedImage), so a view reused for an image it showed
@@ -56,7 +63,8 @@ struct WJImageDownload
 
     // Starts a load; `completion` runs on the GUI thread after this returns.
     static Ticket load(const Request &request, Completion completion);
-    // Drops a load: no completion, no cache write; its download, if running, is ended.
+    // Drops a load: no completion, no cache write; its download, if running and
+    // wanted by no other load, is ended.
     static void abort(Ticket ticket);
     // Loads started and neither completed nor aborted.
     static int loadsInFlight();

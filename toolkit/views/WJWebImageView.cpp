@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QtMath>
 
+#include <utility>
+
 WJWebImageView::WJWebImageView(QWidget *parent) : QLabel(parent)
 {
     setScaledContents(true);
@@ -78,12 +80,15 @@ void WJWebImageView::loadFromURL(const QString &urlString, bool tryCache, double
         return;
     }
 
-    abortLoad();
+    // The load running before is aborted only once the new one has started:
+    // a view asked again for the address it is loading keeps its download.
+    const quint64 previous = std::exchange(m_ticket, 0);
     m_imageURL = wanted;
     const QSize size = decodeSize();
     if (tryCache) {
         // Shown before this returns: the image is already decoded at this size.
         if (const std::optional<QImage> image = WJImageDownload::cachedImage(wanted, size)) {
+            WJImageDownload::abort(previous);
             setImage(*image);
             if (m_showLoader)
                 stopSpinner();
@@ -101,6 +106,7 @@ void WJWebImageView::loadFromURL(const QString &urlString, bool tryCache, double
     m_ticket = WJImageDownload::load(request, [this, wanted, size, keep, completion](const WJImageDownload &download) {
         finishLoad(wanted, keep || download.fromCache ? size : QSize(), completion, download);
     });
+    WJImageDownload::abort(previous);
 }
 
 // `size` is the decode size the image is remembered under; invalid when it is not kept.

@@ -19,7 +19,8 @@ struct WJImageDownload;
 // decoded on the image pool at the size the view shows (never more pixels
 // than the view's device pixels). A view reused for another URL, cleared or
 // destroyed aborts its load: only the newest URL's image is shown and only its
-// completion called.
+// completion called. Views loading the same URL at once share one download
+// (see WJImageDownload); a view asked again for the URL it is loading keeps it.
 //
 // Errors, domain "WJWebImageView": 0 "Invalid URL" (no URL, an address that is
 // not http or https, or an answer without bytes), 1 "Invalid image format"

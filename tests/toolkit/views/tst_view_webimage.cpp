@@ -1,6 +1,7 @@
 // The web image view against the stand-in service over HTTPS: the request and
 // cache key of an address with blanks, only the newest load shown, loads from
-// the caches inside the call, failures, cache lifetimes and the decoding thread.
+// the caches inside the call, failures, cache lifetimes, the decoding thread,
+// and one download shared by every view asking for an address at once.
 
 #include "platform/Clock.h"
 #include "tests/support/DevService.h"
@@ -13,12 +14,16 @@
 
 #include <QBuffer>
 #include <QNetworkReply>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QThreadPool>
 
+#include <atomic>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -409,6 +414,220 @@ private slots:
         const qint64 expected =
             memoryMinutes < 0 ? WJObjectCacheEntry::kNever : now.toMSecsSinceEpoch() + memoryMinutes * 60000;
         QCOMPARE(table.value(address).expireTime, expected);
+    }
+
+    void viewsAskingForOneAddressShareItsDownload_data()
+    {
+        QTest::addColumn<QList<QSize>>("views"); // an invalid size: a view never laid out
+        QTest::addColumn<int>("decodes");
+        QTest::newRow("three sizes") << QList<QSize>{{40, 30}, {20, 60}, {300, 300}} << 3;
+        QTest::newRow("a row and a carousel") << QList<QSize>{{40, 30}, {40, 30}, {40, 30}, {90, 50}} << 2;
+        QTest::newRow("one size") << QList<QSize>{{24, 24}, {24, 24}} << 1;
+        QTest::newRow("not laid out") << QList<QSize>{QSize(), {10, 80}} << 2;
+    }
+    // Views asking for one address while it is being fetched cause one
+    // request; each view shows the picture decoded at its own size (views of
+    // one size share a decode) and is completed once.
+    void viewsAskingForOneAddressShareItsDownload()
+    {
+        QFETCH(QList<QSize>, views);
+        QFETCH(int, decodes);
+        DevServiceOverride slow;
+        slow.path = QStringLiteral("/test-images/shared.png");
+        slow.delayMs = 300;
+        QVERIFY(service.overrideRoute(slow));
+        std::atomic<int> decoded{0};
+        WJImageDownload::setDecodeObserver([&decoded](QThread *) { ++decoded; });
+
+        const QString address = imageAddress("shared", 100);
+        QWidget screen;
+        std::vector<std::unique_ptr<WJWebImageView>> cells;
+        std::vector<Outcome> outcomes(views.size());
+        for (qsizetype i = 0; i < views.size(); ++i) {
+            cells.push_back(std::make_unique<WJWebImageView>(&screen));
+            if (views[i].isValid())
+                cells.back()->resize(views[i]);
+            // Mixed: the screens try the caches first, some loads do not.
+            cells.back()->loadFromURL(address, i % 2 == 0, 60, record(outcomes[i]));
+            if (i == 0)
+                QTRY_COMPARE(service.requests().size(), 1); // the others join a running download
+        }
+        drainLoads();
+        QCOMPARE(service.requestsTo(QStringLiteral("/test-images/shared.png")).size(), 1);
+        for (qsizetype i = 0; i < views.size(); ++i) {
+            QCOMPARE(outcomes[i].calls, 1);
+            QVERIFY(outcomes[i].error.isNull());
+            const QSize shown = views[i].isValid() ? QSize(100, 100).boundedTo(views[i]) : QSize(100, 100);
+            QCOMPARE(cells[i]->image().size(), shown);
+        }
+        QCOMPARE(decoded.load(), decodes);
+        QVERIFY(WJObjectCache::sharedInstance().retrieveObjectForKey(address));
+        QVERIFY(WJFileDataCache::keyExists(address));
+    }
+
+    // A view that asks for an address while its answer is being decoded for
+    // another view (the bytes not in the caches yet) gets those bytes: no
+    // second request.
+    void viewJoiningWhileTheAnswerIsDecodedGetsIt()
+    {
+        // Shared with the decoding thread, which may still be inside the observer when this returns.
+        struct Hold
+        {
+            QSemaphore release;
+            std::atomic<bool> held{false};
+            std::atomic<int> decodes{0};
+        };
+        const auto hold = std::make_shared<Hold>();
+        WJImageDownload::setDecodeObserver([hold](QThread *) {
+            if (hold->decodes++ == 0) {
+                hold->held = true;
+                hold->release.acquire();
+            }
+        });
+        // Lets the held decode go on whatever happens below.
+        const std::shared_ptr<void> release(nullptr, [hold](void *) { hold->release.release(); });
+
+        const QString address = imageAddress("late", 64);
+        QWidget screen;
+        WJWebImageView first(&screen), second(&screen);
+        first.resize(40, 40);
+        second.resize(16, 16);
+        Outcome firstOutcome, secondOutcome;
+        first.loadFromURL(address, true, 60, record(firstOutcome));
+        QTRY_VERIFY(hold->held.load());
+        second.loadFromURL(address, true, 60, record(secondOutcome));
+        QTRY_COMPARE(secondOutcome.calls, 1);
+        QVERIFY(secondOutcome.error.isNull());
+        QCOMPARE(second.image().size(), QSize(16, 16));
+        QCOMPARE(firstOutcome.calls, 0);
+        hold->release.release();
+        QTRY_COMPARE(firstOutcome.calls, 1);
+        QCOMPARE(first.image().size(), QSize(40, 40));
+        drainLoads();
+        QCOMPARE(service.requests().size(), 1);
+    }
+
+    void viewLeavingASharedDownload_data()
+    {
+        QTest::addColumn<bool>("sameAddress");
+        QTest::newRow("reused for another address") << false;
+        QTest::newRow("asked again for the same address") << true;
+    }
+    // One of two views waiting for a download is reused: the other still gets
+    // the picture, the download is not ended nor sent again, and the reused
+    // view shows only what it was asked for last.
+    void viewLeavingASharedDownload()
+    {
+        QFETCH(bool, sameAddress);
+        DevServiceOverride slow;
+        slow.path = QStringLiteral("/test-images/a.png");
+        slow.delayMs = 400;
+        QVERIFY(service.overrideRoute(slow));
+
+        QWidget screen;
+        WJWebImageView reused(&screen), waiting(&screen);
+        reused.resize(30, 30);
+        waiting.resize(50, 50);
+        Outcome first, second, other;
+        reused.loadFromURL(imageAddress("a", 10), true, 60, record(first));
+        waiting.loadFromURL(imageAddress("a", 10), true, 60, record(other));
+        QTRY_COMPARE(service.requests().size(), 1);
+        const WJHTTPClient::TaskId download = WJHTTPClient::shared().runningTasks().value(0);
+        reused.loadFromURL(sameAddress ? imageAddress("a", 10) : imageAddress("b", 20), true, 60, record(second));
+        QVERIFY(WJHTTPClient::shared().runningTasks().contains(download));
+        QCOMPARE(WJImageDownload::loadsInFlight(), 2);
+        drainLoads();
+        QTest::qWait(100);
+        QCOMPARE(first.calls, 0);
+        QCOMPARE(second.calls, 1);
+        QVERIFY(second.error.isNull());
+        QCOMPARE(other.calls, 1);
+        QVERIFY(other.error.isNull());
+        QCOMPARE(waiting.image().size(), QSize(10, 10));
+        QCOMPARE(reused.image().size(), sameAddress ? QSize(10, 10) : QSize(20, 20));
+        QCOMPARE(service.requestsTo(QStringLiteral("/test-images/a.png")).size(), 1);
+    }
+
+    // Every view waiting for a download leaves it (cleared, destroyed): the
+    // transfer is ended, nothing is completed or cached, and the next view
+    // asking for the address starts a download of its own.
+    void downloadEndsWhenNoViewWaits()
+    {
+        DevServiceOverride stall;
+        stall.path = QStringLiteral("/test-images/left.png");
+        stall.stall = true;
+        stall.times = 1;
+        QVERIFY(service.overrideRoute(stall));
+        const QString address = imageAddress("left", 6);
+        Outcome cleared, destroyed, later;
+        WJWebImageView kept;
+        {
+            WJWebImageView gone;
+            kept.loadFromURL(address, true, 60, record(cleared));
+            gone.loadFromURL(address, true, 60, record(destroyed));
+            QTRY_COMPARE(service.requests().size(), 1);
+            QCOMPARE(WJHTTPClient::shared().runningTasks().size(), 1);
+            kept.removeImage();
+            QCOMPARE(WJHTTPClient::shared().runningTasks().size(), 1); // still wanted
+        }
+        QVERIFY(WJHTTPClient::shared().runningTasks().isEmpty());
+        QCOMPARE(WJImageDownload::loadsInFlight(), 0);
+        kept.loadFromURL(address, true, 60, record(later));
+        QTRY_COMPARE(later.calls, 1);
+        QVERIFY(later.error.isNull());
+        QCOMPARE(kept.image().size(), QSize(6, 6));
+        QCOMPARE(cleared.calls, 0);
+        QCOMPARE(destroyed.calls, 0);
+        QCOMPARE(service.requestsTo(QStringLiteral("/test-images/left.png")).size(), 2);
+    }
+
+    void failureReachesEveryWaitingView_data()
+    {
+        QTest::addColumn<int>("status"); // 0: nothing listens
+        QTest::addColumn<QString>("domain");
+        QTest::addColumn<int>("code");
+        QTest::newRow("404 page") << 404 << "WJWebImageView" << 1;
+        QTest::newRow("no bytes") << 204 << "WJWebImageView" << 0;
+        QTest::newRow("connection refused") << 0 << "QNetworkReply" << int(QNetworkReply::ConnectionRefusedError);
+    }
+    // A download that fails reaches every view waiting for it as that
+    // failure; the views keep their placeholder and nothing is cached.
+    void failureReachesEveryWaitingView()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, domain);
+        QFETCH(int, code);
+        QString address = QStringLiteral("https://127.0.0.1:%1/x.png").arg(DevService::closedPort());
+        if (status) {
+            DevServiceOverride answer;
+            answer.path = QStringLiteral("/test-images/missing.png");
+            answer.status = status;
+            answer.body = status == 204 ? QByteArray() : QByteArray("<html>404</html>");
+            answer.contentType = QStringLiteral("text/html");
+            answer.delayMs = 200;
+            QVERIFY(service.overrideRoute(answer));
+            address = imageAddress("missing", 8);
+        }
+        const QImage placeholder = QImage::fromData(pngBytes(QSize(2, 2), Qt::green));
+        QWidget screen;
+        std::vector<std::unique_ptr<WJWebImageView>> cells;
+        std::vector<Outcome> outcomes(3);
+        for (int i = 0; i < 3; ++i) {
+            cells.push_back(std::make_unique<WJWebImageView>(&screen));
+            cells.back()->resize(10 * (i + 1), 10);
+            cells.back()->setDefaultImage(placeholder);
+            cells.back()->loadFromURL(address, true, 60, record(outcomes[i]));
+        }
+        drainLoads();
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(outcomes[i].calls, 1);
+            QCOMPARE(outcomes[i].error.domain(), domain);
+            QCOMPARE(outcomes[i].error.code(), code);
+            QCOMPARE(cells[i]->image(), placeholder);
+        }
+        if (status)
+            QCOMPARE(service.requestsTo(QStringLiteral("/test-images/missing.png")).size(), 1);
+        QVERIFY(!WJObjectCache::sharedInstance().retrieveObjectForKey(address));
     }
 
     void decodingRunsOffTheGuiThread()
