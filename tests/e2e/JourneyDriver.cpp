@@ -110,6 +110,7 @@ bool JourneyDriver::click(QWidget *widget)
         }
     }
     QWindow *handle = m_window->windowHandle();
+    beforeInput();
     QTest::mouseMove(handle, point);
     QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, point);
     return true;
@@ -134,6 +135,7 @@ bool JourneyDriver::drag(QWidget *widget, QPoint from, QPoint to)
     QWindow *handle = m_window->windowHandle();
     const QPoint start = widget->mapTo(m_window, from);
     const QPoint end = widget->mapTo(m_window, to);
+    beforeInput();
     QTest::mouseMove(handle, start);
     QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, start);
     constexpr int kSteps = 10;
@@ -149,12 +151,14 @@ bool JourneyDriver::typeInto(QWidget *field, const QString &text)
         qInfo().noquote() << describe(field) << "did not take the focus";
         return false;
     }
+    beforeInput();
     QTest::keyClicks(QApplication::focusWidget(), text);
     return true;
 }
 
 void JourneyDriver::pressKey(int key)
 {
+    beforeInput();
     QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
 }
 

@@ -22,6 +22,8 @@ public:
 
     QString shotsFolder() const { return m_folder; }
     void setWindow(QWidget *window) { m_window = window; }
+    // Called before each input reaches the window (a click, a drag, a key, a typed text).
+    void setBeforeInput(std::function<void()> beforeInput) { m_beforeInput = std::move(beforeInput); }
     QWidget *window() const { return m_window; }
 
     // Runs the event loop until `condition` holds or `timeoutMs` pass.
@@ -58,8 +60,15 @@ public:
 private:
     QPoint centreInWindow(const QWidget *widget) const;
 
+    void beforeInput() const
+    {
+        if (m_beforeInput)
+            m_beforeInput();
+    }
+
     QString m_folder;
     QWidget *m_window = nullptr;
+    std::function<void()> m_beforeInput;
     struct Shot
     {
         QString step;

@@ -44,7 +44,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMutex>
-#include <QGraphicsEffect>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTemporaryDir>
@@ -62,16 +62,6 @@ QtMessageHandler previousHandler = nullptr;
 
 void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (message.contains(QStringLiteral("one painter at a time"))) {
-        for (QWidget *w : QApplication::allWidgets()) {
-            if (w->graphicsEffect() && w->graphicsEffect()->isEnabled()) {
-                QStringList gl;
-                for (QWidget *c : w->findChildren<QWidget *>())
-                    if (c->inherits("QOpenGLWidget")) gl << QString::fromLatin1(c->metaObject()->className()) + QString::number(c->isVisible());
-                fprintf(stderr, "DBG effect on %s %s visible %d gl [%s]\n", w->metaObject()->className(), qPrintable(w->objectName()), w->isVisible(), qPrintable(gl.join(',')));
-            }
-        }
-    }
     if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) {
         QMutexLocker lock(&warningsMutex);
         warnings.append(QStringLiteral("[%1] %2").arg(QString::fromLatin1(context.category), message));
@@ -97,7 +87,8 @@ class TestJourney : public QObject
     JourneyDriver m_driver{shotsFolder()};
     QElapsedTimer m_wallTime;
     QString m_searchedTitle;
-    QList<qsizetype> m_stepStarts; // the log's size as each step began
+    QList<qsizetype> m_stepStarts;  // the log's size as each step began
+    QList<qsizetype> m_inputStarts; // ...and as each step or input of the viewer began
     bool m_failed = false;
 
     static MYRAppController *controller() { return MYRAppController::sharedInstance(); }
@@ -276,6 +267,7 @@ private slots:
         orvio::LaunchOptions options;
         options.endpointsUrl = m_service.endpointsUrl();
         m_launch = std::make_unique<orvio::AppLaunch>(options);
+        m_driver.setBeforeInput([this] { m_inputStarts.append(m_service.requests().size()); });
     }
 
     // Signed out, the start-up goes from the loading screen to the splash.
@@ -297,7 +289,6 @@ private slots:
     void splashPreviewReel()
     {
         const quint64 mediaBefore = player()->playbackNumber();
-        qInfo() << "DBG win" << window()->winId() << QGuiApplication::focusWindow() << window()->isActiveWindow();
         QVERIFY(m_driver.clickText(QStringLiteral("▶  WATCH PREVIEW")));
         QVERIFY(playerShowsFrames(mediaBefore));
         QVERIFY(JourneyDriver::waitFor([&] { return player()->currentPlaybackTime() > 0.5; }));
@@ -309,7 +300,6 @@ private slots:
         QVERIFY(screenIs(QStringLiteral("MYRSplashViewController")));
         MYRSplashViewController *splash = controller()->splashViewController()->splashViewController();
         QVERIFY(JourneyDriver::waitFor([&] { return m_driver.isSeen(splash->loginButton()); }));
-        qInfo() << "DBG win" << window()->winId() << QGuiApplication::focusWindow() << window()->isActiveWindow();
     }
 
     // The log-in screen from the splash, the demo account typed in, and the
@@ -621,6 +611,8 @@ private slots:
         QVERIFY(m_driver.click(guide->findChild<QAbstractButton *>(QStringLiteral("closeButton"))));
         QVERIFY(JourneyDriver::waitFor([&] { return !controller()->guideDetailsView(); }));
         QVERIFY(screenIs(QStringLiteral("MYRGuidesView")));
+        QVERIFY(JourneyDriver::waitFor([&] { return !m_driver.isSeen(frame()->grayOutView()); }));
+        QVERIFY(m_driver.screenshot(QStringLiteral("guides-joined")));
     }
 
     // The settings panel from the menu.
@@ -658,56 +650,54 @@ private slots:
     }
 
     // Every request of the journey went over TLS, and none was sent twice
-    // (same method, target and body) within one step. Across steps a screen
-    // may read again what it shows (the home screen is rebuilt after sign-in
-    // and sign-out, the caches are emptied at sign-out), but a request that
-    // changes something (anything but GET) is never repeated in the whole
-    // run. Within a step the pillar list and the pillars' sub-categories
-    // (/api/vocabulary/...) may repeat: the side menu, the home screen and
-    // the facet list each ask for them, by design. Artwork is checked apart.
+    // (same method, target and body) in answer to one input of the viewer (a
+    // tap, a drag, a typed text; each step's start counts as one too).
+    // Later inputs may read again what the screens show (the home screen is
+    // rebuilt after sign-in, sign-out and each change of the playlist or the
+    // joined guides; the guide screen reloads after a join), but a request
+    // that changes something is never repeated in the whole run. Allowed
+    // repeats within one input, each made by design:
+    // - the pillar list and its sub-categories (/api/vocabulary/...): the
+    //   side menu, the home screen and the facet list each ask for them;
+    // - the viewer's playlist (GET /api/user/playlist): the playlist screen
+    //   and the player's playlist strip each reload it when it changes;
+    // - a stream's playlist (/media/...m3u8): the media engine reads it once
+    //   to recognise the stream and once to play it.
+    // The viewer's guide (POST /api/user/guide/<nid>, the token in the body)
+    // is a read, checked like the GET requests.
     void noPlainHttpAndNoRequestSentTwice()
     {
         const QList<DevServiceRequest> sent = m_service.requests();
         QVERIFY(sent.size() > 20);
+        static const QRegularExpression postRead(QStringLiteral("^/api/user/guide/\\d+$"));
+        static const QRegularExpression allowedRepeat(
+            QStringLiteral("^(/api/vocabulary/.*|/api/user/playlist|/media/.*\\.m3u8)$"));
         QStringList plain;
         QHash<QString, int> counts;
-        QHash<QString, int> artwork;
-        qsizetype step = 0;
+        qsizetype input = 0;
         for (qsizetype i = 0; i < sent.size(); ++i) {
             const DevServiceRequest &request = sent.at(i);
-            while (step < m_stepStarts.size() && m_stepStarts.at(step) <= i)
-                ++step;
+            while (input < m_inputStarts.size() && m_inputStarts.at(input) <= i)
+                ++input;
             if (!request.tls)
                 plain.append(request.method + QLatin1Char(' ') + request.target);
-            const bool read = request.method == QLatin1String("GET");
-            const QString scope = read ? QStringLiteral("step %1: ").arg(step) : QString();
-            const QString key = scope + request.method + QLatin1Char(' ') + request.target + QLatin1Char(' ')
-                                + QString::fromLatin1(request.body.toBase64());
-            if (read && request.path.startsWith(QStringLiteral("/images/")))
-                ++artwork[key];
-            else if (!(read && request.path.startsWith(QStringLiteral("/api/vocabulary/"))))
-                ++counts[key];
+            const bool read = request.method == QLatin1String("GET") || postRead.match(request.path).hasMatch();
+            if (read && allowedRepeat.match(request.path).hasMatch())
+                continue;
+            const QString scope = read ? QStringLiteral("input %1: ").arg(input) : QString();
+            ++counts[scope + request.method + QLatin1Char(' ') + request.target + QLatin1Char(' ')
+                     + QString::fromLatin1(request.body.toBase64())];
         }
         QVERIFY2(plain.isEmpty(), qPrintable(plain.join(QLatin1Char('\n'))));
-        const auto repeated = [](const QHash<QString, int> &table) {
-            QStringList lines;
-            for (auto it = table.cbegin(); it != table.cend(); ++it) {
-                if (it.value() > 1)
-                    lines.append(QStringLiteral("%1 x %2").arg(it.value()).arg(it.key().left(160)));
-            }
-            lines.sort();
-            for (const QString &line : std::as_const(lines))
-                qInfo().noquote() << "sent twice:" << line;
-            return lines;
-        };
-        const QStringList twice = repeated(counts);
+        QStringList twice;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            if (it.value() > 1)
+                twice.append(QStringLiteral("%1 x %2").arg(it.value()).arg(it.key().left(160)));
+        }
+        twice.sort();
+        for (const QString &line : std::as_const(twice))
+            qInfo().noquote() << "sent twice:" << line;
         QVERIFY2(twice.isEmpty(), qPrintable(QStringLiteral("%1 requests sent twice").arg(twice.size())));
-        // Known fault, listed but not failed on (how many depends on timing): a
-        // cover shown in several places at once (rows, carousel) is downloaded
-        // once per place, the image views share no download in flight.
-        const QStringList artworkTwice = repeated(artwork);
-        if (!artworkTwice.isEmpty())
-            qInfo("known fault: %d covers downloaded more than once within a step", int(artworkTwice.size()));
     }
 
     // The application taken down as at its end: no Qt warning, from the start
@@ -726,8 +716,10 @@ private slots:
         // Each step starts where the one before ended: after a failure the rest cannot run.
         if (m_failed)
             QSKIP("an earlier step failed");
-        if (m_service.isRunning())
+        if (m_service.isRunning()) {
             m_stepStarts.append(m_service.requests().size());
+            m_inputStarts.append(m_stepStarts.last());
+        }
     }
 
     // A failed step lists the requests it sent, to tell a client fault from a service answer.
