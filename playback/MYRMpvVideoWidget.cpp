@@ -2,6 +2,7 @@
 
 #include "playback/MYRMpvBackend.h"
 
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -23,6 +24,10 @@ void *procAddress(void *, const char *name)
 void MYRMpvVideoWidget::prepareWindow(QWidget *window)
 {
     if (!window || window->findChild<QOpenGLWidget *>(QStringLiteral("glCompositionPrimer")))
+        return;
+    // Platforms that show no GL windows (offscreen, minimal) show no video either.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
         return;
     auto *primer = new QOpenGLWidget(window);
     primer->setObjectName(QStringLiteral("glCompositionPrimer"));
