@@ -104,14 +104,16 @@ void DevServer::handle(const httplib::Request &request, httplib::Response &respo
         return;
     }
     RecordedRequest recorded = recordRequest(request);
-    log_.append(recorded);
+    const std::uint64_t sequence = log_.append(recorded);
 
     const std::optional<RouteOverride> routeOverride =
         overrides_.take(recorded.method, recorded.path, recorded.decodedPath);
     if (routeOverride && applyOverride(*routeOverride, request, response))
         return;
-    if (!router_.dispatch(request, recorded, response))
+    if (!router_.dispatch(request, recorded, response)) {
+        log_.markUnrouted(sequence);
         answerNotFound(response);
+    }
 }
 
 bool DevServer::applyOverride(const RouteOverride &routeOverride, const httplib::Request &request,

@@ -150,6 +150,7 @@ QJsonObject toJson(const RecordedRequest &request)
     object.insert("sequence", static_cast<qint64>(request.sequence));
     object.insert("method", bytesText(request.method));
     object.insert("tls", request.tls);
+    object.insert("routed", request.routed);
     object.insert("target", bytesText(request.target));
     object.insert("path", bytesText(request.path));
     object.insert("query", request.query ? QJsonValue(bytesText(*request.query)) : QJsonValue());

@@ -33,6 +33,7 @@ struct RecordedRequest
     std::vector<MultipartPart> parts;
     std::string multipartError; // empty for a well-formed (or no) multipart body
     bool tls = true;            // false: sent as plain HTTP to the HTTPS port (and refused)
+    bool routed = true;         // false: no route of the service answers it (404)
 };
 
 // The HTTP library parses form bodies itself: it reads a multipart body into

@@ -32,7 +32,7 @@ bool RequestLog::mirrorToFile(const std::string &path)
     return true;
 }
 
-void RequestLog::append(RecordedRequest request)
+std::uint64_t RequestLog::append(RecordedRequest request)
 {
     std::lock_guard lock(mutex_);
     request.sequence = ++lastSequence_;
@@ -43,6 +43,18 @@ void RequestLog::append(RecordedRequest request)
         std::fflush(file_);
     }
     entries_.push_back(std::move(request));
+    return lastSequence_;
+}
+
+void RequestLog::markUnrouted(std::uint64_t sequence)
+{
+    std::lock_guard lock(mutex_);
+    for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
+        if (entry->sequence == sequence) {
+            entry->routed = false;
+            return;
+        }
+    }
 }
 
 QJsonArray RequestLog::toJson() const

@@ -27,8 +27,12 @@ public:
     // entry so that nothing is lost however the process ends. False when it cannot be opened.
     bool mirrorToFile(const std::string &path);
 
-    // Numbers the entry (1, 2, ... since start, not reset by clear()) and keeps it.
-    void append(RecordedRequest request);
+    // Numbers the entry (1, 2, ... since start, not reset by clear()), keeps it
+    // and returns its number.
+    std::uint64_t append(RecordedRequest request);
+    // Marks the entry `sequence` as answered by no route (in memory; the file
+    // keeps entries as they arrived).
+    void markUnrouted(std::uint64_t sequence);
     QJsonArray toJson() const;
     void clear();
 

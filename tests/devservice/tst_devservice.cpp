@@ -157,10 +157,17 @@ void TestDevService::answersUnknownRoutesWith404Json()
     QCOMPARE(reply->error(), QNetworkReply::ContentNotFoundError);
     QVERIFY(QJsonDocument::fromJson(reply->readAll()).isObject());
 
+    std::unique_ptr<QNetworkReply> known(send("GET", "/prod.json", {}));
+    QVERIFY(finished(known.get()));
+    QCOMPARE(statusOf(known.get()), 200);
+
+    // The log tells a request no route answers from one a route answers.
     const QList<DevServiceRequest> logged = service.requests();
-    QCOMPARE(logged.size(), 1);
+    QCOMPARE(logged.size(), 2);
     QCOMPARE(logged.first().method, "POST");
     QCOMPARE(logged.first().path, "/api/no/such/route");
+    QVERIFY(!logged.first().routed);
+    QVERIFY(logged.last().routed);
 }
 
 void TestDevService::closedPortRefusesConnections()

@@ -649,7 +649,8 @@ private slots:
         QVERIFY(JourneyDriver::waitFor([&] { return m_driver.isSeen(splash->loginButton()); }));
     }
 
-    // Every request of the journey went over TLS, and none was sent twice
+    // Every request of the journey went over TLS, each is one the service
+    // answers (a route of the stand-in), and none was sent twice
     // (same method, target and body) in answer to one input of the viewer (a
     // tap, a drag, a typed text; each step's start counts as one too).
     // Later inputs may read again what the screens show (the home screen is
@@ -673,6 +674,7 @@ private slots:
         static const QRegularExpression allowedRepeat(
             QStringLiteral("^(/api/vocabulary/.*|/api/user/playlist|/media/.*\\.m3u8)$"));
         QStringList plain;
+        QStringList unknown;
         QHash<QString, int> counts;
         qsizetype input = 0;
         for (qsizetype i = 0; i < sent.size(); ++i) {
@@ -681,6 +683,8 @@ private slots:
                 ++input;
             if (!request.tls)
                 plain.append(request.method + QLatin1Char(' ') + request.target);
+            if (!request.routed)
+                unknown.append(request.method + QLatin1Char(' ') + request.target);
             const bool read = request.method == QLatin1String("GET") || postRead.match(request.path).hasMatch();
             if (read && allowedRepeat.match(request.path).hasMatch())
                 continue;
@@ -689,6 +693,9 @@ private slots:
                      + QString::fromLatin1(request.body.toBase64())];
         }
         QVERIFY2(plain.isEmpty(), qPrintable(plain.join(QLatin1Char('\n'))));
+        // The stand-in answers exactly the service's calls: a request none of
+        // its routes answers is one the client should not make.
+        QVERIFY2(unknown.isEmpty(), qPrintable(unknown.join(QLatin1Char('\n'))));
         QStringList twice;
         for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
             if (it.value() > 1)

@@ -99,6 +99,7 @@ DevServiceRequest DevServiceRequest::fromJson(const QJsonObject &object)
     request.sequence = object.value("sequence").toInt();
     request.method = object.value("method").toString();
     request.tls = object.value("tls").toBool(true);
+    request.routed = object.value("routed").toBool(true);
     request.target = object.value("target").toString();
     request.path = object.value("path").toString();
     request.hasQuery = object.value("query").isString();

@@ -39,6 +39,7 @@ struct DevServiceRequest
     QList<DevServicePart> parts;
     QString multipartError; // empty unless the multipart body was malformed
     bool tls = true;        // false: sent as plain HTTP (the service refused it)
+    bool routed = true;     // false: no route of the service answers it (404)
 
     // Header lookups ignore the case of the name. header() is null when absent.
     QByteArray header(const QByteArray &name) const;
