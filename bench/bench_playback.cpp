@@ -5,8 +5,8 @@
 //    shared player, picture widget) to the first frame drawn on screen,
 //    against bare libmpv on the same stream (mpv_create, loadfile, the first
 //    frame drawn through the render API in a plain QOpenGLWidget).
-// 2. The same for a resumed title (90 s of 180 s) against bare libmpv started
-//    at 90 s ("start=").
+// 2. The same for a resumed title (450 s of 900 s) against bare libmpv started
+//    at 450 s ("start=").
 // 3. The longest stall of the GUI thread during 5 s of playback with the
 //    controls shown and their progress tick running: the largest gap between
 //    two turns of a 2 ms timer.
@@ -117,7 +117,8 @@ double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// The demo's title 1001 (180 s), watched to `progress`, its picture over the window.
+// The demo's title 1001 (900 s: the stand-in's demo stream looped to its runtime),
+// watched to `progress`, its picture over the window.
 void prepare(MYRTitlePlayback &playback, QWidget &window, float progress)
 {
     MYRTitlePlaybackHooks hooks;
@@ -128,7 +129,7 @@ void prepare(MYRTitlePlayback &playback, QWidget &window, float progress)
         view->show();
     };
     playback.setHooks(hooks);
-    playback.setNode(PlaybackTestBed::title(QStringLiteral("1001"), QStringLiteral("180")));
+    playback.setNode(PlaybackTestBed::title(QStringLiteral("1001"), QStringLiteral("900")));
 }
 
 // Watch action to first frame, on the client's road.
@@ -195,11 +196,11 @@ int main(int argc, char **argv)
     window.resize(1024, 768);
     window.show();
     PlaybackTestBed::waitFor([&] { return window.isVisible(); });
-    const QByteArray url = bed.service.url(QStringLiteral("/media/demo/stream.m3u8")).toEncoded();
+    const QByteArray url = bed.service.url(QStringLiteral("/media/demo/900s/stream.m3u8")).toEncoded();
 
     std::printf("Watch action to first frame on screen, median of %d runs each, same stream over HTTPS:\n", kRuns);
     compare("title from the start", window, url, 0.0f, 0);
-    compare("resumed title (90 s of 180 s, bare: start=90)", window, url, 0.5f, 90);
+    compare("resumed title (450 s of 900 s, bare: start=450)", window, url, 0.5f, 450);
 
     // GUI-thread stalls during playback with the controls shown.
     MYRMoviePlayerController::reset();

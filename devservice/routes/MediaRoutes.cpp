@@ -1,5 +1,6 @@
 #include "devservice/Router.h"
 #include "devservice/ServiceContext.h"
+#include "devservice/routes/LoopedStream.h"
 #include "devservice/routes/RouteHelpers.h"
 #include "devservice/routes/Routes.h"
 
@@ -50,8 +51,45 @@ QString streamFolder(const QString &stream)
 // The HLS streams: GET "/media/<stream>/<file>" answers a playlist and its
 // segments, for the streams "hls" (36 s), "demo" (180 s) and "broken" (its
 // segments are missing). Only plain file names of a stream's folder are served.
+//
+// A feature of the demo plays as long as its runtime says: GET
+// "/media/demo/<seconds>s/stream.m3u8" lists the demo's segments again and
+// again up to that length, and "/media/demo/<seconds>s/loop<n>/<segment>"
+// answers a segment of the n-th pass with its timestamps moved 180 s a pass
+// later, so the player sees one stream without a break (its position and
+// seeks go to the whole length).
 void registerMediaRoutes(Router &router, const ServiceContext &)
 {
+    const auto demoSegments = [] {
+        QFile playlist(QDir(streamFolder(QStringLiteral("demo"))).filePath(QStringLiteral("stream.m3u8")));
+        return playlist.open(QIODevice::ReadOnly) ? looped::readPlaylist(playlist.readAll()) : QList<looped::Segment>();
+    };
+    router.add("GET", "/media/demo/(\\d{1,5})s/stream\\.m3u8",
+               [demoSegments](const RouteRequest &request, httplib::Response &response) {
+                   const QList<looped::Segment> base = demoSegments();
+                   const int seconds = route::capture(request, 1).toInt();
+                   if (base.isEmpty() || seconds <= 0) {
+                       route::sendJson(response, QJsonObject{{"error", "not found"}}, 404);
+                       return;
+                   }
+                   response.set_content(looped::loopedPlaylist(base, seconds).toStdString(),
+                                        contentType(QStringLiteral("stream.m3u8")));
+               });
+    router.add("GET", "/media/demo/\\d{1,5}s/loop(\\d{1,4})/([A-Za-z0-9_-]+\\.ts)",
+               [demoSegments](const RouteRequest &request, httplib::Response &response) {
+                   double passSeconds = 0;
+                   for (const looped::Segment &segment : demoSegments())
+                       passSeconds += segment.seconds;
+                   const QString name = route::capture(request, 2);
+                   QFile file(QDir(streamFolder(QStringLiteral("demo"))).filePath(name));
+                   if (passSeconds <= 0 || !file.open(QIODevice::ReadOnly)) {
+                       route::sendJson(response, QJsonObject{{"error", "not found"}}, 404);
+                       return;
+                   }
+                   const int pass = route::capture(request, 1).toInt();
+                   response.set_content(looped::shiftTimestamps(file.readAll(), pass * passSeconds).toStdString(),
+                                        contentType(name));
+               });
     router.add("GET", "/media/(hls|demo|broken)/([A-Za-z0-9_-]+\\.(m3u8|ts))",
                [](const RouteRequest &request, httplib::Response &response) {
                    const QString name = route::capture(request, 2);

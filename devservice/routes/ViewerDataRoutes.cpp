@@ -21,6 +21,8 @@ using JoinedGuide = AccountStore::JoinedGuide;
 // for the features, the short test stream for the previews.
 constexpr const char *kFeatureStreamPath = "/media/demo/stream.m3u8";
 constexpr const char *kPreviewStreamPath = "/media/hls/stream.m3u8";
+// A feature with a runtime: the demo stream looped to it ("<prefix><seconds>s/stream.m3u8").
+constexpr const char *kFeatureStreamsPrefix = "/media/demo/";
 
 // The account a request is made for (Cookie or form field "idToken"); answers
 // 403 and gives nothing when the token is missing, unknown or expired.
@@ -75,6 +77,14 @@ bool isPreview(const CatalogueData &catalogue, const QString &mediaNid)
     const qint64 media = mediaNid.toLongLong();
     const QJsonObject preview = catalogue.node(QString::number(media - 200000)).value("preview").toObject();
     return !preview.isEmpty() && textOf(preview.value("nid")) == mediaNid;
+}
+
+// The runtime of a feature media (its title's or guide day's "feature"), 0 when unknown.
+int featureSeconds(const CatalogueData &catalogue, const QString &mediaNid)
+{
+    const QJsonObject feature =
+        catalogue.node(QString::number(mediaNid.toLongLong() - 100000)).value("feature").toObject();
+    return textOf(feature.value("nid")) == mediaNid ? textOf(feature.value("duration")).toInt() : 0;
 }
 
 bool isOpenMedia(const CatalogueData &catalogue, const QString &mediaNid)
@@ -141,6 +151,7 @@ void registerViewerDataRoutes(Router &router, const ServiceContext &context,
         CatalogueData::load(context.dataDir, QString::fromStdString("https://" + context.authority()));
     const std::string featureStreamUrl = "https://" + context.authority() + kFeatureStreamPath;
     const std::string previewStreamUrl = "https://" + context.authority() + kPreviewStreamPath;
+    const std::string featureStreamPrefix = "https://" + context.authority() + kFeatureStreamsPrefix;
 
     router.add("GET", "/api/user", [store](const RouteRequest &request, httplib::Response &response) {
         if (const auto account = viewer(*store, request, response))
@@ -314,7 +325,7 @@ void registerViewerDataRoutes(Router &router, const ServiceContext &context,
     // The media address: a preview or a free feature for anyone; any other
     // feature for a signed-in subscriber. The service refuses with a JSON array.
     router.add("GET", "/api/media/(\\d+)",
-               [store, catalogue, featureStreamUrl,
+               [store, catalogue, featureStreamUrl, featureStreamPrefix,
                 previewStreamUrl](const RouteRequest &request, httplib::Response &response) {
                    const QString nid = route::capture(request, 1);
                    const auto account = store->accountForToken(route::sessionToken(request));
@@ -324,7 +335,11 @@ void registerViewerDataRoutes(Router &router, const ServiceContext &context,
                        route::sendJson(response, QJsonArray());
                        return;
                    }
-                   const std::string &streamUrl = isPreview(*catalogue, nid) ? previewStreamUrl : featureStreamUrl;
+                   // A feature plays the demo stream as long as its runtime (up to 24 h).
+                   const int seconds = featureSeconds(*catalogue, nid);
+                   std::string streamUrl = isPreview(*catalogue, nid) ? previewStreamUrl : featureStreamUrl;
+                   if (!isPreview(*catalogue, nid) && seconds > 0 && seconds <= 86400)
+                       streamUrl = featureStreamPrefix + std::to_string(seconds) + "s/stream.m3u8";
                    route::sendJson(
                        response,
                        QJsonObject{{"nid", nid},

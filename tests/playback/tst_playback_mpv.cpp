@@ -22,8 +22,11 @@ private slots:
     void init() { QVERIFY(bed.setUp(PlaybackTestBed::Engine::Mpv)); }
     void cleanup() { bed.tearDown(); }
 
-    // A signed-in viewer who watched half of a 180 s feature is at 90 s
-    // when the player first says "playable", and plays on from there.
+    // A signed-in viewer who watched half of a 900 s feature is at 450 s
+    // when the player first says "playable", and plays on from there. The
+    // stand-in plays the feature's 900 s as its 180 s demo stream five times
+    // over with the timestamps of each pass moved on: 450 s is in the third
+    // pass, and the player sees one stream of the feature's whole length.
     void resumesHalfWayOnceOpen()
     {
         QVERIFY(bed.signIn());
@@ -31,7 +34,7 @@ private slots:
         MYRTitlePlaybackHooks hooks;
         hooks.watchedProgress = [] { return 0.5f; };
         playback.setHooks(hooks);
-        playback.setNode(PlaybackTestBed::title(QStringLiteral("1001"), QStringLiteral("180")));
+        playback.setNode(PlaybackTestBed::title(QStringLiteral("1001"), QStringLiteral("900")));
 
         MYRMoviePlayerController *player = MYRMoviePlayerController::sharedPlayer();
         double atFirstPlayable = -1;
@@ -45,12 +48,14 @@ private slots:
         playback.watchTapped();
         const bool playing = bed.waitFor([&] { return player->playbackState() == PlaybackStatePlaying; }, 15000);
         QVERIFY2(playing, qPrintable(bed.events.join(QLatin1Char(' '))));
-        QVERIFY2(qAbs(atFirstPlayable - 90) < 0.5, qPrintable(QString::number(atFirstPlayable)));
-        // mpv reads the length from the segments it has seen: within a frame of 180 s.
-        QVERIFY2(qAbs(player->duration() - 180.0) < 0.1, qPrintable(QString::number(player->duration())));
-        QVERIFY(player->currentPlaybackTime() >= 89.9);
+        QVERIFY2(qAbs(atFirstPlayable - 450) < 0.5, qPrintable(QString::number(atFirstPlayable)));
+        // mpv reads the length from the playlist: within a frame of 900 s.
+        QVERIFY2(qAbs(player->duration() - 900.0) < 0.5, qPrintable(QString::number(player->duration())));
+        QVERIFY(bed.waitFor([&] { return player->currentPlaybackTime() >= 450.5; }));
+        QVERIFY(player->currentPlaybackTime() < 460);
         QCOMPARE(MYRPlayerControlsViewController::sharedInstance()->isAlreadyPlaying(), true);
-        QVERIFY(!bed.requestsTo(QStringLiteral("/media/demo/stream.m3u8")).isEmpty());
+        QVERIFY(!bed.requestsTo(QStringLiteral("/media/demo/900s/stream.m3u8")).isEmpty());
+        QVERIFY(!bed.requestsTo(QStringLiteral("/media/demo/900s/loop2/segment015.ts")).isEmpty());
     }
 
     // Played to its end the media pauses at its duration, then finishes with reason 0.

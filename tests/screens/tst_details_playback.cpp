@@ -127,8 +127,8 @@ private slots:
         QVERIFY(bed.waitForPlaying());
         MYRMoviePlayerController *player = bed.player();
         QVERIFY(bed.waitFor([&] { return DetailsPlaybackBed::playbackOf(details)->session()->isRunning(); }));
-        player->setCurrentPlaybackTime(90);
-        QVERIFY(bed.waitFor([&] { return player->currentPlaybackTime() >= 90 && player->playbackState() == PlaybackStatePlaying; }));
+        player->setCurrentPlaybackTime(450);
+        QVERIFY(bed.waitFor([&] { return player->currentPlaybackTime() >= 450 && player->playbackState() == PlaybackStatePlaying; }));
 
         // A beacon while it plays: a short update with the position, and the
         // watch area below already follows the player.
@@ -157,7 +157,7 @@ private slots:
         const QJsonObject update = bed.analyticsUpdates().last();
         QVERIFY(DetailsPlaybackBed::isFull(update));
         QCOMPARE(update.value(QStringLiteral("lastPlayState")).toString(), QStringLiteral("Closed"));
-        QVERIFY(qAbs(update.value(QStringLiteral("position")).toInt() - 90) <= 2);
+        QVERIFY(qAbs(update.value(QStringLiteral("position")).toInt() - 450) <= 2);
         QCOMPARE(DetailsPlaybackBed::eventNames(update),
                  (QStringList{QStringLiteral("Opening"), QStringLiteral("Buffering"), QStringLiteral("Playing"),
                               QStringLiteral("Paused"), QStringLiteral("Playing"), QStringLiteral("Closed")}));

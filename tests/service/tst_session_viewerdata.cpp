@@ -12,6 +12,7 @@
 #include "tests/service/SessionTestBed.h"
 
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -157,10 +158,18 @@ private slots:
         QVERIFY(SessionTestBed::waitFor([&] { return done; }));
         if (stream) {
             QVERIFY(error.isNull());
-            // Previews (media id 200000 + nid) get the short test stream, features the demo stream.
-            const QString path = nid.startsWith(QLatin1Char('2')) ? QStringLiteral("/media/hls/stream.m3u8")
-                                                                  : QStringLiteral("/media/demo/stream.m3u8");
-            QCOMPARE(address, bed.service.url(path).toString());
+            // Previews (media id 200000 + nid) get the short test stream, features the
+            // demo stream as long as their runtime.
+            if (nid.startsWith(QLatin1Char('2'))) {
+                QCOMPARE(address, bed.service.url(QStringLiteral("/media/hls/stream.m3u8")).toString());
+            } else {
+                const QUrl url(address);
+                QCOMPARE(url.adjusted(QUrl::RemovePath), bed.service.url(QString()).adjusted(QUrl::RemovePath));
+                QVERIFY2(QRegularExpression(QStringLiteral("^/media/demo/[1-9][0-9]*s/stream\\.m3u8$"))
+                             .match(url.path())
+                             .hasMatch(),
+                         qPrintable(address));
+            }
         } else {
             QVERIFY(address.isNull());
             QCOMPARE(error.domain(), QStringLiteral("MYRAPIAccessor->getMediaURLForId"));
