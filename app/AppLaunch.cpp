@@ -5,9 +5,7 @@
 #include "platform/DeviceProfile.h"
 #include "platform/services/LaunchOptionKeys.h"
 #include "playback/MYRPlayerControlsViewController.h"
-#include "playback/MYRMpvVideoWidget.h"
 #include "playback/MYRPlayerWiring.h"
-#include "shell/MYRWindow.h"
 #include "screens/MYRScreensViews.h"
 #include "screens/details/MYRDetailsView.h"
 #include "service/MYRAPIAccessor.h"
@@ -58,7 +56,6 @@ AppLaunch::~AppLaunch()
     MYRDetailsPlaybackHandler::setShared(nullptr);
     MYRSplashViewController::setVideoPresenter(nullptr);
     MYRAppController::setFullScreenPlayerHost(nullptr);
-    MYRWindow::setBeforeFirstShow(nullptr);
     MYRDetailsNavigator::setShared(nullptr);
     MYRScreenNavigator::setShared(nullptr);
     MYRUserAccessor::resetSharedInstance();
@@ -104,8 +101,6 @@ std::optional<int> AppLaunch::launch()
     AppSplashReel::install();
     AppGuideDayPlayback::install(); // a guide day's video, into the main frame like a title's
     MYRPlayerControlsViewController::setTrackAnalytics(&MYRAppController::trackAnalytics);
-    // The window is ready for the video picture before it is first shown.
-    MYRWindow::setBeforeFirstShow(&MYRMpvVideoWidget::prepareWindow);
     // Casting and the in-player playlist strip report to both details slots.
     MYRPlayerWiring::install(
         [](const QString &event, bool secondScreen) {

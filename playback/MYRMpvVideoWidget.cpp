@@ -2,10 +2,10 @@
 
 #include "playback/MYRMpvBackend.h"
 
-#include <QGuiApplication>
 #include <QMetaObject>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QPointer>
 #include <QtDebug>
 
 #include <mpv/client.h>
@@ -21,24 +21,31 @@ void *procAddress(void *, const char *name)
 
 } // namespace
 
-void MYRMpvVideoWidget::prepareWindow(QWidget *window)
-{
-    if (!window || window->findChild<QOpenGLWidget *>(QStringLiteral("glCompositionPrimer")))
-        return;
-    // Platforms that show no GL windows (offscreen, minimal) show no video either.
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
-        return;
-    auto *primer = new QOpenGLWidget(window);
-    primer->setObjectName(QStringLiteral("glCompositionPrimer"));
-    primer->setGeometry(0, 0, 0, 0);
-    primer->hide();
-}
-
 MYRMpvVideoWidget::MYRMpvVideoWidget(MYRMpvBackend *backend, QWidget *parent)
     : QOpenGLWidget(parent), m_backend(backend)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+// The first GL widget shown in a window switches the window to GL
+// composition, for which Qt gives it a new native window. The new one is not
+// active (without a window manager nothing activates it), so the field the
+// viewer types in would lose the keys: the window is activated again. Making
+// every window ready for GL from its start would avoid the new native window
+// but cost the start-up a GL context (150-270 ms with software GL).
+void MYRMpvVideoWidget::showEvent(QShowEvent *event)
+{
+    QOpenGLWidget::showEvent(event);
+    const QPointer<QWidget> top = window();
+    if (!top || top == this)
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [top] {
+            if (top && top->isVisible() && !top->isActiveWindow())
+                top->activateWindow();
+        },
+        Qt::QueuedConnection);
 }
 
 MYRMpvVideoWidget::~MYRMpvVideoWidget()

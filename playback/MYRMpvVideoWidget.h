@@ -18,13 +18,6 @@ public:
     MYRMpvVideoWidget(MYRMpvBackend *backend, QWidget *parent = nullptr);
     ~MYRMpvVideoWidget() override;
 
-    // Makes `window` compose its widgets with OpenGL from its first showing,
-    // with a hidden GL widget of no size. Call it before the window is shown.
-    // Without it, the picture's GL widget joining a shown window makes Qt
-    // recreate the window's native window: it blinks, loses its keyboard
-    // focus and, without a window manager to give it back, stays unfocused.
-    static void prepareWindow(QWidget *window);
-
     // Frames are drawn only while shown; otherwise the widget is black.
     void setFramesShown(bool shown);
     bool framesShown() const { return m_framesShown; }
@@ -36,6 +29,7 @@ signals:
     void frameDrawn();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void initializeGL() override;
     void paintGL() override;
 

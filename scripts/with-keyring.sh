@@ -23,14 +23,29 @@ exec dbus-run-session -- bash -c '
     echo "gnome-keyring-daemon failed to start" >&2
     exit 1
   fi
-  # The daemon answers before it has made the login collection: wait for it.
-  for _ in $(seq 1 100); do
-    if dbus-send --session --print-reply --dest=org.freedesktop.secrets \
-        /org/freedesktop/secrets/collection/login org.freedesktop.DBus.Properties.Get \
-        string:org.freedesktop.Secret.Collection string:Locked >/dev/null 2>&1; then
+  # The daemon answers before it has made the login collection and named it
+  # the default one, where the secret store writes: wait for both (a busy
+  # machine can take seconds). Without them the daemon asks a prompter to
+  # create a new default keyring, whose window takes the keyboard focus.
+  service=/org/freedesktop/secrets
+  ready=""
+  for _ in $(seq 1 600); do
+    alias=$(dbus-send --session --print-reply --dest=org.freedesktop.secrets $service \
+        org.freedesktop.Secret.Service.ReadAlias string:default 2>/dev/null | grep -o "$service/collection/[a-z_0-9]*" || true)
+    if [ "$alias" = "$service/collection/login" ]; then
+      ready=yes
       break
+    fi
+    if dbus-send --session --print-reply --dest=org.freedesktop.secrets $service/collection/login \
+        org.freedesktop.DBus.Properties.Get string:org.freedesktop.Secret.Collection string:Locked >/dev/null 2>&1; then
+      dbus-send --session --print-reply --dest=org.freedesktop.secrets $service \
+        org.freedesktop.Secret.Service.SetAlias string:default objpath:$service/collection/login >/dev/null 2>&1 || true
     fi
     sleep 0.05
   done
+  if [ -z "$ready" ]; then
+    echo "the keyring has no default login collection after 30 s" >&2
+    exit 1
+  fi
   "$@"
 ' bash "$@"

@@ -4,18 +4,6 @@
 
 #include <QPalette>
 
-namespace {
-std::function<void(QWidget *)> &beforeFirstShow()
-{
-    static std::function<void(QWidget *)> prepare;
-    return prepare;
-}
-} // namespace
-
-void MYRWindow::setBeforeFirstShow(std::function<void(QWidget *window)> prepare)
-{
-    beforeFirstShow() = std::move(prepare);
-}
 
 MYRWindow::MYRWindow(QWidget *parent) : QWidget(parent)
 {
@@ -47,9 +35,6 @@ void MYRWindow::setRootViewController(MYRViewController *controller)
 
 void MYRWindow::makeKeyAndVisible()
 {
-    if (!m_shownOnce && beforeFirstShow())
-        beforeFirstShow()(this);
-    m_shownOnce = true;
     show();
     activateWindow();
 }

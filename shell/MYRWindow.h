@@ -5,8 +5,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
-
 // The single window of the application, sized to the device profile's screen
 // (landscape, 1024 x 768 points on the desktop) with a black background. It
 // shows the view of its root view controller over its whole area, below
@@ -27,15 +25,10 @@ public:
     // Shows the window and gives it the keyboard focus.
     void makeKeyAndVisible();
 
-    // Called with each window just before it is first shown (the application
-    // prepares it for the video picture there); empty: nothing.
-    static void setBeforeFirstShow(std::function<void(QWidget *window)> prepare);
-
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     QPointer<MYRViewController> m_rootViewController;
     QPointer<QWidget> m_rootView;
-    bool m_shownOnce = false;
 };

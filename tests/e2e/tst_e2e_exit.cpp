@@ -96,7 +96,10 @@ class TestExit : public QObject
     // The app ended by itself with status 0 and printed no Qt warning.
     void checkCleanEnd()
     {
-        QVERIFY(m_app.waitForFinished(15000));
+        const bool finished = m_app.waitForFinished(15000);
+        if (!finished)
+            qInfo().noquote() << "the application's messages:\n" + QString::fromUtf8(m_app.readAllStandardError());
+        QVERIFY(finished);
         const QByteArray errors = m_app.readAllStandardError();
         QCOMPARE(m_app.exitStatus(), QProcess::NormalExit);
         QCOMPARE(m_app.exitCode(), 0);

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
 #include <QSet>
 #include <QtTest>
 
@@ -32,31 +33,30 @@ private slots:
     }
     void cleanup() { bed.tearDown(); }
 
-    // The picture's GL widget joins a shown window: a window prepared before
-    // its first showing keeps its native window (and so its place and its
-    // keyboard focus); an unprepared one is recreated by Qt.
-    void preparedWindowKeepsItsNativeWindow_data()
+    // The picture's GL widget joining a shown window makes Qt give the window
+    // a new native window (GL composition); the window takes the keyboard
+    // focus back, so the field the viewer was typing in keeps it.
+    void windowKeepsTheFocusWhenThePictureJoins()
     {
-        QTest::addColumn<bool>("prepared");
-        QTest::newRow("prepared") << true;
-        QTest::newRow("not prepared") << false;
-    }
-    void preparedWindowKeepsItsNativeWindow()
-    {
-        QFETCH(bool, prepared);
         QWidget window;
-        window.resize(320, 240);
-        if (prepared)
-            MYRMpvVideoWidget::prepareWindow(&window);
+        window.resize(640, 480);
+        auto *field = new QLineEdit(&window);
+        field->setGeometry(10, 10, 200, 30);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
         const WId before = window.winId();
         QWidget *picture = MYRMoviePlayerController::sharedPlayer()->view();
         picture->setParent(&window);
-        picture->setGeometry(window.rect());
+        picture->setGeometry(300, 300, 320, 180);
         picture->show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(window.winId() == before, prepared);
+        QTRY_VERIFY(window.winId() != before); // Qt's new native window: what the window must survive
+        QTRY_VERIFY(window.isActiveWindow());
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClicks(field, QStringLiteral("demo"));
+        QCOMPARE(field->text(), QStringLiteral("demo"));
         picture->setParent(nullptr);
     }
 

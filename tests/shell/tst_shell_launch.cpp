@@ -9,7 +9,6 @@
 #include "service/MYRAPIAccessor.h"
 #include "shell/MYRAppController.h"
 #include "shell/MYRAppDelegate.h"
-#include "shell/MYRWindow.h"
 #include "tests/shell/ShellTestBed.h"
 
 #include <QtTest>
@@ -82,21 +81,6 @@ private slots:
         crashReporter.reset();
         deepLinks.reset();
         bed.tearDown();
-    }
-
-    // The application's preparation of the window runs once, before the
-    // window is first shown (afterwards it would come too late).
-    void windowPreparedOnceBeforeItsFirstShowing()
-    {
-        QList<bool> visibleAtPreparation;
-        MYRWindow::setBeforeFirstShow([&](QWidget *window) { visibleAtPreparation.append(window->isVisible()); });
-        MYRWindow window;
-        window.makeKeyAndVisible();
-        window.hide();
-        window.makeKeyAndVisible();
-        MYRWindow::setBeforeFirstShow(nullptr);
-        QCOMPARE(visibleAtPreparation, QList<bool>{false});
-        QVERIFY(window.isVisible());
     }
 
     void launchInItsFixedOrder()
