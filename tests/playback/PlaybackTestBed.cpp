@@ -66,14 +66,7 @@ void PlaybackTestBed::tearDown()
 
 bool PlaybackTestBed::signIn()
 {
-    bool done = false;
-    bool signedIn = false;
-    MYRUserAccessor::sharedInstance()->loginWithUsername(
-        QStringLiteral("demo"), QStringLiteral("demo1234"), [&](bool success, const std::optional<QStringList> &) {
-            done = true;
-            signedIn = success;
-        });
-    return waitFor([&] { return done; }) && signedIn;
+    return signInDemoViewer();
 }
 
 MYRFakeMediaBackend *PlaybackTestBed::fake()

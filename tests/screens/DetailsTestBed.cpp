@@ -23,14 +23,7 @@ void DetailsTestBed::tearDown()
 
 bool DetailsTestBed::signIn()
 {
-    bool done = false;
-    bool signedIn = false;
-    MYRUserAccessor::sharedInstance()->loginWithUsername(
-        QStringLiteral("demo"), QStringLiteral("demo1234"), [&](bool success, const std::optional<QStringList> &) {
-            done = true;
-            signedIn = success;
-        });
-    return waitFor([&] { return done; }) && signedIn;
+    return signInDemoViewer();
 }
 
 MYRDetailsView *DetailsTestBed::openDetails(const QString &nid, const QString &title)

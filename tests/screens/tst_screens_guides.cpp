@@ -95,15 +95,7 @@ private:
 
     bool signIn()
     {
-        bool done = false;
-        bool ok = false;
-        MYRUserAccessor::sharedInstance()->loginWithUsername(
-            QStringLiteral("demo"), QStringLiteral("demo1234"),
-            [&](bool success, const std::optional<QStringList> &) {
-                done = true;
-                ok = success;
-            });
-        return ScreensTestBed::waitFor([&] { return done; }) && ok;
+        return ScreensTestBed::signInDemoViewer();
     }
 
     // Joins `nid` at the service and reloads the session's guides.

@@ -37,14 +37,7 @@ class TestScreensPlaylist : public QObject
 
     bool signIn()
     {
-        bool done = false;
-        bool ok = false;
-        MYRUserAccessor::sharedInstance()->loginWithUsername(
-            QStringLiteral("demo"), QStringLiteral("demo1234"), [&](bool success, const std::optional<QStringList> &) {
-                done = true;
-                ok = success;
-            });
-        return ScreensTestBed::waitFor([&] { return done; }) && ok;
+        return ScreensTestBed::signInDemoViewer();
     }
 
     // The demo account's playlist becomes exactly `nids` (newest first). One

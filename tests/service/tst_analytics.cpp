@@ -56,15 +56,7 @@ class TestAnalytics : public QObject
 
     bool signIn()
     {
-        bool done = false;
-        bool signedIn = false;
-        MYRUserAccessor::sharedInstance()->loginWithUsername(
-            QStringLiteral("demo"), QStringLiteral("demo1234"),
-            [&](bool success, const std::optional<QStringList> &) {
-                done = true;
-                signedIn = success;
-            });
-        return SessionTestBed::waitFor([&] { return done; }) && signedIn && bed.service.clearLog();
+        return SessionTestBed::signInDemoViewer() && bed.service.clearLog();
     }
 
     std::shared_ptr<MYRAnalytics> start(ObjectOutcome &outcome)

@@ -128,3 +128,15 @@ bool ClientTestBed::waitFor(const std::function<bool()> &condition, int timeoutM
 {
     return QTest::qWaitFor(condition, timeoutMs);
 }
+
+bool ClientTestBed::signInDemoViewer()
+{
+    bool done = false;
+    bool signedIn = false;
+    MYRUserAccessor::sharedInstance()->loginWithUsername(
+        QStringLiteral("demo"), QStringLiteral("demo1234"), [&](bool success, const std::optional<QStringList> &) {
+            done = true;
+            signedIn = success;
+        });
+    return waitFor([&] { return done; }) && signedIn;
+}

@@ -61,6 +61,9 @@ public:
 
     // Waits (serving the event loop) until `condition` holds; false after `timeoutMs`.
     static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000);
+    // Signs the stand-in's demo account in through the session and waits for
+    // the answer; true when it succeeded.
+    static bool signInDemoViewer();
 
     DevService service;
     orvio::RecordingServices services;
