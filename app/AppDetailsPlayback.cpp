@@ -288,9 +288,7 @@ void AppDetailsPlayback::onPlayerNotification()
         updateDetailViewLabels();
         if (m_details)
             m_details->playbackEnded();
-        bar->stopTimer();
-        bar->hideControls();
-        removeControls();
+        AppPlayerSteps::takeDownControls();
         finishPlayer();
         m_session->updateFullAnalytics();
         m_session->stopAnalyticsTimers();
@@ -326,10 +324,7 @@ void AppDetailsPlayback::didExitFullScreen()
 {
     if (m_details)
         m_details->playbackEnded();
-    MYRPlayerControlsViewController *bar = controls();
-    bar->stopTimer();
-    bar->hideControls();
-    removeControls();
+    AppPlayerSteps::takeDownControls();
     m_session->updateFullAnalytics();
     m_session->stopAnalyticsTimers();
     finishPlayer();
@@ -355,10 +350,7 @@ void AppDetailsPlayback::didFinishNotification(const orvio::Notification &)
     m_tidyCall = orvio::MainQueue::after(kFinishTidyDelay, [self, player] {
         if (!self)
             return;
-        MYRPlayerControlsViewController *bar = controls();
-        bar->stopTimer();
-        bar->hideControls();
-        self->removeControls();
+        AppPlayerSteps::takeDownControls();
         if (player)
             player->setFullscreen(false, true);
         if (self->m_details) {

@@ -143,9 +143,7 @@ void AppGuideDayPlayback::onPlayerNotification()
     case PlaybackStateStopped:
         if (bar->userClosed())
             bar->setUserClosed(false);
-        bar->stopTimer();
-        bar->hideControls();
-        removeControls();
+        AppPlayerSteps::takeDownControls();
         finishPlayer();
         break;
     case PlaybackStatePlaying:
@@ -170,10 +168,7 @@ void AppGuideDayPlayback::onPlayerNotification()
 
 void AppGuideDayPlayback::didExitFullScreen()
 {
-    MYRPlayerControlsViewController *bar = controls();
-    bar->stopTimer();
-    bar->hideControls();
-    removeControls();
+    AppPlayerSteps::takeDownControls();
     finishPlayer();
 }
 
@@ -193,10 +188,7 @@ void AppGuideDayPlayback::didFinishNotification(const orvio::Notification &notif
     m_tidyCall = orvio::MainQueue::after(kFinishTidyDelay, [self, player, failed] {
         if (!self)
             return;
-        MYRPlayerControlsViewController *bar = controls();
-        bar->stopTimer();
-        bar->hideControls();
-        self->removeControls();
+        AppPlayerSteps::takeDownControls();
         if (player)
             player->setFullscreen(false, true);
         self->finishPlayer();

@@ -56,6 +56,15 @@ inline void removeControls()
     }
 }
 
+// The controls' end with a playback: their progress timer stops, the bars
+// hide and the controls leave the window.
+inline void takeDownControls()
+{
+    controls()->stopTimer();
+    controls()->hideControls();
+    removeControls();
+}
+
 // The player paused: when it is paused at the end of its media, the next
 // start begins at 0, the controls go and the player leaves full screen. The
 // controls' progress timer stops in every case.

@@ -1,5 +1,6 @@
 #include "app/AppSplashReel.h"
 
+#include "app/AppPlayerSteps.h"
 #include "playback/MYRMoviePlayerController.h"
 #include "playback/MYRPlayerControlsViewController.h"
 #include "platform/NotificationCenter.h"
@@ -100,13 +101,7 @@ bool AppSplashReel::follows(const void *sender) const
 void AppSplashReel::dismiss()
 {
     m_presented = false;
-    MYRPlayerControlsViewController *controls = MYRPlayerControlsViewController::sharedInstance();
-    controls->stopTimer();
-    controls->hideControls();
-    if (QWidget *bars = controls->view()) {
-        bars->hide();
-        bars->setParent(nullptr);
-    }
+    AppPlayerSteps::takeDownControls();
     if (m_player) {
         m_player->stop();
         m_player->setFullscreen(false, true);
