@@ -25,18 +25,11 @@ int main(int argc, char *argv[])
     if (!options.caFile.isEmpty() && !orvio::TlsTrust::addCaCertificatesFromFile(options.caFile))
         return 2;
 
-    // The window closed during the start-up (the secret store's first read
-    // runs an event loop of its own) asks quit() there, where it does nothing.
-    bool windowClosedEarly = false;
-    QObject::connect(&application, &QGuiApplication::lastWindowClosed, &application,
-                     [&windowClosedEarly] { windowClosedEarly = true; });
-
     // The screens go before the window and the application object when `launch` goes.
     orvio::AppLaunch launch(options);
     if (const std::optional<int> status = launch.launch())
         return *status;
-    // A signal or a window close seen in an earlier event loop, where quit() does nothing.
-    if (quitSignals.received() || windowClosedEarly)
-        orvio::QuitSignals::requestQuit();
+    if (quitSignals.received())
+        orvio::QuitSignals::requestQuit(); // read in an earlier event loop, where quit() does nothing
     return application.exec();
 }

@@ -96,7 +96,7 @@ class TestExit : public QObject
     // The app ended by itself with status 0 and printed no Qt warning.
     void checkCleanEnd()
     {
-        const bool finished = m_app.waitForFinished(15000);
+        const bool finished = m_app.state() == QProcess::NotRunning || m_app.waitForFinished(15000);
         if (!finished)
             qInfo().noquote() << "the application's messages:\n" + QString::fromUtf8(m_app.readAllStandardError());
         QVERIFY(finished);
@@ -133,6 +133,14 @@ private slots:
         const xcb_window_t window = shownWindowOf(m_app.processId());
         QVERIFY(window != 0);
         QVERIFY(requestWindowClose(window));
+        if (!m_app.waitForFinished(15000)) {
+            QProcess search;
+            search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--pid"),
+                                                     QString::number(m_app.processId())});
+            search.waitForFinished(5000);
+            qInfo().noquote() << "closed window" << window << "; the process's windows:"
+                              << search.readAllStandardOutput().simplified();
+        }
         checkCleanEnd();
     }
 
