@@ -142,6 +142,7 @@ private slots:
         const QRect area = rectInWindow(button);
         QVERIFY(window->rect().contains(area));
         double ratio = drawnContrast(shot, area);
+        qInfo("Chromecast button, not casting: contrast %.1f:1", ratio);
         QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("not casting: %1").arg(ratio)));
 
         QVERIFY(cast.castTo(0));
@@ -149,6 +150,7 @@ private slots:
         shot = grab();
         save(shot, "casting-button-casting.png");
         ratio = drawnContrast(shot, rectInWindow(button));
+        qInfo("Chromecast button, casting: contrast %.1f:1", ratio);
         QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("casting: %1").arg(ratio)));
     }
 
@@ -196,6 +198,7 @@ private slots:
         const auto *title = sheet->findChild<QLabel *>(QStringLiteral("sheetTitle"));
         QVERIFY(title);
         const double titleRatio = drawnContrast(shot, rectInWindow(title));
+        qInfo("Sheet title: contrast %.1f:1", titleRatio);
         QVERIFY2(titleRatio >= 3.0, qPrintable(QStringLiteral("title: %1").arg(titleRatio)));
         for (int i = 0; i < sheet->buttonTitles().size(); ++i) {
             const double ratio = drawnContrast(shot, rectInWindow(sheet->buttonAtIndex(i)));
