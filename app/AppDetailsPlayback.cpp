@@ -117,12 +117,12 @@ AppDetailsPlayback::AppDetailsPlayback(MYRDetailsView *details, const AppDetails
             m_details->hidePlaybackIndicators();
     };
     playbackHooks.startAnalytics = [this](const QString &titleNid, const QString &mediaNid, bool preview) {
-        // The previous session ends (its events with it); a full title's
-        // playback opens its new list with "Opening".
+        // The previous session ends (its events with it); the new one is
+        // asked for, then a full title's playback opens its list with "Opening".
         m_session->stopAnalyticsTimers();
+        m_session->requestSession(titleNid, mediaNid, m_playback->videoPlayingDuration());
         if (!preview)
             m_session->logAnalyticsEvent(QString::fromLatin1(MYRViewingAnalyticsSession::kOpening));
-        m_session->requestSession(titleNid, mediaNid, m_playback->videoPlayingDuration());
     };
     playbackHooks.logAnalyticsEvent = [this](const QString &event) { m_session->logAnalyticsEvent(event); };
     m_playback->setHooks(std::move(playbackHooks));
@@ -206,16 +206,17 @@ void AppDetailsPlayback::loadAnalytics()
     m_details->setIsPreview(false);
     // The playback running now is the one this screen was shown for.
     followCurrentPlayer();
-    // The session's events are logged at once; the service's grant, when it
-    // comes, starts the timers (a grant after the playback ended is dropped).
+    // The session is asked for, then its events are logged at once; the
+    // service's grant, when it comes, starts the timers (a grant after the
+    // playback ended is dropped).
     m_session->stopAnalyticsTimers();
+    m_session->requestSession(title->nid(), feature ? feature->nid() : QString(),
+                              wholeSeconds(feature ? feature->duration() : QString()));
     const bool casting = controls()->isCasting();
     m_session->logAnalyticsEvent(QString::fromLatin1(MYRViewingAnalyticsSession::kOpening), casting);
     m_session->logAnalyticsEvent(QString::fromLatin1(MYRViewingAnalyticsSession::kBuffering), casting);
     if (casting)
         m_session->logAnalyticsEvent(QString::fromLatin1(MYRViewingAnalyticsSession::kPlaying), true);
-    m_session->requestSession(title->nid(), feature ? feature->nid() : QString(),
-                              wholeSeconds(feature ? feature->duration() : QString()));
 }
 
 void AppDetailsPlayback::detailsClosed()

@@ -2,9 +2,16 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr QChar kFirstStrongIsolate(0x2068);
+constexpr QChar kPopDirectionalIsolate(0x2069);
+// Space between the sheet and the edges of its host.
+constexpr int kEdgeMargin = 8;
 
 // A button's text is read for "&" shortcuts: doubling it shows the name as it is.
 QString plainButtonText(QString text)
@@ -12,7 +19,48 @@ QString plainButtonText(QString text)
     return text.replace(QLatin1Char('&'), QLatin1String("&&"));
 }
 
+// The embedding (LRE, RLE, PDF, LRO, RLO) and isolate (LRI, RLI, FSI, PDI) controls.
+bool isBidiControl(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
+// The name's own text: line breaks and other controls become spaces, bidi controls go.
+QString cleanName(const QString &name)
+{
+    QString clean;
+    clean.reserve(name.size());
+    for (const QChar c : name) {
+        if (isBidiControl(c))
+            continue;
+        const bool control = c.category() == QChar::Other_Control || c == QChar::LineSeparator
+                             || c == QChar::ParagraphSeparator;
+        clean.append(control ? QChar(u' ') : c);
+    }
+    return clean.simplified();
+}
+
+// What a button's frame and padding take around its text.
+int buttonPadding(const QPushButton *button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    constexpr int probe = 1000;
+    return button->style()->sizeFromContents(QStyle::CT_PushButton, &option, QSize(probe, 10), button).width() - probe;
+}
+
+QString isolated(const QString &text)
+{
+    return kFirstStrongIsolate + text + kPopDirectionalIsolate;
+}
+
 } // namespace
+
+QString MYRCastDeviceSheet::displayedName(const QString &name)
+{
+    return isolated(cleanName(name));
+}
 
 MYRCastDeviceSheet::MYRCastDeviceSheet(const QString &title, const QString &cancelTitle,
                                        const QStringList &deviceTitles, const QString &destructiveTitle,
@@ -33,6 +81,13 @@ MYRCastDeviceSheet::MYRCastDeviceSheet(const QString &title, const QString &canc
     titleLabel->setTextFormat(Qt::PlainText);
     titleLabel->setText(title);
     titleLabel->setAlignment(Qt::AlignCenter);
+    // Light on the dark sheet, whatever the palette of the view it lies on.
+    QPalette titlePalette = titleLabel->palette();
+    titlePalette.setColor(QPalette::WindowText, Qt::white);
+    titleLabel->setPalette(titlePalette);
+    QFont titleFont = titleLabel->font();
+    titleFont.setBold(true);
+    titleLabel->setFont(titleFont);
     layout->addWidget(titleLabel);
 
     QStringList titles{cancelTitle};
@@ -43,8 +98,11 @@ MYRCastDeviceSheet::MYRCastDeviceSheet(const QString &title, const QString &canc
     }
     m_titles = titles;
     for (int i = 0; i < titles.size(); ++i) {
-        auto *button = new QPushButton(plainButtonText(titles[i]), this);
+        const bool device = i > 0 && i != m_destructiveIndex;
+        auto *button = new QPushButton(plainButtonText(device ? displayedName(titles[i]) : titles[i]), this);
         button->setObjectName(QStringLiteral("sheetButton%1").arg(i));
+        // The sheet's width decides the buttons' (a long name is elided), not the other way round.
+        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         if (i == m_destructiveIndex) {
             QPalette red = button->palette();
             red.setColor(QPalette::ButtonText, QColor(230, 60, 60));
@@ -70,11 +128,39 @@ QPushButton *MYRCastDeviceSheet::buttonAtIndex(int index) const
     return index >= 0 && index < m_buttons.size() ? m_buttons[index] : nullptr;
 }
 
+bool MYRCastDeviceSheet::isDeviceButton(int index) const
+{
+    return index > 0 && index < m_buttons.size() && index != m_destructiveIndex;
+}
+
+void MYRCastDeviceSheet::fitDeviceNames()
+{
+    const QMargins margins = layout()->contentsMargins();
+    for (int i = 1; i < m_buttons.size(); ++i) {
+        if (!isDeviceButton(i))
+            continue;
+        QPushButton *button = m_buttons[i];
+        const int room = width() - margins.left() - margins.right() - buttonPadding(button);
+        const QString name = button->fontMetrics().elidedText(cleanName(m_titles[i]), Qt::ElideMiddle, room);
+        button->setText(plainButtonText(isolated(name)));
+    }
+}
+
 void MYRCastDeviceSheet::showFrom(const QRect &anchor)
 {
-    adjustSize();
+    // As wide as the longest name wants, within the bounds.
+    const QMargins margins = layout()->contentsMargins();
+    int wanted = sizeHint().width();
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        const QString text = isDeviceButton(i) ? cleanName(m_titles[i]) : m_titles[i];
+        wanted = std::max(wanted, m_buttons[i]->fontMetrics().horizontalAdvance(text) + buttonPadding(m_buttons[i])
+                                      + margins.left() + margins.right());
+    }
     QWidget *host = parentWidget();
-    const int width = std::max(240, sizeHint().width());
+    const int widest = host ? std::max(kMinWidth, host->width() - 2 * kEdgeMargin) : kMaxWidth;
+    const int width = std::clamp(wanted, kMinWidth, std::min(kMaxWidth, widest));
+    resize(width, sizeHint().height());
+    fitDeviceNames();
     const int height = sizeHint().height();
     int x = anchor.center().x() - width / 2;
     int y = anchor.top() - height;

@@ -12,8 +12,13 @@ class QPushButton;
 // buttons from 1, then the destructive one. It never blocks: a choice is
 // reported by `clicked` and the sheet closes itself.
 //
-// Device names come from the network and are shown as plain text: a "&" is
-// shown as such (never a keyboard shortcut) and markup is never interpreted.
+// Device names come from the network (discovery) and are untrusted text,
+// shown as plain text: a "&" is shown as such (never a keyboard shortcut),
+// markup is never interpreted, control characters become spaces, bidi
+// embedding, override and isolate controls are dropped and each name is
+// isolated (U+2068 ... U+2069), so no name runs the rest of its line
+// backwards. The sheet is at most kMaxWidth wide (and never wider than its
+// host); a longer name is elided in its middle.
 class MYRCastDeviceSheet : public QWidget
 {
     Q_OBJECT
@@ -22,8 +27,14 @@ public:
     MYRCastDeviceSheet(const QString &title, const QString &cancelTitle, const QStringList &deviceTitles,
                        const QString &destructiveTitle, QWidget *parent);
 
-    // The titles of the buttons, by their index, as the viewer reads them.
+    static constexpr int kMinWidth = 240;
+    static constexpr int kMaxWidth = 360;
+
+    // The titles of the buttons, by their index, as they were given.
     QStringList buttonTitles() const;
+    // A device name as a button shows it (before eliding): controls
+    // removed, isolated from what surrounds it.
+    static QString displayedName(const QString &name);
     int destructiveButtonIndex() const { return m_destructiveIndex; }
     int cancelButtonIndex() const { return 0; }
     QPushButton *buttonAtIndex(int index) const;
@@ -37,6 +48,10 @@ signals:
     void clicked(int index);
 
 private:
+    bool isDeviceButton(int index) const;
+    // The names fitted to the buttons' width.
+    void fitDeviceNames();
+
     QList<QPushButton *> m_buttons;
     QStringList m_titles;
     int m_destructiveIndex = -1;

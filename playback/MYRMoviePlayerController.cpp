@@ -155,7 +155,7 @@ void MYRMoviePlayerController::setContentURL(const QUrl &url)
     m_contentURL = url;
     ++m_playbackNumber;
     m_loaded = m_started = m_seeking = m_atEnd = false;
-    m_startTime = -1;
+    m_startTime = m_heldTime = -1;
     m_lastDuration = 0;
     m_loadState = LoadStateUnknown;
     // A new media is not playing yet; no "stopped" is reported for the switch.
@@ -205,6 +205,7 @@ void MYRMoviePlayerController::play()
     }
     if (!m_started)
         return; // playback begins once the start position is settled
+    commitHeldPlaybackTime();
     if (m_atEnd) {
         // Played again after its end: the media opens anew from its start
         // (a seek at mpv's kept-open end does not leave the end reliably).
@@ -233,6 +234,7 @@ void MYRMoviePlayerController::stop()
     // What the player tells after the stop: where it stopped, of how long.
     m_lastDuration = duration();
     m_startTime = currentPlaybackTime();
+    m_heldTime = -1;
     m_backend->stop();
     m_opened = m_loaded = m_started = m_seeking = m_atEnd = false;
     m_loadState = LoadStateUnknown;
@@ -246,6 +248,8 @@ double MYRMoviePlayerController::currentPlaybackTime() const
         return duration();
     if (m_startTime >= 0 || !m_opened)
         return m_startTime >= 0 ? m_startTime : m_initialPlaybackTime;
+    if (m_heldTime >= 0)
+        return m_heldTime;
     return m_loaded ? m_backend->position() : m_openStart;
 }
 
@@ -254,6 +258,7 @@ void MYRMoviePlayerController::setCurrentPlaybackTime(double seconds)
     if (!std::isfinite(seconds))
         return;
     seconds = std::max(0.0, seconds);
+    m_heldTime = -1;
     if (!m_opened || !m_loaded) {
         // Not open yet: where it opens (or, once open, where it goes first).
         m_startTime = seconds;
@@ -264,6 +269,26 @@ void MYRMoviePlayerController::setCurrentPlaybackTime(double seconds)
     m_atEnd = false;
     m_seeking = true;
     m_backend->seek(seconds);
+}
+
+void MYRMoviePlayerController::holdPlaybackTime(double seconds)
+{
+    if (!m_started || m_atEnd) {
+        setCurrentPlaybackTime(seconds);
+        return;
+    }
+    if (std::isfinite(seconds))
+        m_heldTime = std::max(0.0, seconds);
+}
+
+void MYRMoviePlayerController::commitHeldPlaybackTime()
+{
+    if (m_heldTime < 0)
+        return;
+    const double seconds = m_heldTime;
+    m_heldTime = -1;
+    if (m_opened && std::abs(seconds - m_backend->position()) >= kSamePosition)
+        setCurrentPlaybackTime(seconds);
 }
 
 double MYRMoviePlayerController::duration() const
@@ -316,6 +341,7 @@ void MYRMoviePlayerController::onPausedChanged(bool paused)
 void MYRMoviePlayerController::onReachedEnd()
 {
     m_atEnd = true;
+    m_heldTime = -1;
     m_wantPlay = false;
     // Paused at time = duration, reported even when it was paused already.
     m_playbackState = PlaybackStatePaused;
@@ -328,6 +354,7 @@ void MYRMoviePlayerController::onFailed(const QString &message)
     m_wantPlay = false;
     m_lastDuration = m_backend->duration();
     m_opened = m_started = false;
+    m_heldTime = -1;
     m_playbackState = PlaybackStateStopped;
     postFinish(FinishReasonPlaybackError, message.isEmpty() ? QStringLiteral("playback failed") : message);
 }

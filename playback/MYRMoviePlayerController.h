@@ -72,6 +72,13 @@ public:
 
     double currentPlaybackTime() const;
     void setCurrentPlaybackTime(double seconds);
+    // The position of a paused media that another device plays (casting):
+    // currentPlaybackTime() reports it at once, but the engine goes there
+    // only when the picture is wanted again, at play() or
+    // commitHeldPlaybackTime(), so following the other device costs no
+    // decoding. Before the media has started it is setCurrentPlaybackTime().
+    void holdPlaybackTime(double seconds);
+    void commitHeldPlaybackTime();
     double initialPlaybackTime() const { return m_initialPlaybackTime; }
     void setInitialPlaybackTime(double seconds) { m_initialPlaybackTime = seconds; }
     double duration() const;
@@ -130,6 +137,7 @@ private:
     bool m_wantPlay = false;
     double m_initialPlaybackTime = 0;
     double m_startTime = -1;    // set with setCurrentPlaybackTime() before the media opened
+    double m_heldTime = -1;     // set with holdPlaybackTime(), the engine not there yet
     double m_openStart = 0;     // where the open media was asked to start
     double m_lastDuration = 0;  // the length of the media last stopped
     int m_loadState = MYRMoviePlayer::LoadStateUnknown;

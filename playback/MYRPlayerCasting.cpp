@@ -16,6 +16,8 @@
 #include <QLayout>
 #include <QPushButton>
 
+#include <cmath>
+
 namespace {
 
 constexpr const char *kAlertTitle = "Chromecast";
@@ -29,6 +31,12 @@ MYRCastingHooks &castingHooks()
 {
     static MYRCastingHooks hooks;
     return hooks;
+}
+
+double &connectTimeLimit()
+{
+    static double seconds = MYRPlayerCasting::kDefaultConnectTimeLimitSeconds;
+    return seconds;
 }
 
 MYRMoviePlayerController *player()
@@ -50,6 +58,11 @@ void MYRPlayerCasting::setHooks(MYRCastingHooks hooks)
     castingHooks() = std::move(hooks);
 }
 
+void MYRPlayerCasting::setConnectTimeLimit(double seconds)
+{
+    connectTimeLimit() = seconds;
+}
+
 MYRPlayerCasting::MYRPlayerCasting(MYRPlayerControlsViewController *controls)
     : QObject(controls), m_controls(controls), m_deviceScanner(new CastDeviceScanner(this))
 {
@@ -61,6 +74,7 @@ MYRPlayerCasting::MYRPlayerCasting(MYRPlayerControlsViewController *controls)
 MYRPlayerCasting::~MYRPlayerCasting()
 {
     m_startTimerCall.cancel();
+    m_connectTimeLimitCall.cancel();
 }
 
 void MYRPlayerCasting::alert(const QString &message)
@@ -163,8 +177,11 @@ void MYRPlayerCasting::actionSheetClickedButtonAtIndex(int index)
         if (position >= 0)
             player()->setCurrentPlaybackTime(position);
         endChromecast();
-        if (state != CastMediaStatus::Paused)
+        if (state != CastMediaStatus::Paused) {
             player()->play();
+            m_controls->showPlayState();
+            m_controls->startTimer();
+        }
         return;
     }
     if (index == destructiveIndex)
@@ -208,7 +225,22 @@ void MYRPlayerCasting::chromecastConnectToDevice(const CastDevice &device)
             [](const QString &text) { qInfo().noquote() << text; });
     m_controls->chromecastButton()->hide();
     m_controls->chromecastActivityIndicatorView()->show();
+    // A device that takes the connection and never answers (no TLS, no
+    // launch) must not leave the viewer waiting with no button.
+    m_connectTimeLimitCall.cancel();
+    m_connectTimeLimitCall = orvio::MainQueue::after(connectTimeLimit(), [this] { connectTimeLimitReached(); });
     m_deviceManager->connectToDevice();
+}
+
+void MYRPlayerCasting::connectTimeLimitReached()
+{
+    if (!m_deviceManager)
+        return;
+    const CastError error{CastError::Timeout, QStringLiteral("The device did not answer in time.")};
+    if (!m_deviceManager->isConnected())
+        didFailToConnect(error);
+    else
+        didFailToConnectToApplication(error);
 }
 
 void MYRPlayerCasting::didConnect()
@@ -223,12 +255,17 @@ void MYRPlayerCasting::didConnect()
 
 void MYRPlayerCasting::didConnectToCastApplication(const QString &sessionId)
 {
+    const bool rejoined = m_isReconnecting;
     report(QStringLiteral("SwitchScreen"), true);
     m_lastPlayerState = -1;
     m_controls->chromecastButton()->setChecked(true);
     m_controls->chromecastButton()->show();
     m_controls->chromecastActivityIndicatorView()->hide();
-    m_controls->chromecastBackgroundImageView()->show();
+    // The background covers the area as it is now (it had no width when the bars were laid out).
+    QWidget *background = m_controls->chromecastBackgroundImageView();
+    background->setGeometry(m_controls->chromecastAreaView()->rect());
+    background->lower();
+    background->show();
     m_controls->slider()->show();
     m_isReconnecting = false;
     player()->pause();
@@ -246,8 +283,19 @@ void MYRPlayerCasting::didConnectToCastApplication(const QString &sessionId)
             m_mediaControlChannel = channel;
     });
     m_deviceManager->addChannel(channel);
-    channel->requestStatus();
-    sendToChromecast();
+    const int statusRequestId = channel->requestStatus();
+    if (rejoined && statusRequestId != 0) {
+        // The receiver may be playing this title already: its answer tells
+        // where, and the media goes out then (the connection's time limit
+        // runs on until it does).
+        m_rejoinStatusRequestId = statusRequestId;
+        connect(channel, &CastMediaChannel::didReceiveStatusReply, this, [this](int requestId) {
+            if (m_rejoinStatusRequestId != 0 && requestId == m_rejoinStatusRequestId)
+                didReceiveRejoinStatus();
+        });
+    } else {
+        sendToChromecast();
+    }
 
     auto &defaults = orvio::UserDefaults::standard();
     defaults.setValue(QString::fromLatin1(kLastSessionIdKey), sessionId);
@@ -287,11 +335,53 @@ CastMediaInformation MYRPlayerCasting::mediaInformation(const std::shared_ptr<MY
     return media;
 }
 
+double MYRPlayerCasting::mediaDuration() const
+{
+    if (player()->duration() > 0)
+        return player()->duration();
+    // The player has not opened its media yet (a playback starting, a title
+    // picked in the strip): the receiver's length of the same media, else the title's.
+    if (m_mediaControlChannel && m_mediaControlChannel->mediaStatus()) {
+        const CastMediaStatus &status = *m_mediaControlChannel->mediaStatus();
+        if (status.streamDuration > 0 && status.contentID == player()->contentURL().toString(QUrl::FullyEncoded))
+            return status.streamDuration;
+    }
+    const std::shared_ptr<MYRNode> title = m_controls->node();
+    QString text;
+    if (title && m_controls->isPreview() && title->preview())
+        text = title->preview()->duration();
+    else if (title && !m_controls->isPreview() && title->feature())
+        text = title->feature()->duration();
+    bool ok = false;
+    const double seconds = text.toDouble(&ok);
+    return ok && std::isfinite(seconds) && seconds > 0 ? seconds : 0;
+}
+
+void MYRPlayerCasting::didReceiveRejoinStatus()
+{
+    m_rejoinStatusRequestId = 0;
+    // Rejoined while the receiver plays this title: it goes on from where
+    // the receiver is, not from where the local player was.
+    const auto &status = m_mediaControlChannel ? m_mediaControlChannel->mediaStatus() : std::nullopt;
+    const bool sameTitle = status && !status->contentID.isEmpty()
+                           && status->contentID == player()->contentURL().toString(QUrl::FullyEncoded)
+                           && (status->playerState == CastMediaStatus::Playing
+                               || status->playerState == CastMediaStatus::Paused
+                               || status->playerState == CastMediaStatus::Buffering);
+    if (sameTitle && m_startChromecastVideoAtTime == -1) {
+        const double position = m_mediaControlChannel->approximateStreamPosition();
+        if (position >= 0)
+            m_startChromecastVideoAtTime = position;
+    }
+    sendToChromecast();
+}
+
 void MYRPlayerCasting::sendToChromecast()
 {
+    m_connectTimeLimitCall.cancel();
+    m_rejoinStatusRequestId = 0;
     m_controls->loadingView()->hide();
-    const CastMediaInformation media =
-        mediaInformation(m_controls->node(), player()->contentURL(), player()->duration());
+    const CastMediaInformation media = mediaInformation(m_controls->node(), player()->contentURL(), mediaDuration());
     double position = m_startChromecastVideoAtTime != -1 ? m_startChromecastVideoAtTime : player()->currentPlaybackTime();
     if (!(position >= 0))
         position = 0;
@@ -327,8 +417,10 @@ void MYRPlayerCasting::progress(double *position, double *duration)
     const double t = m_mediaControlChannel->approximateStreamPosition();
     const auto &status = m_mediaControlChannel->mediaStatus();
     const double d = status ? status->streamDuration : 0;
+    // The paused local player only holds the position (no decoding ten times
+    // a second); it goes there when it is shown again.
     if (t >= 0 && t != player()->currentPlaybackTime())
-        player()->setCurrentPlaybackTime(t);
+        player()->holdPlaybackTime(t);
     m_controls->setAllowScrubberJump(true);
     *position = std::max(0.0, t);
     *duration = d;
@@ -433,6 +525,8 @@ void MYRPlayerCasting::resetConnection()
         manager->deleteLater();
     }
     m_startTimerCall.cancel();
+    m_connectTimeLimitCall.cancel();
+    m_rejoinStatusRequestId = 0;
     m_mediaControlChannel = nullptr;
     m_deviceManager = nullptr;
     m_chromecastSessionId.clear();
@@ -448,9 +542,25 @@ void MYRPlayerCasting::resetConnection()
     m_isReconnecting = false;
 }
 
+void MYRPlayerCasting::showLocalPlayerState()
+{
+    // The local picture is wanted again: the player goes where the receiver was.
+    player()->commitHeldPlaybackTime();
+    if (player()->playbackState() == MYRMoviePlayer::PlaybackStatePlaying) {
+        m_controls->showPlayState();
+    } else {
+        m_controls->showPauseState();
+        m_controls->stopTimer();
+    }
+}
+
 void MYRPlayerCasting::endChromecastAndDeleteCurrentDeviceId(bool deleteDeviceId)
 {
+    const bool wasCasting = isCasting();
     resetConnection();
+    // Casting paused the local player (and it stays paused): the button says so.
+    if (wasCasting)
+        showLocalPlayerState();
     if (deleteDeviceId) {
         auto &defaults = orvio::UserDefaults::standard();
         defaults.remove(QString::fromLatin1(kLastDeviceIdKey));

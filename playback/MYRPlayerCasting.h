@@ -57,6 +57,11 @@ public:
     static constexpr const char *kLastDeviceIdKey = "lastChromecastDeviceID";
     static constexpr const char *kLastSessionIdKey = "lastChromecastSessionID";
     static constexpr double kStartTimerDelaySeconds = 2.0;
+    // Time a connection may take from the device's choice to the media sent
+    // (TCP, TLS, launching or rejoining the receiver application); past it
+    // the attempt fails as a connection that could not be made.
+    static constexpr double kDefaultConnectTimeLimitSeconds = 20.0;
+    static void setConnectTimeLimit(double seconds);
 
     CastDeviceScanner *deviceScanner() const { return m_deviceScanner; }
     CastDeviceManager *deviceManager() const { return m_deviceManager; }
@@ -97,6 +102,9 @@ public:
     // come from the movie player.
     static CastMediaInformation mediaInformation(const std::shared_ptr<MYRNode> &title, const QUrl &contentURL,
                                                  double duration);
+    // The length of the media the movie player holds: its own once it knows
+    // it, else the receiver's for the same media, else the title's.
+    double mediaDuration() const;
 
 private:
     void deviceDidComeOnline(const CastDevice &device);
@@ -108,6 +116,11 @@ private:
     void didFailToConnectToApplication(const CastError &error);
     void didFailToLoad(const CastError &error);
     void didUpdateStatus(CastMediaChannel *channel);
+    // The first status of a rejoined session has come: the media goes out.
+    void didReceiveRejoinStatus();
+    void connectTimeLimitReached();
+    // The play/pause button shows what the local player does now.
+    void showLocalPlayerState();
     // The connection and the casting state dropped, the controls back to "not casting".
     void resetConnection();
     void alert(const QString &message);
@@ -125,5 +138,8 @@ private:
     double m_startChromecastVideoAtTime = -1;
     int m_lastPlayerState = -1;
     bool m_isReconnecting = false;
+    // The status request whose answer a rejoin waits for before it sends the media (0: none).
+    int m_rejoinStatusRequestId = 0;
     orvio::DelayedCall m_startTimerCall;
+    orvio::DelayedCall m_connectTimeLimitCall;
 };

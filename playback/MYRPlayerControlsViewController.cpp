@@ -1,6 +1,7 @@
 #include "playback/MYRPlayerControlsViewController.h"
 
 #include "playback/MYRAirPlayRoutes.h"
+#include "playback/MYRCastButton.h"
 #include "playback/MYRMoviePlayerController.h"
 #include "playback/MYRPlayerCasting.h"
 #include "playback/MYRPlayerSlider.h"
@@ -191,10 +192,11 @@ void MYRPlayerControlsViewController::buildView()
     m_chromecastBackgroundImageView = colourBox(m_chromecastAreaView, QColor(0, 201, 201, 90),
                                                 "chromecastBackgroundImageView");
     m_chromecastBackgroundImageView->hide();
-    m_chromecastButton = new QPushButton(QStringLiteral("Cast"), m_chromecastAreaView);
+    m_chromecastButton = new QPushButton(m_chromecastAreaView);
     m_chromecastButton->setObjectName(QStringLiteral("chromecastButton"));
     m_chromecastButton->setCheckable(true); // checked while casting
     m_chromecastButton->setFlat(true);
+    MYRCastButton::dress(m_chromecastButton);
     connect(m_chromecastButton, &QPushButton::clicked, this, [this] {
         m_chromecastButton->setChecked(isCasting());
         chromecastTapped();
@@ -488,6 +490,10 @@ void MYRPlayerControlsViewController::updateTimerUpdatingSlider(bool updateSlide
         double length = 0;
         if (isCasting()) {
             m_casting->progress(&position, &length);
+            // While the viewer drags, the thumb and the time are the viewer's:
+            // the receiver's progress never pulls them away.
+            if (m_isScrubbing)
+                return;
         } else {
             position = player->currentPlaybackTime();
             length = player->duration();

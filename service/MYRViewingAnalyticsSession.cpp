@@ -42,6 +42,12 @@ void MYRViewingAnalyticsSession::requestSession(const QString &nodeId, const QSt
                                                 int videoPlayingDuration)
 {
     const quint64 generation = ++m_generation;
+    // A new session starts from a clean state, so its first event is logged
+    // even when it repeats the previous session's last one. Cleared here, when
+    // the session is asked for, and not at the grant: the session's own first
+    // events ("Opening", "Buffering", "Playing") come before the grant, which
+    // would otherwise wipe the state the updates send.
+    m_lastPlayState.clear();
     QPointer<MYRViewingAnalyticsSession> self(this);
     MYRAPIAccessor::startAnalyticsForNodeId(
         nodeId, mediaNid, [self, generation, videoPlayingDuration](const std::shared_ptr<WJObject> &object,
@@ -76,8 +82,6 @@ void MYRViewingAnalyticsSession::startAnalytics(const std::shared_ptr<MYRAnalyti
     m_sleepCount = 0;
     m_seekCount = 0;
     m_lastLongAnalytics = nowSeconds();
-    // A new session starts from a clean state, so its first "Playing" is told.
-    m_lastPlayState.clear();
 
     m_observer = std::make_unique<QObject>();
     auto &center = orvio::NotificationCenter::defaultCenter();

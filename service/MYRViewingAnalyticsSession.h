@@ -44,6 +44,8 @@ public:
     // Asks the service for a session for the title's feature; the answer
     // starts the timers unless the playback ended (stopAnalyticsTimers) or
     // another start was asked for meanwhile, in which case it is dropped.
+    // The last play state is cleared here: log the session's first events
+    // after this call (they then count for the session, whenever it is granted).
     void requestSession(const QString &nodeId, const QString &mediaNid, int videoPlayingDuration);
     // Starts the session the service granted (normally from requestSession).
     void startAnalytics(const std::shared_ptr<MYRAnalytics> &analytics, int videoPlayingDuration);

@@ -9,13 +9,20 @@ namespace CastFraming {
 
 QByteArray encode(const CastFrame &frame)
 {
+    return encodeText(frame.sourceId, frame.destinationId, frame.nameSpace,
+                      QJsonDocument(frame.payload).toJson(QJsonDocument::Compact));
+}
+
+QByteArray encodeText(const QString &sourceId, const QString &destinationId, const QString &nameSpace,
+                      const QByteArray &payloadText)
+{
     orvio::cast::CastMessage message;
     message.set_protocol_version(orvio::cast::CastMessage::CASTV2_1_0);
-    message.set_source_id(frame.sourceId.toStdString());
-    message.set_destination_id(frame.destinationId.toStdString());
-    message.set_namespace_(frame.nameSpace.toStdString());
+    message.set_source_id(sourceId.toStdString());
+    message.set_destination_id(destinationId.toStdString());
+    message.set_namespace_(nameSpace.toStdString());
     message.set_payload_type(orvio::cast::CastMessage::STRING);
-    message.set_payload_utf8(QJsonDocument(frame.payload).toJson(QJsonDocument::Compact).toStdString());
+    message.set_payload_utf8(payloadText.toStdString());
 
     const std::string body = message.SerializeAsString();
     QByteArray bytes(4, Qt::Uninitialized);

@@ -27,6 +27,9 @@ constexpr quint32 kMaxFrameSize = 64 * 1024;
 
 // The bytes of one frame: the length prefix and the encoded message.
 QByteArray encode(const CastFrame &frame);
+// The same with the payload's text as it is (JSON text, not checked).
+QByteArray encodeText(const QString &sourceId, const QString &destinationId, const QString &nameSpace,
+                      const QByteArray &payloadText);
 
 // Reads frames out of the bytes of a socket as they arrive. A frame that
 // cannot be decoded, or whose length is over the cap, stops the reader for

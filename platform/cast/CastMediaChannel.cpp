@@ -6,6 +6,18 @@
 
 namespace {
 
+// No media lasts this long (about 116 days): a larger time is a broken status
+// (and would overflow the whole seconds that the player and the analytics count in).
+constexpr double kLongestTime = 1e7;
+
+// A time of a status: a number of seconds from 0 to kLongestTime. Anything
+// else (a text, a negative, huge or non-finite number) makes the whole status
+// unusable.
+bool isTime(const QJsonValue &value)
+{
+    return value.isDouble() && value.toDouble() >= 0 && value.toDouble() <= kLongestTime;
+}
+
 int playerStateFromText(const QString &state)
 {
     if (state == QLatin1String("IDLE"))
@@ -84,6 +96,7 @@ int CastMediaChannel::loadMedia(const CastMediaInformation &media, bool autoplay
     if (!sendMessage(payload))
         return 0;
     m_loadRequestId = id;
+    m_seekRequestId = 0;
     return id;
 }
 
@@ -104,7 +117,13 @@ int CastMediaChannel::stop()
 
 int CastMediaChannel::seekToTimeInterval(double position)
 {
-    return sendSessionCommand("SEEK", QJsonObject{{QStringLiteral("currentTime"), position}});
+    const int id = sendSessionCommand("SEEK", QJsonObject{{QStringLiteral("currentTime"), position}});
+    if (id != 0) {
+        // Until the receiver answers, it is where it was asked to go.
+        m_seekRequestId = id;
+        m_seekPosition = position;
+    }
+    return id;
 }
 
 int CastMediaChannel::sendSessionCommand(const char *type, QJsonObject payload)
@@ -122,6 +141,8 @@ double CastMediaChannel::approximateStreamPosition() const
 {
     if (!m_status)
         return -1;
+    if (m_seekRequestId != 0)
+        return m_seekPosition;
     double position = m_status->streamPosition;
     if (m_status->playerState == CastMediaStatus::Playing && m_statusAge.isValid())
         position += m_status->playbackRate * double(m_statusAge.elapsed()) / 1000.0;
@@ -147,30 +168,55 @@ void CastMediaChannel::didReceiveMessage(const QJsonObject &payload)
         return;
 
     const QJsonArray statuses = payload.value(QStringLiteral("status")).toArray();
-    if (statuses.isEmpty())
-        return;
-    const QJsonObject status = statuses.first().toObject();
+    const std::optional<CastMediaStatus> next =
+        statuses.isEmpty() ? std::nullopt : readStatus(statuses.first().toObject());
+    if (next) {
+        m_status = next;
+        m_statusAge.start();
+        // A status that answers the seek, or a later request, tells where the receiver is now.
+        if (m_seekRequestId != 0 && requestId >= m_seekRequestId)
+            m_seekRequestId = 0;
+        if (m_loadRequestId != 0 && requestId == m_loadRequestId) {
+            m_loadRequestId = 0;
+            emit didCompleteLoad(next->mediaSessionID);
+        }
+        emit didUpdateStatus();
+        const QJsonObject media = statuses.first().toObject().value(QStringLiteral("media")).toObject();
+        if (media.contains(QStringLiteral("metadata")))
+            emit didUpdateMetadata();
+    }
+    emit didReceiveStatusReply(requestId);
+}
+
+std::optional<CastMediaStatus> CastMediaChannel::readStatus(const QJsonObject &status) const
+{
+    // The last status stays when a field is left out; a field that is there must be usable.
     CastMediaStatus next = m_status.value_or(CastMediaStatus{});
+    const QJsonValue currentTime = status.value(QStringLiteral("currentTime"));
+    if (!currentTime.isUndefined() && !isTime(currentTime))
+        return std::nullopt;
+    const QJsonValue rate = status.value(QStringLiteral("playbackRate"));
+    if (!rate.isUndefined() && !isTime(rate))
+        return std::nullopt;
+    const QJsonObject media = status.value(QStringLiteral("media")).toObject();
+    const QJsonValue duration = media.value(QStringLiteral("duration"));
+    // A stream without an end (live) has a null duration.
+    if (!duration.isUndefined() && !duration.isNull() && !isTime(duration))
+        return std::nullopt;
+
     next.mediaSessionID = qint64(status.value(QStringLiteral("mediaSessionId")).toDouble(double(next.mediaSessionID)));
     next.playerState = playerStateFromText(status.value(QStringLiteral("playerState")).toString());
-    next.streamPosition = status.value(QStringLiteral("currentTime")).toDouble(next.streamPosition);
-    next.playbackRate = status.value(QStringLiteral("playbackRate")).toDouble(1);
-    const QJsonObject media = status.value(QStringLiteral("media")).toObject();
+    next.streamPosition = currentTime.toDouble(next.streamPosition);
+    next.playbackRate = rate.toDouble(1);
     if (media.contains(QStringLiteral("duration")))
-        next.streamDuration = media.value(QStringLiteral("duration")).toDouble();
-    m_status = next;
-    m_statusAge.start();
-
-    if (m_loadRequestId != 0 && requestId == m_loadRequestId) {
-        m_loadRequestId = 0;
-        emit didCompleteLoad(next.mediaSessionID);
-    }
-    emit didUpdateStatus();
-    if (media.contains(QStringLiteral("metadata")))
-        emit didUpdateMetadata();
+        next.streamDuration = duration.toDouble(0);
+    if (media.value(QStringLiteral("contentId")).isString())
+        next.contentID = media.value(QStringLiteral("contentId")).toString();
+    return next;
 }
 
 void CastMediaChannel::didDisconnect()
 {
     m_loadRequestId = 0;
+    m_seekRequestId = 0;
 }

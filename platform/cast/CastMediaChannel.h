@@ -51,6 +51,7 @@ struct CastMediaStatus
     double streamPosition = 0;
     double playbackRate = 1;
     double streamDuration = 0; // of the loaded media; 0 when unknown
+    QString contentID;         // the address of the loaded media; empty when unknown
 };
 
 // The media namespace of the connected receiver application: load, play,
@@ -73,7 +74,8 @@ public:
     // The last status, or nothing before the first one.
     const std::optional<CastMediaStatus> &mediaStatus() const { return m_status; }
     // The position now: the last reported position, moved on by the time
-    // since the report while the receiver plays; -1 before any status.
+    // since the report while the receiver plays; while a seek has not been
+    // answered yet, the position asked for; -1 before any status.
     double approximateStreamPosition() const;
 
 signals:
@@ -81,6 +83,9 @@ signals:
     void didFailToLoad(const CastError &error);
     void didUpdateStatus();
     void didUpdateMetadata();
+    // A media status message answered `requestId` (0: unasked), whether it
+    // held a usable status, none (nothing loaded) or an unusable one.
+    void didReceiveStatusReply(int requestId);
 
 protected:
     void didReceiveMessage(const QJsonObject &payload) override;
@@ -88,8 +93,14 @@ protected:
 
 private:
     int sendSessionCommand(const char *type, QJsonObject payload = {});
+    // Reads one status of a MEDIA_STATUS over the last one; nothing when a
+    // time in it is not a finite number of seconds >= 0.
+    std::optional<CastMediaStatus> readStatus(const QJsonObject &status) const;
 
     std::optional<CastMediaStatus> m_status;
     QElapsedTimer m_statusAge;
     int m_loadRequestId = 0;
+    // The seek asked for and not answered yet (request id 0: none).
+    int m_seekRequestId = 0;
+    double m_seekPosition = 0;
 };

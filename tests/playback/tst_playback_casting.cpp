@@ -1,7 +1,7 @@
 // Casting from the player's controls to scripted receivers on loopback (real
 // TLS sockets, discovery through a loopback responder), with the movie player
 // on its fake engine and the main queue in virtual time.
-#include "PlaybackTestBed.h"
+#include "CastingTestBed.h"
 
 #include "playback/MYRCastDeviceSheet.h"
 #include "playback/MYRMoviePlayerController.h"
@@ -14,15 +14,15 @@
 #include "platform/MainQueue.h"
 #include "platform/UserDefaults.h"
 #include "platform/cast/CastDeviceScanner.h"
-#include "platform/cast/CastNamespaces.h"
 #include "service/model/MYRNode.h"
-#include "tests/support/FakeCastReceiver.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QKeySequence>
+#include <QLabel>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QtTest>
 
 namespace {
@@ -36,149 +36,35 @@ QJsonObject json(const char *text)
     return QJsonDocument::fromJson(QByteArray(text).replace('\'', '"')).object();
 }
 
-std::shared_ptr<MYRNode> nodeFromJson(const char *text)
-{
-    return MYRNode::fromDictionary<MYRNode>(json(text));
-}
-
-// An episode with both cast and instructor, no studio.
-std::shared_ptr<MYRNode> episode()
-{
-    return nodeFromJson("{'nid': '1001', 'type': 'product_video', 'title': 'Roots of Balance, Part 2',"
-            "        'product_type': 'episode',"
-            "        'coverart_image': {'hdtv_385x539': 'https://img.orvio.example/covers/1001/hdtv_385x539.jpg'},"
-            "        'feature': {'nid': '101001', 'duration': '180'},"
-            "        'fields': {'season': [{'value': '2'}], 'episode': [{'value': '5'}],"
-            "                   'cast': [{'value': 'Mara Quill'}], 'instructor': [{'value': 'Ilse Brand'}],"
-            "                   'studio': [{'value': ''}]}}");
-}
-
 } // namespace
 
 class TestPlaybackCasting : public QObject
 {
     Q_OBJECT
 
-    PlaybackTestBed bed{ClientTestBed::MainQueueTime::Virtual};
-    FakeMdnsResponder responder;
-    std::vector<std::unique_ptr<FakeCastReceiver>> receivers; // A, B, C
-    QStringList alerts;
-    QStringList reported;
+    CastingTestBed cast;
+    PlaybackTestBed &bed = cast.bed;
+    FakeMdnsResponder &responder = cast.responder;
+    QStringList &alerts = cast.alerts;
+    QStringList &reported = cast.reported;
 
-    static MYRMoviePlayerController *player() { return MYRMoviePlayerController::sharedPlayer(); }
-    static MYRPlayerControlsViewController *controls() { return MYRPlayerControlsViewController::sharedInstance(); }
-    static MYRPlayerCasting *casting() { return controls()->casting(); }
-    FakeCastReceiver &receiver(int i) { return *receivers[size_t(i)]; }
-    static QString deviceId(int i) { return QStringLiteral("device-%1").arg(QChar('A' + i)); }
-
-    // The local player holds the title at `position` of 180 s, playing.
-    void playLocally(double position, const std::shared_ptr<MYRNode> &title = episode())
-    {
-        player()->setContentURL(QUrl(QStringLiteral("https://127.0.0.1/media/demo/stream.m3u8")));
-        player()->play();
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-        PlaybackTestBed::fake()->mediaDuration = 180;
-        PlaybackTestBed::fake()->open();
-        PlaybackTestBed::fake()->setPosition(position);
-        controls()->setIsPreview(false);
-        controls()->setNode(title);
-        controls()->enableButtons();
-    }
-
-    // Devices 0..count-1 answer discovery (names may be set before).
-    bool announce(int count, const QStringList &names = {})
-    {
-        responder.devices.clear();
-        for (int i = 0; i < count; ++i)
-            responder.devices << FakeMdnsResponder::Device{deviceId(i), names.value(i, QStringLiteral("TV %1").arg(QChar('A' + i))),
-                                                           receiver(i).port()};
-        casting()->deviceScanner()->startScan(); // asks again at once
-        return bed.waitFor([&] { return casting()->deviceScanner()->devices().size() == size_t(count); });
-    }
-
-    // Chooses device `i` in the sheet and waits until its title is loaded there.
-    bool castTo(int i)
-    {
-        controls()->chromecastTapped();
-        MYRCastDeviceSheet *sheet = casting()->actionSheet();
-        if (!sheet)
-            return false;
-        const int index = int(sheet->buttonTitles().indexOf(responder.devices[i].name));
-        if (index < 1)
-            return false;
-        sheet->clickButtonAtIndex(index);
-        return bed.waitFor([&] {
-            return controls()->isCasting() && casting()->currentChromecastDevice().deviceID == deviceId(i)
-                && !receiver(i).receivedOfType(QStringLiteral("LOAD")).isEmpty()
-                && casting()->mediaControlChannel()->mediaStatus().has_value();
-        });
-    }
-
-    // The receiver reports `state` at `position`; waits until the sender has it.
-    bool receiverReports(int i, const QString &state, double position)
-    {
-        receiver(i).playerState = state;
-        receiver(i).position = position;
-        receiver(i).sendMediaStatus();
-        return bed.waitFor([&] {
-            const auto &status = casting()->mediaControlChannel()->mediaStatus();
-            return status && qAbs(status->streamPosition - position) < 1e-6;
-        });
-    }
-
-    // The receiver was asked to end the application session (not only the media).
-    bool applicationStopped(int i)
-    {
-        const auto stops = receiver(i).receivedOfType(QStringLiteral("STOP"));
-        return std::any_of(stops.begin(), stops.end(),
-                           [](const FakeCastReceiver::Received &m) { return m.nameSpace == CastNamespace::kReceiver; });
-    }
-
-    QJsonObject lastLoad(int i)
-    {
-        const auto loads = receiver(i).receivedOfType(QStringLiteral("LOAD"));
-        return loads.isEmpty() ? QJsonObject() : loads.last().payload;
-    }
+    static MYRMoviePlayerController *player() { return CastingTestBed::player(); }
+    static MYRPlayerControlsViewController *controls() { return CastingTestBed::controls(); }
+    static MYRPlayerCasting *casting() { return CastingTestBed::casting(); }
+    FakeCastReceiver &receiver(int i) { return cast.receiver(i); }
+    static QString deviceId(int i) { return CastingTestBed::deviceId(i); }
+    static std::shared_ptr<MYRNode> episode() { return CastingTestBed::episode(); }
+    void playLocally(double position, const std::shared_ptr<MYRNode> &title = episode()) { cast.playLocally(position, title); }
+    bool announce(int count, const QStringList &names = {}) { return cast.announce(count, names); }
+    bool castTo(int i) { return cast.castTo(i); }
+    bool receiverReports(int i, const QString &state, double position) { return cast.receiverReports(i, state, position); }
+    bool applicationStopped(int i) { return cast.applicationStopped(i); }
+    QJsonObject lastLoad(int i) { return cast.lastLoad(i); }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(responder.start());
-        qputenv("ORVIO_CAST_MDNS_TARGET", QByteArray("127.0.0.1:") + QByteArray::number(responder.port()));
-    }
-
-    void init()
-    {
-        QVERIFY(bed.setUp(PlaybackTestBed::Engine::Fake));
-        receivers.clear();
-        for (int i = 0; i < 3; ++i) {
-            receivers.push_back(std::make_unique<FakeCastReceiver>());
-            QVERIFY(receivers.back()->start());
-        }
-        alerts.clear();
-        reported.clear();
-        MYRPlayerCasting::setHooks({[this](const QString &message, const QString &title) { alerts << title + ": " + message; },
-                                    [this](const QString &event, bool secondScreen) {
-                                        reported << event + (secondScreen ? ":1" : ":0");
-                                    }});
-        controls()->view()->resize(1024, 768);
-    }
-
-    void cleanup()
-    {
-        if (!casting()->currentChromecastDevice().isNull())
-            controls()->endChromecast();
-        for (const CastDevice &device : casting()->deviceScanner()->devices())
-            responder.sendGoodbye(device.deviceID);
-        QVERIFY(bed.waitFor([] { return casting()->deviceScanner()->devices().empty(); }));
-        responder.devices.clear();
-        MYRPlayerCasting::setHooks({});
-        controls()->setUserClosed(false);
-        controls()->stopTimer();
-        receivers.clear();
-        bed.tearDown();
-    }
+    void initTestCase() { QVERIFY(cast.startResponder()); }
+    void init() { QVERIFY(cast.setUp()); }
+    void cleanup() { QVERIFY(cast.tearDown()); }
 
     // The area is there while a device is; with none the button only says so.
     void noDeviceAlertsAndHidesTheArea()
@@ -393,7 +279,7 @@ private slots:
         QVERIFY(sheet);
         QCOMPARE(sheet->buttonTitles(), (QStringList{"Cancel", "Tom & Jerry <b>room</b>", "TV C", "Disconnect"}));
         QCOMPARE(sheet->destructiveButtonIndex(), 3);
-        QCOMPARE(sheet->buttonAtIndex(1)->text(), QStringLiteral("Tom && Jerry <b>room</b>"));
+        QCOMPARE(sheet->buttonAtIndex(1)->text(), QStringLiteral(u"\u2068Tom && Jerry <b>room</b>\u2069"));
         QVERIFY(QKeySequence::mnemonic(sheet->buttonAtIndex(1)->text()).isEmpty());
         // A picture of the sheet over the controls, for the record.
         const QString folder = QDir(qEnvironmentVariable("ORVIO_TEST_BINARY_DIR", QDir::currentPath()))
@@ -467,7 +353,7 @@ private slots:
         receiver(0).failLoad = failure == "load";
         receiver(0).refuseLaunch = failure == "launch";
         if (failure == "unreachable")
-            receivers[0] = std::make_unique<FakeCastReceiver>(); // nothing listens on the port any more
+            cast.receivers[0] = std::make_unique<FakeCastReceiver>(); // nothing listens on the port any more
         controls()->chromecastTapped();
         casting()->actionSheet()->clickButtonAtIndex(1);
         if (failure == "drop" || failure == "close") {
@@ -485,8 +371,12 @@ private slots:
             QVERIFY2(alerts[i].startsWith(told[i]), qPrintable(alerts[i]));
         QVERIFY(controls()->chromecastButton()->isVisibleTo(controls()->view()));
         QVERIFY(!controls()->chromecastButton()->isChecked());
-        // Casting paused the local player; its end never resumes it by itself.
+        // Casting paused the local player; its end never resumes it by itself,
+        // and the play/pause button shows what the player does.
         QCOMPARE(PlaybackTestBed::fake()->isPaused(), failure != "launch" && failure != "unreachable");
+        QCOMPARE(controls()->actionTag(), PlaybackTestBed::fake()->isPaused()
+                                              ? MYRPlayerControlsViewController::kPausedTag
+                                              : MYRPlayerControlsViewController::kPlayingTag);
         // Only the application's own end keeps the device for a rejoin.
         QCOMPARE(orvio::UserDefaults::standard().contains(kDeviceKey), failure == "close");
     }
@@ -528,6 +418,268 @@ private slots:
         QVERIFY(bed.waitFor([] { return !PlaybackTestBed::fake()->isPaused(); }));
         orvio::MainQueue::advanceTime(0.5);
         QVERIFY(PlaybackTestBed::fake()->isPaused());
+    }
+
+    void aConnectionThatNeverCompletesEnds_data()
+    {
+        QTest::addColumn<QString>("stall");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("TCP taken, no TLS")
+            << "tls" << "Chromecast: It was not possible to connect to the device. The device did not answer in time.";
+        QTest::newRow("launch never answered") << "launch" << "Chromecast: The Chromecast device got disconnected";
+    }
+
+    // A receiver that takes the connection and then says nothing: within the
+    // time limit (a setting) the attempt fails as the failures do, the button
+    // comes back and another device can be chosen.
+    void aConnectionThatNeverCompletesEnds()
+    {
+        QFETCH(QString, stall);
+        QFETCH(QString, told);
+        MYRPlayerCasting::setConnectTimeLimit(3);
+        QVERIFY(announce(2));
+        playLocally(40);
+        receiver(0).stallBeforeTls = stall == "tls";
+        receiver(0).answerLaunch = stall != "launch";
+        controls()->chromecastTapped();
+        casting()->actionSheet()->clickButtonAtIndex(1);
+        if (stall == "tls")
+            QVERIFY(bed.waitFor([&] { return receiver(0).stalledConnectionCount() == 1; }));
+        else
+            QVERIFY(bed.waitFor([&] { return !receiver(0).receivedOfType(QStringLiteral("LAUNCH")).isEmpty(); }));
+        QWidget *view = controls()->view();
+        QVERIFY(controls()->chromecastActivityIndicatorView()->isVisibleTo(view));
+        QVERIFY(!controls()->chromecastButton()->isVisibleTo(view));
+        orvio::MainQueue::advanceTime(2.9);
+        QVERIFY(alerts.isEmpty());
+        QVERIFY(!casting()->currentChromecastDevice().isNull());
+        orvio::MainQueue::advanceTime(0.1);
+        QCOMPARE(alerts, QStringList{told});
+        QVERIFY(casting()->currentChromecastDevice().isNull());
+        QVERIFY(!controls()->isCasting());
+        QVERIFY(controls()->chromecastButton()->isVisibleTo(view));
+        QVERIFY(!controls()->chromecastActivityIndicatorView()->isVisibleTo(view));
+        QVERIFY(!PlaybackTestBed::fake()->isPaused()); // never cast: the local player plays on
+        QVERIFY(castTo(1));
+        orvio::MainQueue::advanceTime(5); // the limit ends with the media sent
+        QVERIFY(controls()->isCasting());
+        QCOMPARE(alerts.size(), 1);
+    }
+
+    // While the viewer drags, the receiver's progress (it plays on, polled
+    // every 0.1 s) moves neither the thumb nor the time; the receiver seeks
+    // to where the thumb was let go, and the thumb stays there until the
+    // receiver has answered.
+    void dragWhileCastingKeepsTheThumb()
+    {
+        QVERIFY(announce(1));
+        playLocally(60);
+        QVERIFY(castTo(0));
+        QVERIFY(receiverReports(0, "PLAYING", 60));
+        orvio::MainQueue::advanceTime(2.0); // the receiver is polled from now on
+        receiver(0).advancePerStatus = 1;
+        QVERIFY(cast.pollOnce(0));
+
+        controls()->sliderStartDragging();
+        controls()->slider()->setFraction(0.25f); // 45 s of 180 s
+        controls()->sliderValueChanged();
+        QCOMPARE(controls()->timerLabel()->text(), QStringLiteral("00:00:45"));
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(cast.pollOnce(0));
+        QVERIFY(receiver(0).position >= 66);
+        QCOMPARE(controls()->slider()->fraction(), 0.25f);
+        QCOMPARE(controls()->timerLabel()->text(), QStringLiteral("00:00:45"));
+
+        controls()->sliderEndDragging();
+        orvio::MainQueue::advanceTime(0.1); // a tick before the receiver's answer
+        QCOMPARE(controls()->slider()->fraction(), 0.25f);
+        QCOMPARE(controls()->timerLabel()->text(), QStringLiteral("00:00:45"));
+        QVERIFY(bed.waitFor([&] { return !receiver(0).receivedOfType(QStringLiteral("SEEK")).isEmpty(); }));
+        QCOMPARE(receiver(0).receivedOfType(QStringLiteral("SEEK")).last().payload.value("currentTime").toDouble(), 45.0);
+        QVERIFY(cast.pollOnce(0));
+        QVERIFY(qAbs(controls()->slider()->fraction() - 0.25f) < 0.02f); // on from there
+    }
+
+    void rejoinAtTheStartOfAPlayback_data()
+    {
+        QTest::addColumn<QString>("receiverMedia");
+        QTest::addColumn<double>("start");
+        QTest::newRow("the receiver plays this title") << CastingTestBed::streamURL().toString() << 120.0;
+        QTest::newRow("the receiver plays another title") << "https://127.0.0.1/media/other/stream.m3u8" << 20.0;
+        QTest::newRow("the receiver plays nothing") << "" << 20.0;
+    }
+
+    // The stored device comes back while a playback starts (the player has
+    // the title, resumed at 20 s, not open yet): the media is sent with the
+    // title's real length, and from where the receiver is when it plays
+    // this title already.
+    void rejoinAtTheStartOfAPlayback()
+    {
+        QFETCH(QString, receiverMedia);
+        QFETCH(double, start);
+        orvio::UserDefaults::standard().setValue(kDeviceKey, deviceId(0));
+        orvio::UserDefaults::standard().setValue(kSessionKey, QStringLiteral("session-9"));
+        receiver(0).runningAppId = QStringLiteral("5A7D0C93");
+        receiver(0).sessionId = QStringLiteral("session-9");
+        receiver(0).mediaContentId = receiverMedia;
+        receiver(0).position = 120;
+        receiver(0).playerState = QStringLiteral("PLAYING");
+        controls()->setIsPreview(false);
+        controls()->setNode(episode());
+        player()->setInitialPlaybackTime(20);
+        player()->setContentURL(CastingTestBed::streamURL());
+        player()->play();
+        QCOMPARE(player()->duration(), 0.0);
+        QVERIFY(announce(1));
+        QVERIFY(bed.waitFor([&] { return controls()->isCasting() && !lastLoad(0).isEmpty(); }));
+        QVERIFY(receiver(0).receivedOfType(QStringLiteral("LAUNCH")).isEmpty());
+        const QJsonObject load = lastLoad(0);
+        QCOMPARE(load.value("media").toObject().value("duration").toDouble(), 180.0);
+        QVERIFY2(qAbs(load.value("currentTime").toDouble() - start) < 0.5,
+                 qPrintable(QString::number(load.value("currentTime").toDouble())));
+        QCOMPARE(receiver(0).receivedOfType(QStringLiteral("LOAD")).size(), 1);
+    }
+
+    // Following a playing receiver holds its position in the paused local
+    // player without a seek (no decoding ten times a second); when the cast
+    // ends by a lost connection the player goes there once, and the
+    // play/pause button shows it paused.
+    void followingTheReceiverCostsNoDecoding()
+    {
+        QVERIFY(announce(1));
+        playLocally(10);
+        QVERIFY(castTo(0));
+        QVERIFY(receiverReports(0, "PLAYING", 20));
+        orvio::MainQueue::advanceTime(2.0);
+        const qsizetype seeks = PlaybackTestBed::fake()->seeks.size();
+        receiver(0).advancePerStatus = 1;
+        for (int i = 0; i < 10; ++i)
+            QVERIFY(cast.pollOnce(0));
+        orvio::MainQueue::advanceTime(0.1);
+        QCOMPARE(PlaybackTestBed::fake()->seeks.size(), seeks);
+        QVERIFY(receiver(0).position >= 30);
+        QVERIFY2(qAbs(player()->currentPlaybackTime() - receiver(0).position) < 0.5,
+                 qPrintable(QString::number(player()->currentPlaybackTime())));
+        const double held = player()->currentPlaybackTime();
+
+        receiver(0).dropConnection();
+        QVERIFY(bed.waitFor([] { return !controls()->isCasting(); }));
+        QCOMPARE(PlaybackTestBed::fake()->seeks.size(), seeks + 1);
+        QCOMPARE(PlaybackTestBed::fake()->seeks.last(), held);
+        QVERIFY(PlaybackTestBed::fake()->isPaused());
+        QCOMPARE(controls()->actionTag(), MYRPlayerControlsViewController::kPausedTag);
+        QVERIFY(!controls()->isTimerRunning());
+    }
+
+    void brokenStatusesReachNothing_data()
+    {
+        QTest::addColumn<QByteArray>("fields");
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("negative time") << QByteArray("{'currentTime': -5}") << false;
+        QTest::newRow("time as text") << QByteArray("{'currentTime': '1200'}") << false;
+        QTest::newRow("time as a flag") << QByteArray("{'currentTime': true}") << false;
+        QTest::newRow("huge time") << QByteArray("{'currentTime': 1e300}") << false;
+        QTest::newRow("negative duration") << QByteArray("{'media': {'duration': -180}}") << false;
+        QTest::newRow("duration as text") << QByteArray("{'media': {'duration': '1380'}}") << false;
+        QTest::newRow("rate as text") << QByteArray("{'playbackRate': '12'}") << false;
+        // Not JSON at all: the connection is no longer trusted and ends.
+        QTest::newRow("non-finite time") << QByteArray("{'currentTime': 1e999}") << true;
+    }
+
+    // A status with a time that is no usable number of seconds is never
+    // passed on: the player (whose position the viewing analytics read), the
+    // slider and the time keep the last good status, and casting goes on;
+    // a message that is no JSON ends casting as a lost connection does.
+    void brokenStatusesReachNothing()
+    {
+        QFETCH(QByteArray, fields);
+        QFETCH(bool, ends);
+        QVERIFY(announce(1));
+        playLocally(10);
+        QVERIFY(castTo(0));
+        QVERIFY(receiverReports(0, "PAUSED", 50));
+        orvio::MainQueue::advanceTime(2.0);
+        QVERIFY(cast.pollOnce(0));
+        QCOMPARE(player()->currentPlaybackTime(), 50.0);
+        QCOMPARE(controls()->timerLabel()->text(), QStringLiteral("00:00:50"));
+
+        QSignalSpy replies(casting()->mediaControlChannel(), &CastMediaChannel::didReceiveStatusReply);
+        QJsonObject status = json(fields.constData());
+        status.insert(QStringLiteral("playerState"), QStringLiteral("PLAYING"));
+        if (ends) {
+            const QByteArray text = "{\"type\":\"MEDIA_STATUS\",\"requestId\":0,\"status\":[{\"mediaSessionId\":1,"
+                                    "\"playerState\":\"PLAYING\",\"currentTime\":1e999,\"media\":{\"duration\":180}}]}";
+            receiver(0).sendMediaStatusText(text);
+            QVERIFY(bed.waitFor([] { return !controls()->isCasting(); }));
+            QCOMPARE(player()->currentPlaybackTime(), 50.0);
+            QCOMPARE(controls()->actionTag(), MYRPlayerControlsViewController::kPausedTag);
+            QCOMPARE(reported.last(), QStringLiteral("SwitchScreen:0"));
+            return;
+        }
+        receiver(0).sendMediaStatusWith(status);
+        // The unasked status (request id 0) has been read.
+        QVERIFY(bed.waitFor([&] {
+            return std::any_of(replies.begin(), replies.end(), [](const QList<QVariant> &r) { return r[0].toInt() == 0; });
+        }));
+        orvio::MainQueue::advanceTime(0.1);
+        QVERIFY(controls()->isCasting());
+        QCOMPARE(casting()->mediaControlChannel()->mediaStatus()->playerState, int(CastMediaStatus::Paused));
+        QCOMPARE(casting()->mediaControlChannel()->mediaStatus()->streamDuration, 180.0);
+        QCOMPARE(player()->currentPlaybackTime(), 50.0);
+        QCOMPARE(controls()->timerLabel()->text(), QStringLiteral("00:00:50"));
+        QVERIFY(qAbs(controls()->slider()->fraction() - 50.0 / 180.0) < 1e-3);
+        QCOMPARE(reported.count(QStringLiteral("Playing:1")), 1); // the broken status told nothing either
+    }
+
+    // Names from the network: a 250-character name, one with a right-to-left
+    // override and one with a line break. The sheet stays within the phone's
+    // controls and its width cap, each name is elided to its button, and no
+    // name runs backwards or over two lines.
+    void deviceSheetFitsUntrustedNames()
+    {
+        QString longName;
+        while (longName.size() < 250)
+            longName += QStringLiteral("Living room ");
+        longName.truncate(250);
+        const QString reversing = QStringLiteral(u"Kitchen\u202E TV");
+        const QString twoLines = QStringLiteral(u"Hall\nway\u0007 TV");
+        QVERIFY(announce(3, {longName, reversing, twoLines}));
+        QWidget *view = controls()->view();
+        view->resize(568, 320); // the phone: the least room
+        controls()->showControls();
+        controls()->chromecastTapped();
+        MYRCastDeviceSheet *sheet = casting()->actionSheet();
+        QVERIFY(sheet);
+        QVERIFY2(view->rect().contains(sheet->geometry()), qPrintable(QStringLiteral("%1 wide").arg(sheet->width())));
+        QVERIFY(sheet->width() <= MYRCastDeviceSheet::kMaxWidth);
+        const QString folder = QDir(qEnvironmentVariable("ORVIO_TEST_BINARY_DIR", QDir::currentPath()))
+                                   .filePath(QStringLiteral("screenshots"));
+        QDir().mkpath(folder);
+        QVERIFY(view->grab().save(QDir(folder).filePath(QStringLiteral("casting-sheet-names.png"))));
+
+        for (int i = 1; i <= 3; ++i) {
+            const QPushButton *button = sheet->buttonAtIndex(i);
+            QVERIFY(sheet->rect().contains(button->geometry()));
+            QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) + 8 <= button->width(),
+                     qPrintable(button->text()));
+            QVERIFY(button->text().startsWith(QChar(0x2068)) && button->text().endsWith(QChar(0x2069)));
+        }
+        QVERIFY(sheet->buttonAtIndex(1)->text().contains(QChar(0x2026)));
+        QCOMPARE(sheet->buttonAtIndex(2)->text(), QStringLiteral(u"\u2068Kitchen TV\u2069"));
+        QCOMPARE(sheet->buttonAtIndex(3)->text(), QStringLiteral(u"\u2068Hall way TV\u2069"));
+        // Laid out as the button lays it out: "TV" reads left to right after "Kitchen".
+        const QString text = sheet->buttonAtIndex(2)->text();
+        QTextLayout layout(text, sheet->buttonAtIndex(2)->font());
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        const int t = int(text.indexOf(QLatin1Char('T'))), v = int(text.indexOf(QLatin1Char('V')));
+        const int k = int(text.indexOf(QLatin1Char('K')));
+        QVERIFY(line.cursorToX(k) < line.cursorToX(t));
+        QVERIFY(line.cursorToX(t) < line.cursorToX(v));
+        // The buttons still stand for the names as discovery gave them.
+        QCOMPARE(sheet->buttonTitles().mid(1), (QStringList{longName, reversing, twoLines}));
+        sheet->clickButtonAtIndex(0);
     }
 
     // Close while casting: the receiver's position goes to the player, which stops.

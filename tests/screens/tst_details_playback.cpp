@@ -276,6 +276,8 @@ private slots:
         QVERIFY(!playback->follows(player));
         QCOMPARE(nextPlayback->session()->lastPlayState(), QStringLiteral("Buffering"));
         QVERIFY(bed.waitFor([&] { return nextPlayback->session()->isRunning(); }));
+        // The grant keeps the session's first events as its last state.
+        QCOMPARE(nextPlayback->session()->lastPlayState(), QStringLiteral("Buffering"));
         QCOMPARE(bed.requestsTo(QStringLiteral("/api/analytics/st/add/101002")).size(), 1);
     }
 

@@ -188,13 +188,54 @@ private slots:
         QVERIFY(updates().isEmpty());
     }
 
+    // The previous session's last state does not swallow the new session's
+    // first event.
     void aNewSessionStartsFromACleanState()
     {
         MYRViewingAnalyticsSession session([this] { return position; });
         session.logAnalyticsEvent(QStringLiteral("Playing"));
-        session.startAnalytics(grantedSession(10, 60, 10, 5), 60);
+        session.stopAnalyticsTimers();
+        session.requestSession(QStringLiteral("101001"), QStringLiteral("301001"), 60);
         session.logAnalyticsEvent(QStringLiteral("Playing"));
-        QCOMPARE(session.analyticsEvents().size(), 2);
+        QCOMPARE(session.analyticsEvents().size(), 1);
+        QCOMPARE(session.lastPlayState(), QStringLiteral("Playing"));
+    }
+
+    void firstUpdatesCarryTheLastEvent_data()
+    {
+        QTest::addColumn<bool>("playingBeforeGrant");
+        QTest::newRow("the player's Playing before the grant") << true;
+        QTest::newRow("the player's Playing after the grant") << false;
+    }
+
+    // The session is asked for, its first events are logged, and the
+    // player's "Playing" comes before or after the service's grant: the first
+    // beacon and the first full update carry "Playing" either way.
+    void firstUpdatesCarryTheLastEvent()
+    {
+        QFETCH(bool, playingBeforeGrant);
+        MYRViewingAnalyticsSession session([this] { return position; });
+        session.logAnalyticsEvent(QStringLiteral("Closed")); // the previous playback's end
+        session.stopAnalyticsTimers();
+        session.requestSession(QStringLiteral("101001"), QStringLiteral("301001"), 60);
+        session.logAnalyticsEvent(QStringLiteral("Opening"));
+        session.logAnalyticsEvent(QStringLiteral("Buffering"));
+        if (playingBeforeGrant)
+            session.logAnalyticsEvent(QStringLiteral("Playing"));
+        QVERIFY(SessionTestBed::waitFor([&] { return session.isRunning(); }));
+        if (!playingBeforeGrant)
+            session.logAnalyticsEvent(QStringLiteral("Playing"));
+        position = 7.5;
+        advance(10); // the stand-in's beacon interval
+        QVERIFY(SessionTestBed::waitFor([&] { return updates().size() == 1; }));
+        QCOMPARE(updates()[0].formValue(QStringLiteral("JSON")),
+                 QStringLiteral("{\"lastPlayState\":\"Playing\",\"position\":7}"));
+        session.updateFullAnalytics();
+        QVERIFY(SessionTestBed::waitFor([&] { return updates().size() == 2; }));
+        const QString full = updates()[1].formValue(QStringLiteral("JSON"));
+        QVERIFY2(full.startsWith(QStringLiteral("{\"lastPlayState\":\"Playing\",\"position\":7,")), qPrintable(full));
+        QVERIFY2(full.contains(QStringLiteral("{\"timestamp\"")) && !full.contains(QStringLiteral("Closed")),
+                 qPrintable(full));
     }
 
     void aLateAnswerStartsNothing()

@@ -16,6 +16,28 @@
 
 using namespace CastNamespace;
 
+// The TLS server, which can also take a connection and leave it without TLS.
+class FakeCastReceiver::Server : public QSslServer
+{
+public:
+    explicit Server(FakeCastReceiver *receiver) : QSslServer(receiver), m_receiver(receiver) {}
+
+protected:
+    void incomingConnection(qintptr handle) override
+    {
+        if (!m_receiver->stallBeforeTls) {
+            QSslServer::incomingConnection(handle);
+            return;
+        }
+        auto *socket = new QTcpSocket(this);
+        socket->setSocketDescriptor(handle);
+        m_receiver->m_stalled.append(socket);
+    }
+
+private:
+    FakeCastReceiver *m_receiver;
+};
+
 FakeCastReceiver::FakeCastReceiver(QObject *parent) : QObject(parent) {}
 
 FakeCastReceiver::~FakeCastReceiver() = default;
@@ -31,7 +53,7 @@ bool FakeCastReceiver::start()
     config.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Ec));
     config.setPeerVerifyMode(QSslSocket::VerifyNone);
 
-    m_server = new QSslServer(this);
+    m_server = new Server(this);
     m_server->setSslConfiguration(config);
     connect(m_server, &QSslServer::pendingConnectionAvailable, this, &FakeCastReceiver::onNewConnection);
     return m_server->listen(QHostAddress::LocalHost, 0);
@@ -105,6 +127,8 @@ void FakeCastReceiver::handle(const Received &message)
                       {QStringLiteral("reason"), QStringLiteral("NOT_FOUND")}});
                 return;
             }
+            if (!answerLaunch)
+                return;
             runningAppId = message.payload.value(QStringLiteral("appId")).toString();
             sendReceiverStatus(requestId);
         } else if (type == QLatin1String("GET_STATUS")) {
@@ -124,6 +148,10 @@ void FakeCastReceiver::handle(const Received &message)
             }
             ++m_mediaSessionId;
             position = message.payload.value(QStringLiteral("currentTime")).toDouble();
+            const QJsonObject media = message.payload.value(QStringLiteral("media")).toObject();
+            mediaContentId = media.value(QStringLiteral("contentId")).toString();
+            if (media.value(QStringLiteral("duration")).toDouble() > 0)
+                mediaDuration = media.value(QStringLiteral("duration")).toDouble();
             playerState = message.payload.value(QStringLiteral("autoplay")).toBool() ? QStringLiteral("PLAYING")
                                                                                      : QStringLiteral("PAUSED");
             sendMediaStatus(requestId);
@@ -169,18 +197,43 @@ void FakeCastReceiver::sendReceiverStatus(int requestId)
           {QStringLiteral("status"), QJsonObject{{QStringLiteral("applications"), applications}}}});
 }
 
+QJsonObject FakeCastReceiver::mediaStatusObject() const
+{
+    QJsonObject media{{QStringLiteral("duration"), mediaDuration}};
+    if (!mediaContentId.isEmpty())
+        media.insert(QStringLiteral("contentId"), mediaContentId);
+    return QJsonObject{{QStringLiteral("mediaSessionId"), m_mediaSessionId},
+                       {QStringLiteral("playerState"), playerState},
+                       {QStringLiteral("currentTime"), position},
+                       {QStringLiteral("playbackRate"), 1},
+                       {QStringLiteral("media"), media}};
+}
+
 void FakeCastReceiver::sendMediaStatus(int requestId)
 {
+    if (playerState == QLatin1String("PLAYING"))
+        position += advancePerStatus;
     send(kSenderId, kMedia,
          {{QStringLiteral("type"), QStringLiteral("MEDIA_STATUS")},
           {QStringLiteral("requestId"), requestId},
-          {QStringLiteral("status"),
-           QJsonArray{QJsonObject{{QStringLiteral("mediaSessionId"), m_mediaSessionId},
-                                  {QStringLiteral("playerState"), playerState},
-                                  {QStringLiteral("currentTime"), position},
-                                  {QStringLiteral("playbackRate"), 1},
-                                  {QStringLiteral("media"),
-                                   QJsonObject{{QStringLiteral("duration"), mediaDuration}}}}}}});
+          {QStringLiteral("status"), QJsonArray{mediaStatusObject()}}});
+}
+
+void FakeCastReceiver::sendMediaStatusWith(const QJsonObject &fields)
+{
+    QJsonObject status = mediaStatusObject();
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        status.insert(it.key(), it.value());
+    send(kSenderId, kMedia,
+         {{QStringLiteral("type"), QStringLiteral("MEDIA_STATUS")},
+          {QStringLiteral("requestId"), 0},
+          {QStringLiteral("status"), QJsonArray{status}}});
+}
+
+void FakeCastReceiver::sendMediaStatusText(const QByteArray &payloadText)
+{
+    if (m_socket)
+        m_socket->write(CastFraming::encodeText(transportId, kSenderId, kMedia, payloadText));
 }
 
 void FakeCastReceiver::closeApplication()

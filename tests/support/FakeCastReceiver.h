@@ -7,14 +7,15 @@
 #include <QPointer>
 #include <QString>
 
-class QSslServer;
 class QSslSocket;
+class QTcpSocket;
 
 // A scripted Cast receiver for tests: a TLS server on 127.0.0.1 with the
 // stand-in's throw-away certificate, speaking the framed channel. It launches
 // applications, answers status requests, loads media and reports a media
-// status, and can be told to fail a load, refuse a launch, drop the socket or
-// go silent. Every message it receives is kept for the test to read.
+// status, and can be told to fail a load, refuse a launch, drop the socket,
+// go silent, stall before TLS, move on while it plays, or report a status
+// with broken fields. Every message it receives is kept for the test to read.
 class FakeCastReceiver : public QObject
 {
     Q_OBJECT
@@ -40,11 +41,17 @@ public:
     QString transportId = QStringLiteral("transport-1");
     QString runningAppId;  // an application already running (for joins); empty = none
     bool refuseLaunch = false;
+    bool answerLaunch = true;    // false: a LAUNCH is taken and never answered
     bool failLoad = false;
     bool answerPings = true;     // false: silent after the first ping
-    double mediaDuration = 180;
+    bool stallBeforeTls = false; // accept the TCP connection, never start TLS, say nothing
+    double mediaDuration = 180; // reported as the media's length; a LOAD with a length sets it
     double position = 0;         // reported as the media's current time
     QString playerState = QStringLiteral("PLAYING");
+    QString mediaContentId;      // the address of the media loaded (set by a LOAD); reported when set
+    // Seconds the position moves on with each status reported while playing
+    // (a receiver playing on while the sender polls it).
+    double advancePerStatus = 0;
 
     // The messages received so far (heartbeats included).
     QList<Received> received;
@@ -54,7 +61,14 @@ public:
     // Actions on the current connection.
     void dropConnection();
     void sendMediaStatus(int requestId = 0);
+    // A media status whose status object has `fields` put over the usual ones
+    // ("media" replaced as a whole when given).
+    void sendMediaStatusWith(const QJsonObject &fields);
+    // A media status message of this JSON text as it is (which may be no valid JSON).
+    void sendMediaStatusText(const QByteArray &payloadText);
     void closeApplication(); // the application says it has gone
+    // Connections accepted and held without TLS (stallBeforeTls).
+    int stalledConnectionCount() const { return int(m_stalled.size()); }
 
 signals:
     void messageReceived(const FakeCastReceiver::Received &message);
@@ -65,8 +79,11 @@ private:
     void handle(const Received &message);
     void send(const QString &destination, const QString &nameSpace, const QJsonObject &payload);
     void sendReceiverStatus(int requestId);
+    QJsonObject mediaStatusObject() const;
 
-    QSslServer *m_server = nullptr;
+    class Server;
+    Server *m_server = nullptr;
+    QList<QPointer<QTcpSocket>> m_stalled;
     QPointer<QSslSocket> m_socket;
     QByteArray m_buffer;
     int m_connections = 0;
