@@ -8,7 +8,6 @@
 #include "screens/browse/MYRTitleCell.h"
 #include "screens/guides/MYRGuideActions.h"
 #include "service/MYRAPIAccessor.h"
-#include "service/MYRUser.h"
 #include "service/MYRUserAccessor.h"
 #include "service/model/MYRGuide.h"
 #include "service/model/MYRUserGuide.h"
@@ -70,8 +69,7 @@ void MYRGuideHeaderView::setGuide(const std::shared_ptr<MYRGuide> &guide)
     if (m_statusLabel)
         m_statusLabel->clear();
     loadBannerPicture(guide);
-    const std::shared_ptr<MYRUser> user = MYRUserAccessor::sharedInstance()->user();
-    const bool subscribed = user && user->subscriptions() && !user->subscriptions()->isEmpty();
+    const bool subscribed = MYRGuideActions::userHasSubscription();
     if (m_actionButton) {
         m_actionButton->setText(subscribed ? QStringLiteral("GET STARTED")
                                            : QStringLiteral("LOG IN / SIGN UP"));

@@ -23,6 +23,7 @@
 #include "screens/guides/MYRGuidesAboutView.h"
 #include "screens/guides/MYRGuidesFeaturedHeaderView.h"
 #include "service/MYRAPIAccessor.h"
+#include "service/MYRUser.h"
 #include "service/MYRUserAccessor.h"
 #include "service/model/MYRGuide.h"
 #include "service/model/MYRGuideDay.h"
@@ -413,7 +414,7 @@ private slots:
         QVERIFY(ScreensTestBed::waitFor([&] { return button->isEnabled(); }));
         QTest::qWait(50);
         QVERIFY(!m_bed.navigator.calls.contains("displayGuideWelcome"));
-        QVERIFY(m_bed.navigator.calls.contains("showUnexpectedError"));
+        QVERIFY(!m_bed.navigator.calls.contains("showUnexpectedError"));
         QVERIFY(m_posted.isEmpty());
         QCOMPARE(view->guideStatus(), 2);
     }
@@ -478,7 +479,7 @@ private slots:
     }
 
     // The day rows by status: a signed-out viewer gets only the sign-in
-    // button; bonus rows' buttons follow the sign-in.
+    // button; the demo account's subscription shows the bonus rows' buttons.
     void dayRowsByStatus_data()
     {
         QTest::addColumn<bool>("signedIn");
@@ -522,6 +523,48 @@ private slots:
         QCOMPARE(visible, shown);
         if (signedIn)
             QCOMPARE(row->playlistButton()->text(), QStringLiteral("ADD TO PLAYLIST"));
+    }
+
+    // A bonus row's watch and playlist buttons follow the session's user
+    // holding a subscription, not the sign-in.
+    void bonusButtonsFollowSubscription_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QJsonArray>("subscriptions");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("signed in, subscribed") << true << QJsonArray{40} << true;
+        QTest::newRow("signed in, no subscription") << true << QJsonArray{} << false;
+        QTest::newRow("signed out, stored subscription") << false << QJsonArray{40} << true;
+        QTest::newRow("signed out, none") << false << QJsonArray{} << false;
+    }
+    void bonusButtonsFollowSubscription()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(QJsonArray, subscriptions);
+        QFETCH(bool, shown);
+        const std::shared_ptr<MYRUserAccessor> session = MYRUserAccessor::sharedInstance();
+        if (signedIn)
+            QVERIFY(signIn());
+        if (!session->user())
+            session->setUser(std::make_shared<MYRUser>());
+        session->user()->setSubscriptions(subscriptions);
+        QCOMPARE(session->loggedIn(), signedIn);
+
+        MYRGuideDetailsView *view = open();
+        QVERIFY(loaded(view));
+        view->loadGuideDayWithNodeId(QStringLiteral("700102"));
+        QVERIFY(dayShown(view, QStringLiteral("700102")));
+        MYRTableView *table = view->guideDayDetailsListView()->tableView();
+        QCOMPARE(table->numberOfRows(1), 2);
+        for (int row = 0; row < table->numberOfRows(1); ++row) {
+            auto *bonus = qobject_cast<MYRGuideDayDetailBonusCell *>(table->cellForRow(1, row));
+            QVERIFY(bonus);
+            QCOMPARE(bonus->playButton()->isVisibleTo(bonus), shown);
+            QCOMPARE(bonus->playlistButton()->isVisibleTo(bonus), shown);
+            QCOMPARE(bonus->playlistButton()->isEnabled(), shown);
+            if (shown)
+                QCOMPARE(bonus->playlistButton()->text(), QStringLiteral("ADD TO PLAYLIST"));
+        }
     }
 
     // The playlist button of a bonus row adds the video and then removes it.
