@@ -3,7 +3,7 @@
 // layouts by status, joining, the current day, marking a day, the day rows'
 // buttons and heights, previous / next, superseded day answers, the watch
 // seam, the featured header and the welcome and about panels.
-#include "ScreensTestBed.h"
+#include "GuideFixtures.h"
 
 #include "platform/NotificationCenter.h"
 #include "screens/MYRScreenNotifications.h"
@@ -47,7 +47,7 @@
 
 namespace {
 
-const QString kGuide = QStringLiteral("7001"); // "7 Days of Calm", 7 days, promoted
+using GuideFixtures::kGuide;
 
 QString guidePath(const QString &nid = kGuide)
 {
@@ -99,59 +99,15 @@ private:
         return ScreensTestBed::signInDemoViewer();
     }
 
-    // Joins `nid` at the service and reloads the session's guides.
-    bool join(const QString &nid = kGuide)
-    {
-        auto guide = std::make_shared<MYRGuide>();
-        guide->setNid(nid);
-        bool joined = false;
-        bool done = false;
-        MYRAPIAccessor::setOptInValue(true, false, guide, [&](bool success, const WJError &) {
-            joined = success;
-            done = true;
-        });
-        if (!ScreensTestBed::waitFor([&] { return done; }) || !joined)
-            return false;
-        return reloadSessionGuides();
-    }
+    bool join(const QString &nid = kGuide) { return GuideFixtures::join(nid); }
 
-    bool reloadSessionGuides()
-    {
-        bool refreshed = false;
-        QObject waiter;
-        orvio::NotificationCenter::defaultCenter().addObserver(
-            &waiter, QString::fromLatin1(MYRScreenNotifications::kRefreshGuides), nullptr,
-            [&](const orvio::Notification &) { refreshed = true; });
-        MYRUserAccessor::sharedInstance()->refreshGuides();
-        return ScreensTestBed::waitFor([&] { return refreshed; });
-    }
-
-    // A guide details screen as the controller makes it: nid and flag set
-    // before it gets a parent.
     MYRGuideDetailsView *open(const QString &nid = kGuide, bool currentDay = false)
     {
-        auto *view = WJView::viewFactory<MYRGuideDetailsView>();
-        if (!view)
-            return nullptr;
-        view->setNid(nid);
-        view->setShowCurrentGuideDayOnLoad(currentDay);
-        view->setParent(m_bed.window.get());
-        view->show();
-        return view;
+        return GuideFixtures::open(m_bed.window.get(), nid, currentDay);
     }
 
-    static bool loaded(MYRGuideDetailsView *view)
-    {
-        return ScreensTestBed::waitFor([view] { return view->guideStatus() != 0; });
-    }
-
-    static bool dayShown(MYRGuideDetailsView *view, const QString &nid)
-    {
-        return ScreensTestBed::waitFor([view, nid] {
-            auto day = view->guideDayDetailsListView()->guideDay();
-            return day && day->nid() == nid;
-        });
-    }
+    static bool loaded(MYRGuideDetailsView *view) { return GuideFixtures::loaded(view); }
+    static bool dayShown(MYRGuideDetailsView *view, const QString &nid) { return GuideFixtures::dayShown(view, nid); }
 
     static MYRGuideDayDetailCell *mainRow(MYRGuideDetailsView *view)
     {
@@ -417,6 +373,73 @@ private slots:
         QVERIFY(!m_bed.navigator.calls.contains("showUnexpectedError"));
         QVERIFY(m_posted.isEmpty());
         QCOMPARE(view->guideStatus(), 2);
+    }
+
+    // A joined viewer with no current day left: the congratulations and
+    // "Start It Again" (code 4) in the header cell, "START IT AGAIN" in the
+    // last section's header; either restarts the guide (reset), shows the
+    // welcome panel and posts "NOTIFICATION_DONE_EDITING_GUIDES". A failed
+    // restart only enables the button again.
+    void completedGuide_data()
+    {
+        QTest::addColumn<bool>("fromDayHeader");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("header cell") << false << false;
+        QTest::newRow("day header") << true << false;
+        QTest::newRow("header cell, refused") << false << true;
+    }
+    void completedGuide()
+    {
+        QFETCH(bool, fromDayHeader);
+        QFETCH(bool, fails);
+        QVERIFY(signIn());
+        QVERIFY(GuideFixtures::joinCompleted(m_bed));
+        QVERIFY(!MYRUserAccessor::sharedInstance()->currentGuideDayForGuideWithId(kGuide));
+        MYRGuideDetailsView *view = open();
+        QVERIFY(loaded(view));
+        QCOMPARE(view->guideStatus(), 3);
+        QCOMPARE(layoutOf(view->guideDetailsListView()),
+                 (QStringList{"header", "[title:60] days:7", "[middle:30] info", "[center:60]"}));
+        MYRGuideHeaderCell *header = headerRow(view);
+        QCOMPARE(header->statusLabel()->text(), QStringLiteral("Congrats on completing this guide!"));
+        QCOMPARE(header->button()->text(), QStringLiteral("Start It Again"));
+        QCOMPARE(header->button()->action(), 4);
+        auto *last = qobject_cast<MYRGuideDayHeaderView *>(view->guideDetailsListView()->tableView()->headerView(3));
+        QVERIFY(last);
+        QCOMPARE(last->centerButton()->text(), QStringLiteral("START IT AGAIN"));
+        QCOMPARE(last->centerButton()->action(), 4);
+        QVERIFY(last->centerButton()->isEnabled());
+
+        const QString restartPath = QStringLiteral("/api/user/guide/7001/optin/reset");
+        if (fails)
+            QVERIFY(m_bed.service.overrideRoute(DevServiceOverride::answer(restartPath, 500, "{}", QStringLiteral("POST"))));
+        m_bed.service.clearLog();
+        QAbstractButton *button = fromDayHeader ? static_cast<QAbstractButton *>(last->centerButton())
+                                                : static_cast<QAbstractButton *>(header->button());
+        button->click();
+        QVERIFY(!button->isEnabled());
+        QVERIFY(ScreensTestBed::waitFor([&] { return !m_bed.requestsTo(restartPath).isEmpty(); }));
+        const DevServiceRequest restart = m_bed.requestsTo(restartPath).first();
+        QCOMPARE(restart.method, QStringLiteral("POST"));
+        QCOMPARE(restart.formValue("flag_action"), QStringLiteral("flag"));
+        QVERIFY(m_bed.requestsTo(QStringLiteral("/api/user/guide/7001/optin/[reset]")).isEmpty());
+        if (fails) {
+            QVERIFY(ScreensTestBed::waitFor([&] { return button->isEnabled(); }));
+            QTest::qWait(50);
+            QVERIFY(!m_bed.navigator.calls.contains("displayGuideWelcome"));
+            QVERIFY(!m_bed.navigator.calls.contains("showUnexpectedError"));
+            QVERIFY(m_posted.isEmpty());
+            QCOMPARE(headerRow(view)->button()->text(), QStringLiteral("Start It Again"));
+            return;
+        }
+        QVERIFY(ScreensTestBed::waitFor([&] { return m_posted.contains("NOTIFICATION_DONE_EDITING_GUIDES"); }));
+        QVERIFY(m_bed.navigator.calls.contains("displayGuideWelcome"));
+        // The screen asks for the viewer's days again; the session, reloaded, has day 1 again.
+        QVERIFY(ScreensTestBed::waitFor([&] { return !m_bed.requestsTo(userDaysPath()).isEmpty(); }));
+        QVERIFY(GuideFixtures::reloadSessionGuides());
+        QVERIFY(ScreensTestBed::waitFor(
+            [&] { return headerRow(view)->button()->text() == QStringLiteral("Go To Day 1"); }));
+        QCOMPARE(headerRow(view)->statusLabel()->text(), QStringLiteral("You are on Day 1 for this Guide"));
     }
 
     // Marking the day: the flag sent, the two notifications in order, the
@@ -785,6 +808,7 @@ private slots:
         QTest::newRow("signed out") << false << false << "" << "LOG IN / SIGN UP" << 1;
         QTest::newRow("not joined") << true << false << "" << "GET STARTED" << 2;
         QTest::newRow("joined") << true << true << "You are on Day 1 for this Guide" << "Go To Day 1" << 3;
+        QTest::newRow("completed") << true << true << "Congrats on completing this guide!" << "START IT AGAIN" << 4;
     }
     void featuredHeader()
     {
@@ -796,7 +820,7 @@ private slots:
         if (signedIn)
             QVERIFY(signIn());
         if (joined)
-            QVERIFY(join());
+            QVERIFY(code == 4 ? GuideFixtures::joinCompleted(m_bed) : join());
         auto *header = WJView::viewFactory<MYRGuidesFeaturedHeaderView>(m_bed.window.get());
         QVERIFY(header);
         QCOMPARE(header->height(), MYRGuidesFeaturedHeaderView::kHeight);
@@ -826,6 +850,11 @@ private slots:
             QVERIFY(ScreensTestBed::waitFor([&] { return m_posted.contains("NOTIFICATION_DONE_EDITING_GUIDES"); }));
         if (code == 3)
             QVERIFY(m_bed.navigator.calls.contains("displayDetailsViewForGuideWithId 7001 1"));
+        if (code == 4) {
+            QVERIFY(ScreensTestBed::waitFor([&] { return m_posted.contains("NOTIFICATION_DONE_EDITING_GUIDES"); }));
+            QCOMPARE(m_bed.requestsTo(QStringLiteral("/api/user/guide/7001/optin/reset")).size(), 1);
+            QVERIFY(m_bed.navigator.calls.contains("displayGuideWelcome"));
+        }
         // Reuse clears the texts but keeps the button.
         header->prepareForReuse();
         QVERIFY(header->titleLabel()->text().isEmpty() && header->typeLabel()->text().isEmpty());

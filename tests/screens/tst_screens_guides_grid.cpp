@@ -2,10 +2,11 @@
 // listed as tiles under the featured header (a promoted guide) or the plain
 // one, a tap opening the guide's details, a failed load, and pictures of the
 // screen for the tablet and the phone under <build>/screenshots/guides/.
-#include "ScreensTestBed.h"
+#include "GuideFixtures.h"
 
 #include "platform/DeviceProfile.h"
 #include "screens/browse/MYRCollectionView.h"
+#include "screens/browse/MYRSubCategoryView.h"
 #include "screens/guides/MYRGuideCell.h"
 #include "screens/guides/MYRGuidesFeaturedHeaderView.h"
 #include "screens/guides/MYRGuidesHeaderView.h"
@@ -15,6 +16,8 @@
 #include "service/MYRUserAccessor.h"
 #include "shell/MYRButton.h"
 #include "service/model/MYRGuide.h"
+#include "service/model/MYRTerm.h"
+#include "service/model/MYRUserGuide.h"
 #include "toolkit/WJResult.h"
 #include "toolkit/views/WJViewFactory.h"
 
@@ -156,11 +159,7 @@ private slots:
     // the header up again with the viewer's current day.
     void headerFollowsSessionGuides()
     {
-        bool done = false;
-        MYRUserAccessor::sharedInstance()->loginWithUsername(
-            QStringLiteral("demo"), QStringLiteral("demo1234"),
-            [&](bool, const std::optional<QStringList> &) { done = true; });
-        QVERIFY(ScreensTestBed::waitFor([&] { return done; }));
+        QVERIFY(ScreensTestBed::signInDemoViewer());
         QVERIFY(serveDemoGuides(true));
         MYRGuidesView *screen = showScreen();
         QVERIFY(screen);
@@ -168,12 +167,7 @@ private slots:
         MYRGuidesFeaturedHeaderView *header = screen->guidesTitlesGridView()->featuredHeaderView();
         QCOMPARE(header->actionButton()->text(), QStringLiteral("GET STARTED"));
 
-        auto guide = std::make_shared<MYRGuide>();
-        guide->setNid(QStringLiteral("7001"));
-        done = false;
-        MYRAPIAccessor::setOptInValue(true, false, guide, [&](bool, const WJError &) { done = true; });
-        QVERIFY(ScreensTestBed::waitFor([&] { return done; }));
-        MYRUserAccessor::sharedInstance()->refreshGuides(); // posts the refresh when the guides came
+        QVERIFY(GuideFixtures::join()); // the session's refresh comes when the guides came
         QVERIFY(ScreensTestBed::waitFor([&] { return header->actionButton()->text() == QStringLiteral("Go To Day 1"); }));
         QCOMPARE(header->statusLabel()->text(), QStringLiteral("You are on Day 1 for this Guide"));
     }
@@ -189,6 +183,68 @@ private slots:
         screen->refresh();
         QVERIFY(screen->guidesTitlesGridView() && screen->guidesTitlesGridView() != first);
         QTRY_VERIFY(!first);
+    }
+
+    // The sub-category screen shows a guide term (the guides list, the
+    // viewer's own guides, a term named "... GUIDES") in the guides grid,
+    // all at once; any other term in a titles grid.
+    void subCategoryGuideTerms_data()
+    {
+        QTest::addColumn<QString>("tid");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("guides");
+        QTest::addColumn<QString>("request");
+        QTest::newRow("guides") << "_GUIDES_" << "Guides" << true << "/api/guides/term/26706";
+        QTest::newRow("my guides") << "_MY_GUIDES_" << "My Guides" << true << "";
+        QTest::newRow("a term of guides") << "26706" << "YOGA GUIDES" << true << "/api/guides/term/26706";
+        QTest::newRow("a term of titles") << "26711" << "Yoga Classes" << false << "";
+    }
+    void subCategoryGuideTerms()
+    {
+        QFETCH(QString, tid);
+        QFETCH(QString, name);
+        QFETCH(bool, guides);
+        QFETCH(QString, request);
+        QVERIFY(ScreensTestBed::signInDemoViewer());
+        QVERIFY(GuideFixtures::join());
+        m_bed.service.clearLog();
+        auto term = std::make_shared<MYRTerm>();
+        term->setTid(tid);
+        term->setName(name);
+        term->setCategoryColor(QColor(10, 20, 30));
+        auto *screen = WJView::viewFactory<MYRSubCategoryView>();
+        QVERIFY(screen);
+        screen->resize(1024, 704);
+        screen->setSubCategory(term);
+        screen->setParent(m_bed.window.get());
+        screen->show();
+
+        auto *grid = qobject_cast<MYRGuidesTitlesGridView *>(screen->titlesGridView());
+        QCOMPARE(grid != nullptr, guides);
+        QVERIFY(screen->titlesGridView());
+        QCOMPARE(screen->titlesGridView()->showAll(), guides);
+        if (!guides)
+            return;
+        QVERIFY(ScreensTestBed::waitFor([grid] { return grid->titles()->rowCount() > 0 && !grid->isUpdating(); }));
+        QVERIFY(!m_bed.navigator.calls.contains(QStringLiteral("showUnexpectedError")));
+        QTRY_VERIFY(grid->collectionView()->cellForItem(0));
+        auto *tile = qobject_cast<MYRGuideCell *>(grid->collectionView()->cellForItem(0));
+        QVERIFY(tile);
+        QVERIFY(!tile->titleLabel()->text().isEmpty());
+        QStringList guideRequests = m_bed.targetsOf(QStringLiteral("/api/guides/term/26706"));
+        QCOMPARE(guideRequests, request.isEmpty() ? QStringList() : QStringList{request});
+        if (tid == QLatin1String("_MY_GUIDES_")) {
+            // The viewer's guides, as the session holds them: no request.
+            QCOMPARE(grid->titles()->rowCount(), 1);
+            QVERIFY(std::dynamic_pointer_cast<MYRUserGuide>(grid->titles()->itemAt(0)));
+            QVERIFY(tile->userGuide());
+            QCOMPARE(tile->titleLabel()->text(), QStringLiteral("7 Days of Calm"));
+            QCOMPARE(tile->durationLabel()->text(), QStringLiteral("7 DAYS"));
+        }
+        grid->collectionView()->selectItem(0);
+        QVERIFY(m_bed.navigator.calls.contains(QStringLiteral("displayDetailsViewForGuideWithId %1 0")
+                                                   .arg(tile->userGuide() ? tile->userGuide()->nid()
+                                                                          : tile->guide()->nid())));
     }
 
     void screenshots_data()
