@@ -5,6 +5,7 @@
 // controller opens it.
 #include "ScreensTestBed.h"
 
+#include "platform/DeviceProfile.h"
 #include "platform/NotificationCenter.h"
 #include "screens/MYRScreenNotifications.h"
 #include "screens/guides/MYRGuideDayDetailsListView.h"
@@ -23,6 +24,15 @@ namespace GuideFixtures {
 
 inline const QString kGuide = QStringLiteral("7001"); // "7 Days of Calm", 7 days, promoted
 inline const QString kSessionGuidesPath = QStringLiteral("/api/user/guides");
+
+// The tablet (1024 x 768) or the phone (568 x 320) profile.
+inline orvio::DeviceProfile deviceProfile(bool phone)
+{
+    orvio::DeviceProfile profile = orvio::DeviceProfile::desktop();
+    profile.setIdiom(phone ? orvio::DeviceProfile::Idiom::Phone : orvio::DeviceProfile::Idiom::Tablet);
+    profile.setScreenSize(phone ? QSizeF(568, 320) : QSizeF(1024, 768));
+    return profile;
+}
 
 // Reloads the session's guides and waits for "NOTIFICATION_REFRESH_GUIDES".
 inline bool reloadSessionGuides()

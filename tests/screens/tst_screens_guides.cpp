@@ -4,6 +4,7 @@
 // buttons and heights, previous / next, superseded day answers, the watch
 // seam, the featured header and the welcome and about panels.
 #include "GuideFixtures.h"
+#include "TextAudit.h"
 
 #include "platform/NotificationCenter.h"
 #include "screens/MYRScreenNotifications.h"
@@ -27,6 +28,7 @@
 #include "service/MYRUserAccessor.h"
 #include "service/model/MYRGuide.h"
 #include "service/model/MYRGuideDay.h"
+#include "service/model/MYRNodeFeature.h"
 #include "service/model/MYRUserGuideDay.h"
 #include "shell/MYRAppController.h"
 #include "shell/MYRButton.h"
@@ -117,6 +119,18 @@ private:
     static MYRGuideHeaderCell *headerRow(MYRGuideDetailsView *view)
     {
         return qobject_cast<MYRGuideHeaderCell *>(view->guideDetailsListView()->tableView()->cellForRow(0, 0));
+    }
+
+    // Whether a button's icon, if it has one, stands out from the button (3:1).
+    static bool iconShows(QAbstractButton *button)
+    {
+        if (button->icon().isNull())
+            return true;
+        const QSize icon = button->icon().actualSize(button->iconSize());
+        const QRect contents = TextAudit::contentsRect(button);
+        const int left = contents.x() + (contents.width() - TextAudit::neededSize(button).width()) / 2;
+        const QRect area(left, contents.y() + (contents.height() - icon.height()) / 2, icon.width(), icon.height());
+        return TextAudit::contrast(button->grab().toImage(), area) >= 3.0;
     }
 
     // What each section of the guide list holds: "header", "info", "days:7"; headers as "[title]", "[bar]"...
@@ -704,6 +718,96 @@ private slots:
         QVERIFY(!mainRow(view)->activityIndicatorView()->isAnimating());
         QTest::qWait(50);
         QVERIFY(!playedNode);
+    }
+
+    // Every title the main row's buttons take, with its icon, fits inside the
+    // button on the tablet and on the phone ("MARK AS UNCOMPLETED" with its
+    // check mark and "REMOVE FROM PLAYLIST" are the longest).
+    void dayButtonsFit_data()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::newRow("tablet") << false;
+        QTest::newRow("phone") << true;
+    }
+    void dayButtonsFit()
+    {
+        QFETCH(bool, phone);
+        const orvio::DeviceProfile profile = GuideFixtures::deviceProfile(phone);
+        orvio::DeviceProfile::setCurrent(profile);
+        auto *row = WJView::viewFactory<MYRGuideDayDetailCell>(m_bed.window.get());
+        orvio::DeviceProfile::resetCurrent();
+        QVERIFY(row);
+        QCOMPARE(row->width(), phone ? 568 : 960);
+        struct Completed : MYRGuideDayDetailCellDelegate
+        {
+            bool completed = false;
+            bool isGuideDayCompleted(const std::shared_ptr<MYRGuideDay> &) override { return completed; }
+            void playMediaWithURL(const QUrl &, const std::shared_ptr<MYRNode> &) override {}
+        } delegate;
+        row->setDelegate(&delegate);
+        auto day = std::make_shared<MYRGuideDay>();
+        day->setNid(QStringLiteral("700101"));
+        auto feature = std::make_shared<MYRNodeFeature>();
+        feature->setNid(QStringLiteral("800101"));
+        day->setFeature(feature);
+        QStringList checked;
+        QStringList unfit;
+        for (int status : {1, 2, 3}) {
+            for (bool done : {false, true}) {
+                delegate.completed = done;
+                MYRUserAccessor::sharedInstance()->setPlaylistIds(done ? QStringList{"800101"} : QStringList{});
+                row->prepareForReuse();
+                row->setGuideDay(day, status);
+                for (MYRButton *button : {row->actionButton(), row->completeButton(), row->playlistButton()}) {
+                    if (!button->isVisibleTo(row) && button != row->actionButton())
+                        continue;
+                    const QSize needed = TextAudit::neededSize(button);
+                    const QRect contents = TextAudit::contentsRect(button);
+                    if (needed.width() > contents.width() || needed.height() > button->height())
+                        unfit << QStringLiteral("\"%1\" needs %2 x %3, has %4 x %5")
+                                     .arg(button->text()).arg(needed.width()).arg(needed.height())
+                                     .arg(contents.width()).arg(button->height());
+                    QVERIFY(row->rect().contains(button->geometry()));
+                    QVERIFY2(iconShows(button), qPrintable(button->text()));
+                    checked << button->text();
+                }
+            }
+        }
+        // The bonus row's playlist button.
+        orvio::DeviceProfile::setCurrent(profile);
+        auto *bonus = WJView::viewFactory<MYRGuideDayDetailBonusCell>(m_bed.window.get());
+        orvio::DeviceProfile::resetCurrent();
+        QVERIFY(bonus);
+        auto subscriber = std::make_shared<MYRUser>();
+        subscriber->setSubscriptions(QJsonArray{40});
+        MYRUserAccessor::sharedInstance()->setUser(subscriber);
+        auto video = std::make_shared<MYRNode>();
+        video->setNid(QStringLiteral("1102"));
+        video->setTitle(QStringLiteral("Body Scan"));
+        for (bool inPlaylist : {false, true}) {
+            MYRUserAccessor::sharedInstance()->setPlaylistIds(inPlaylist ? QStringList{"1102"} : QStringList{});
+            bonus->prepareForReuse();
+            bonus->setNode(video);
+            MYRButton *button = bonus->playlistButton();
+            QVERIFY(button->isVisibleTo(bonus));
+            const QSize needed = TextAudit::neededSize(button);
+            if (needed.width() > TextAudit::contentsRect(button).width() || needed.height() > button->height())
+                unfit << QStringLiteral("bonus \"%1\" needs %2 x %3, has %4 x %5")
+                             .arg(button->text()).arg(needed.width()).arg(needed.height())
+                             .arg(TextAudit::contentsRect(button).width()).arg(button->height());
+            QVERIFY2(iconShows(button), qPrintable(button->text()));
+            checked << button->text();
+        }
+        unfit.removeDuplicates();
+        QVERIFY2(unfit.isEmpty(), qPrintable(unfit.join(QStringLiteral("; "))));
+        QVERIFY(checked.contains(QStringLiteral("MARK AS UNCOMPLETED")));
+        QVERIFY(checked.contains(QStringLiteral("REMOVE FROM PLAYLIST")));
+        QVERIFY(checked.contains(QStringLiteral("LOG IN / SIGN UP")));
+        // The buttons of a row do not overlap.
+        const QRect action = row->actionButton()->geometry();
+        const QRect complete = row->completeButton()->geometry();
+        const QRect playlist = row->playlistButton()->geometry();
+        QVERIFY(!action.intersects(complete) && !action.intersects(playlist) && !complete.intersects(playlist));
     }
 
     // The main row's texts come from the teaser's first two non-empty lines.

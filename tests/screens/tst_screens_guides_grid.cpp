@@ -256,9 +256,7 @@ private slots:
     void screenshots()
     {
         QFETCH(bool, phone);
-        orvio::DeviceProfile profile = orvio::DeviceProfile::desktop();
-        profile.setIdiom(phone ? orvio::DeviceProfile::Idiom::Phone : orvio::DeviceProfile::Idiom::Tablet);
-        profile.setScreenSize(phone ? QSizeF(568, 320) : QSizeF(1024, 768));
+        const orvio::DeviceProfile profile = GuideFixtures::deviceProfile(phone);
         orvio::DeviceProfile::setCurrent(profile);
         m_bed.window->resize(profile.screenSize().toSize());
         QVERIFY(serveDemoGuides(true));
