@@ -21,6 +21,7 @@
 #include "toolkit/views/WJWebImageView.h"
 
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QPointer>
 
 MYRGuideHeaderView::MYRGuideHeaderView(QWidget *parent) : QWidget(parent) {}
@@ -37,6 +38,7 @@ void MYRGuideHeaderView::awakeFromNib()
         m_statusLabel->clear();
     if (m_actionButton) {
         m_actionButton->setText(QString());
+        m_buttonRightMargin = width() - m_actionButton->geometry().right() - 1;
         connect(m_actionButton, &QPushButton::clicked, this, &MYRGuideHeaderView::actionTapped);
     }
 
@@ -118,6 +120,26 @@ void MYRGuideHeaderView::actionTapped()
         if (m_userGuide)
             MYRScreenNavigator::shared().displayDetailsViewForGuideWithId(m_userGuide->nid(), true);
     });
+}
+
+void MYRGuideHeaderView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutForWidth();
+}
+
+void MYRGuideHeaderView::layoutForWidth()
+{
+    constexpr int kTextsToButton = 20;
+    if (m_imageView)
+        m_imageView->setGeometry(rect());
+    if (!m_actionButton)
+        return;
+    m_actionButton->move(width() - m_buttonRightMargin - m_actionButton->width(), m_actionButton->y());
+    for (MYRLabel *label : {m_titleLabel, m_statusLabel}) {
+        if (label)
+            label->resize(std::max(0, m_actionButton->x() - kTextsToButton - label->x()), label->height());
+    }
 }
 
 void MYRGuideHeaderView::mousePressEvent(QMouseEvent *event)

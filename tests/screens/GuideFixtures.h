@@ -19,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTest>
 
 namespace GuideFixtures {
 
@@ -32,6 +33,14 @@ inline orvio::DeviceProfile deviceProfile(bool phone)
     profile.setIdiom(phone ? orvio::DeviceProfile::Idiom::Phone : orvio::DeviceProfile::Idiom::Tablet);
     profile.setScreenSize(phone ? QSizeF(568, 320) : QSizeF(1024, 768));
     return profile;
+}
+
+// The rows of a test run once per profile: the column "phone", rows "tablet" and "phone".
+inline void addProfileRows()
+{
+    QTest::addColumn<bool>("phone");
+    QTest::newRow("tablet") << false;
+    QTest::newRow("phone") << true;
 }
 
 // Reloads the session's guides and waits for "NOTIFICATION_REFRESH_GUIDES".

@@ -108,7 +108,49 @@ struct Seen
     QRect textInWindow; // the text's rect, cut to what shows
 };
 
+// Whether `widget` shows in `window`: shown, not scrolled away, and the
+// front-most widget at the centre of what shows of it (a clear button laid
+// over it does not hide it), or meant to show but pushed out of the window
+// or out of a parent. `shown` gets what shows (cut by scrolling
+// viewports only), `cutBy` the first other parent that cuts it.
+bool seenIn(QWidget *window, QWidget *widget, QRect *shown, QString *cutBy)
+{
+    if (!widget->isVisibleTo(window))
+        return false;
+    *shown = QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    for (QWidget *parent = widget->parentWidget(); parent && parent != window; parent = parent->parentWidget()) {
+        const QRect parentRect(parent->mapTo(window, QPoint(0, 0)), parent->size());
+        if (scrolls(parent))
+            *shown &= parentRect;
+        else if (!parentRect.contains(*shown) && cutBy->isEmpty())
+            *cutBy = describe(parent);
+    }
+    if (shown->isEmpty())
+        return false; // scrolled away
+    // Pushed out of the window or out of a parent: the viewer misses it, which is a fault to report.
+    if (!window->rect().contains(*shown) || !cutBy->isEmpty())
+        return true;
+    QWidget *front = frontMostAt(window, shown->center());
+    if (front == widget || widget->isAncestorOf(front))
+        return true;
+    const auto *clear = qobject_cast<const QAbstractButton *>(front);
+    return clear && clear->text().isEmpty() && clear->icon().isNull();
+}
+
 } // namespace
+
+QList<QWidget *> seenTexts(QWidget *window)
+{
+    QList<QWidget *> seen;
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        QRect shown;
+        QString cutBy;
+        if ((qobject_cast<QLabel *>(widget) || qobject_cast<QAbstractButton *>(widget))
+            && !textOf(widget).trimmed().isEmpty() && seenIn(window, widget, &shown, &cutBy))
+            seen.append(widget);
+    }
+    return seen;
+}
 
 QRect contentsRect(const QAbstractButton *button)
 {
@@ -194,30 +236,15 @@ QStringList faults(QWidget *window, const QWidget *skip)
     for (QWidget *widget : window->findChildren<QWidget *>()) {
         const auto *label = qobject_cast<const QLabel *>(widget);
         const auto *button = qobject_cast<const QAbstractButton *>(widget);
-        if ((!label && !button) || textOf(widget).trimmed().isEmpty() || !widget->isVisibleTo(window)
+        if ((!label && !button) || textOf(widget).trimmed().isEmpty()
             || (skip && (skip == widget || skip->isAncestorOf(widget))))
             continue;
         const QString name = describe(widget) + QStringLiteral(" \"") + textOf(widget) + QStringLiteral("\"");
 
-        // What shows of it: cut by scrolling viewports only; any other cut is a fault.
-        QRect shown(widget->mapTo(window, QPoint(0, 0)), widget->size());
+        QRect shown;
         QString cutBy;
-        for (QWidget *parent = widget->parentWidget(); parent && parent != window; parent = parent->parentWidget()) {
-            const QRect parentRect(parent->mapTo(window, QPoint(0, 0)), parent->size());
-            if (scrolls(parent))
-                shown &= parentRect;
-            else if (!parentRect.contains(shown) && cutBy.isEmpty())
-                cutBy = describe(parent);
-        }
-        if (shown.isEmpty())
-            continue; // scrolled away
-        QWidget *front = frontMostAt(window, shown.center());
-        if (front != widget && !widget->isAncestorOf(front)) {
-            // A clear button laid over a text is what the viewer taps: the text still shows.
-            const auto *clear = qobject_cast<const QAbstractButton *>(front);
-            if (!(clear && clear->text().isEmpty() && clear->icon().isNull()))
-                continue; // covered
-        }
+        if (!seenIn(window, widget, &shown, &cutBy))
+            continue;
         if (!windowRect.contains(shown))
             found << name + QStringLiteral(": outside the window (%1,%2 %3x%4)")
                                 .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height());
@@ -242,7 +269,7 @@ QStringList faults(QWidget *window, const QWidget *skip)
                                     .arg(needed.width()).arg(needed.height()).arg(contents.width()).arg(button->height());
         }
         const QRect wholeText(widget->mapTo(window, text.topLeft()), text.size());
-        const QRect textInWindow = wholeText & shown;
+        const QRect textInWindow = wholeText & shown & windowRect;
         if (textInWindow.isEmpty())
             continue;
         const double measured = contrast(shot, textInWindow);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QRect>
 #include <QStringList>
 
@@ -26,6 +27,9 @@ class QWidget;
 namespace TextAudit {
 
 QStringList faults(QWidget *window, const QWidget *skip = nullptr);
+
+// The labels and buttons with a text that a viewer sees in `window`, as above.
+QList<QWidget *> seenTexts(QWidget *window);
 
 // The parts of the checks, for tests of one control.
 // The width (and height) a button's text and icon need inside its contents rect, and that rect.

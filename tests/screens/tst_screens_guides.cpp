@@ -725,9 +725,7 @@ private slots:
     // check mark and "REMOVE FROM PLAYLIST" are the longest).
     void dayButtonsFit_data()
     {
-        QTest::addColumn<bool>("phone");
-        QTest::newRow("tablet") << false;
-        QTest::newRow("phone") << true;
+        GuideFixtures::addProfileRows();
     }
     void dayButtonsFit()
     {

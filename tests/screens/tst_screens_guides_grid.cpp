@@ -3,6 +3,7 @@
 // one, a tap opening the guide's details, a failed load, and pictures of the
 // screen for the tablet and the phone under <build>/screenshots/guides/.
 #include "GuideFixtures.h"
+#include "TextAudit.h"
 
 #include "platform/DeviceProfile.h"
 #include "screens/browse/MYRCollectionView.h"
@@ -249,9 +250,7 @@ private slots:
 
     void screenshots_data()
     {
-        QTest::addColumn<bool>("phone");
-        QTest::newRow("tablet") << false;
-        QTest::newRow("phone") << true;
+        GuideFixtures::addProfileRows();
     }
     void screenshots()
     {
@@ -268,11 +267,15 @@ private slots:
         QDir().mkpath(folder);
         const QString device = phone ? QStringLiteral("phone") : QStringLiteral("tablet");
         QVERIFY(m_bed.window->grab().save(QStringLiteral("%1/guides-screen-%2.png").arg(folder, device)));
+        QStringList faults = TextAudit::faults(m_bed.window.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         if (phone) {
             // The featured header fills a phone's height: the tiles come after a scroll.
             screen->guidesTitlesGridView()->collectionView()->setContentOffset(QPoint(0, 250));
             QTest::qWait(300);
             QVERIFY(m_bed.window->grab().save(QStringLiteral("%1/guides-screen-phone-scrolled.png").arg(folder)));
+            faults = TextAudit::faults(m_bed.window.get());
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         }
     }
 };
