@@ -33,6 +33,7 @@
 #include "shell/MYRAppController.h"
 #include "shell/MYRButton.h"
 #include "shell/MYRGuideDetailsOverlay.h"
+#include "shell/MYRNotificationView.h"
 #include "shell/MYRPopupAnimator.h"
 #include "toolkit/views/WJActivityIndicatorView.h"
 #include "toolkit/views/WJViewFactory.h"
@@ -1001,6 +1002,47 @@ private slots:
         about->findChild<QPushButton *>(QStringLiteral("closeButton"))->click();
         QVERIFY(!about->parentWidget());
         QCOMPARE(m_bed.navigator.calls.count("displayNotificationAlert"), 2);
+        m_bed.navigator.frameView = nullptr;
+    }
+
+    // The reminder offer the application shows after the welcome panel's
+    // pop-in comes in front of the panel and dims it (and the screen under it).
+    void reminderOfferOverWelcome()
+    {
+        QWidget frame(m_bed.window.get());
+        frame.resize(1024, 768);
+        frame.setAutoFillBackground(true);
+        frame.setPalette(QPalette(Qt::white));
+        frame.show();
+        m_bed.navigator.frameView = &frame;
+        MYRGuidePanels::displayGuideWelcome();
+        MYRGuideWelcomeView *welcome = MYRGuidePanels::guideWelcomeView();
+        QVERIFY(welcome && m_bed.navigator.calls.contains("displayNotificationAlert"));
+        const QRect card(welcome->popupView()->mapTo(&frame, QPoint(0, 0)), welcome->popupView()->size());
+        const QPoint cardCorner = card.topLeft() + QPoint(4, 4); // outside the offer's smaller box
+        const QPoint screen(5, 5);
+        const QImage before = frame.grab().toImage();
+        QCOMPARE(qGray(before.pixel(cardCorner)), 255);
+        const int dimmedScreen = qGray(before.pixel(screen));
+        QVERIFY(dimmedScreen < 150);
+
+        std::unique_ptr<MYRNotificationView> offer(WJView::viewFactory<MYRNotificationView>());
+        QVERIFY(offer);
+        offer->show(&frame);
+        QVERIFY(frame.children().indexOf(offer.get()) > frame.children().indexOf(welcome));
+        const QImage after = frame.grab().toImage();
+        const QRect box(offer->popupView()->mapTo(&frame, QPoint(0, 0)), offer->popupView()->size());
+        QVERIFY2(!box.contains(cardCorner), "the corner looked at is under the offer's box");
+        QVERIFY2(qGray(after.pixel(cardCorner)) < 150, qPrintable(QString::number(qGray(after.pixel(cardCorner)))));
+        QVERIFY(qGray(after.pixel(screen)) < dimmedScreen);
+        QCOMPARE(qGray(after.pixel(box.center().x(), box.bottom() - 4)), 255); // the offer's own box is not dimmed
+        // Under the offer's grey-out no text of the welcome panel is seen.
+        const QList<QWidget *> seen = TextAudit::seenTexts(&frame);
+        QVERIFY(seen.contains(offer->titleLabel()));
+        for (QWidget *text : seen)
+            QVERIFY2(!welcome->isAncestorOf(text), qPrintable(text->objectName()));
+        offer.reset();
+        welcome->closeTapped();
         m_bed.navigator.frameView = nullptr;
     }
 
