@@ -44,6 +44,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QtTest>
@@ -497,6 +498,35 @@ private slots:
                  QStringLiteral("unflag"));
         QVERIFY(ScreensTestBed::waitFor([&] { return !view->guideDayIsCompleted(view->guideDays().first()); }));
         QCOMPARE(mainRow(view)->completeButton()->text(), QStringLiteral("MARK AS COMPLETED"));
+    }
+
+    // A tapped button that is disabled while its request runs hands the focus
+    // on to the next button: the day list stays where the viewer left it (on a
+    // phone the next button is a bonus row's, out of sight).
+    void tappingKeepsTheListInPlace()
+    {
+        QVERIFY(signIn());
+        QVERIFY(join());
+        orvio::DeviceProfile::setCurrent(GuideFixtures::deviceProfile(true));
+        m_bed.window->resize(568, 320);
+        MYRGuideDetailsView *view = open(kGuide, true);
+        orvio::DeviceProfile::resetCurrent();
+        QVERIFY(dayShown(view, QStringLiteral("700101")));
+        m_bed.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_bed.window.get()));
+        MYRTableView *table = view->guideDayDetailsListView()->tableView();
+        QVERIFY(table->verticalScrollBar()->maximum() > 0); // the bonus rows are below
+        QCOMPARE(table->verticalScrollBar()->value(), 0);
+        MYRGuideDayDetailCell *row = mainRow(view);
+        QTest::mouseClick(row->completeButton(), Qt::LeftButton);
+        QVERIFY(!row->completeButton()->isEnabled());
+        QCOMPARE(table->verticalScrollBar()->value(), 0);
+        // Both notifications make the screen fetch the viewer's days and set the rows up again.
+        QVERIFY(ScreensTestBed::waitFor([&] { return m_bed.requestsTo(userDaysPath()).size() >= 3; }));
+        QVERIFY(ScreensTestBed::waitFor([&] { return view->guideDayIsCompleted(view->guideDays().first()); }));
+        QTest::qWait(100);
+        QCOMPARE(mainRow(view)->completeButton()->text(), QStringLiteral("MARK AS UNCOMPLETED"));
+        QCOMPARE(table->verticalScrollBar()->value(), 0);
     }
 
     // A failed mark shows the popup and leaves the button as it was.
