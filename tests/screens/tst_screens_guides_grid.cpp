@@ -32,6 +32,7 @@
 namespace {
 
 const QString kGuidesPath = QStringLiteral("/api/guides/term/GUIDES");
+constexpr int kTopBarHeight = 64; // the main frame's bar above its content view
 
 } // namespace
 
@@ -75,6 +76,16 @@ private:
         screen->setParent(m_bed.window.get());
         screen->show();
         return screen;
+    }
+
+    // The window as it is now: saved under <build>/screenshots/guides and audited.
+    void pictureAndAudit(const QString &name)
+    {
+        const QString folder = QStringLiteral(ORVIO_SCREENSHOT_DIR "/guides");
+        QDir().mkpath(folder);
+        QVERIFY(m_bed.window->grab().save(QStringLiteral("%1/%2.png").arg(folder, name)));
+        const QStringList faults = TextAudit::faults(m_bed.window.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     static bool loaded(MYRGuidesView *screen)
@@ -248,36 +259,57 @@ private slots:
                                                                           : tile->guide()->nid())));
     }
 
+    // Pictures of the guides screen as the main frame shows it (under its
+    // 64-point bar), each audited: the featured guide for a signed-out and a
+    // joined viewer, the plain header when no guide is promoted; on a phone
+    // also scrolled to the tiles.
     void screenshots_data()
     {
-        GuideFixtures::addProfileRows();
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<QString>("state");
+        for (bool phone : {false, true}) {
+            for (const char *state : {"featured", "featured-joined", "plain"})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(state), phone ? "phone" : "tablet")))
+                    << phone << QString::fromLatin1(state);
+        }
     }
     void screenshots()
     {
         QFETCH(bool, phone);
+        QFETCH(QString, state);
         const orvio::DeviceProfile profile = GuideFixtures::deviceProfile(phone);
         orvio::DeviceProfile::setCurrent(profile);
         m_bed.window->resize(profile.screenSize().toSize());
-        QVERIFY(serveDemoGuides(true));
+        if (state == QLatin1String("featured-joined")) {
+            QVERIFY(ScreensTestBed::signInDemoViewer());
+            QVERIFY(GuideFixtures::join());
+        }
+        QVERIFY(serveDemoGuides(state != QLatin1String("plain")));
         MYRGuidesView *screen = showScreen();
         QVERIFY(screen);
+        screen->setGeometry(0, kTopBarHeight, m_bed.window->width(), m_bed.window->height() - kTopBarHeight);
         QVERIFY(loaded(screen));
         QTest::qWait(300); // the covers come in from the stand-in
-        const QString folder = QStringLiteral(ORVIO_SCREENSHOT_DIR "/guides");
-        QDir().mkpath(folder);
-        const QString device = phone ? QStringLiteral("phone") : QStringLiteral("tablet");
-        QVERIFY(m_bed.window->grab().save(QStringLiteral("%1/guides-screen-%2.png").arg(folder, device)));
-        QStringList faults = TextAudit::faults(m_bed.window.get());
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        MYRGuidesTitlesGridView *grid = screen->guidesTitlesGridView();
+        // The header's button shows without a scroll.
+        MYRCollectionView *tiles = grid->collectionView();
+        QPushButton *action = state == QLatin1String("plain")
+                                  ? grid->plainHeaderView()->findChild<QPushButton *>(QStringLiteral("aboutButton"))
+                                  : grid->featuredHeaderView()->actionButton();
+        QVERIFY(action && action->isVisible());
+        const QRect button(action->mapTo(tiles->viewport(), QPoint(0, 0)), action->size());
+        QVERIFY2(tiles->viewport()->rect().contains(button),
+                 qPrintable(QStringLiteral("the button's bottom at %1, the viewport's at %2")
+                                .arg(button.bottom()).arg(tiles->viewport()->rect().bottom())));
+        const QString name = QStringLiteral("guides-screen-%1-%2").arg(state, phone ? "phone" : "tablet");
+        pictureAndAudit(name);
         if (phone) {
-            // The featured header fills a phone's height: the tiles come after a scroll.
-            screen->guidesTitlesGridView()->collectionView()->setContentOffset(QPoint(0, 250));
+            tiles->setContentOffset(QPoint(0, grid->currentHeader()->height() - 60));
             QTest::qWait(300);
-            QVERIFY(m_bed.window->grab().save(QStringLiteral("%1/guides-screen-phone-scrolled.png").arg(folder)));
-            faults = TextAudit::faults(m_bed.window.get());
-            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+            pictureAndAudit(name + QStringLiteral("-scrolled"));
         }
     }
+
 };
 
 QTEST_MAIN(TestScreensGuidesGrid)
