@@ -170,8 +170,10 @@ QSize neededSize(const QAbstractButton *button)
     return size;
 }
 
+namespace {
+
 // Where a button's text goes: the styles centre icon and text together in the contents rect.
-static QRect buttonTextRect(const QAbstractButton *button)
+QRect buttonTextRect(const QAbstractButton *button)
 {
     const QRect contents = contentsRect(button);
     const QFontMetrics metrics(button->font());
@@ -181,6 +183,8 @@ static QRect buttonTextRect(const QAbstractButton *button)
     QRect text(left, contents.y() + (contents.height() - metrics.height()) / 2, textWidth, metrics.height());
     return text.intersected(button->rect());
 }
+
+} // namespace
 
 QRect textRect(const QLabel *label)
 {
