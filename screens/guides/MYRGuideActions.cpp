@@ -4,6 +4,8 @@
 #include "screens/MYRScreenNavigator.h"
 #include "screens/MYRScreenNotifications.h"
 #include "service/MYRAPIAccessor.h"
+#include "service/MYRUser.h"
+#include "service/MYRUserAccessor.h"
 #include "service/model/MYRGuide.h"
 
 #include <QAbstractButton>
@@ -26,11 +28,8 @@ void join(QAbstractButton *button, const std::shared_ptr<MYRGuide> &guide, bool 
     MYRAPIAccessor::setOptInValue(true, reset, guide, [pressed](bool success, const WJError &) {
         if (pressed)
             pressed->setEnabled(true);
-        if (!success) {
-            // The viewer is told; the button can be tried again.
-            MYRScreenNavigator::shared().showUnexpectedError();
-            return;
-        }
+        if (!success)
+            return; // the button can be tried again; nothing else changes
         MYRScreenNavigator::shared().displayGuideWelcome();
         orvio::NotificationCenter::defaultCenter().postNotification(
             QString::fromLatin1(MYRScreenNotifications::kDoneEditingGuides));
@@ -56,6 +55,12 @@ void perform(QAbstractButton *button, int action, const std::shared_ptr<MYRGuide
     default:
         break;
     }
+}
+
+bool userHasSubscription()
+{
+    const std::shared_ptr<MYRUser> user = MYRUserAccessor::sharedInstance()->user();
+    return user && user->subscriptions() && !user->subscriptions()->isEmpty();
 }
 
 } // namespace MYRGuideActions

@@ -24,8 +24,8 @@ void signIn(const std::shared_ptr<MYRGuide> &guide);
 // The join or restart road: `button` is disabled while the service is asked
 // to join the guide (`reset` starts it again) and enabled again when it
 // answers; on success the welcome panel is shown and
-// "NOTIFICATION_DONE_EDITING_GUIDES" posted. A failure shows the
-// unexpected-error popup and enables the button again.
+// "NOTIFICATION_DONE_EDITING_GUIDES" posted. A failure only enables the
+// button again: nothing is shown and the guide's state stays as it was.
 void join(QAbstractButton *button, const std::shared_ptr<MYRGuide> &guide, bool reset);
 
 // What a tap on a guide button with action code `action` does for `guide`:
@@ -33,5 +33,9 @@ void join(QAbstractButton *button, const std::shared_ptr<MYRGuide> &guide, bool 
 // Joining without a guide does nothing.
 void perform(QAbstractButton *button, int action, const std::shared_ptr<MYRGuide> &guide,
              const std::function<void()> &goToCurrentDay);
+
+// Whether the session's user (the stored account summary) holds at least one
+// subscription: what the guide buttons that start or play a guide ask.
+bool userHasSubscription();
 
 } // namespace MYRGuideActions

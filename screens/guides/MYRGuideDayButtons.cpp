@@ -10,11 +10,29 @@
 #include "shell/MYRButton.h"
 #include "toolkit/views/WJActivityIndicatorView.h"
 
+#include <QHash>
 #include <QIcon>
+#include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 
 namespace MYRGuideDayButtons {
+
+QIcon buttonIcon(const QString &imageName)
+{
+    static QHash<QString, QIcon> made;
+    auto found = made.constFind(imageName);
+    if (found == made.constEnd()) {
+        QImage image = MYRBundleImages::named(imageName).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(image.rect(), Qt::white);
+        painter.end();
+        found = made.insert(imageName, QIcon(QPixmap::fromImage(image)));
+    }
+    return *found;
+}
 
 void showPlaylistState(MYRButton *button, bool inPlaylist)
 {
@@ -22,7 +40,7 @@ void showPlaylistState(MYRButton *button, bool inPlaylist)
         return;
     const QString image = inPlaylist ? QStringLiteral("video_detail_remove_from_playlist.png")
                                      : QStringLiteral("video_detail_add_to_playlist.png");
-    button->setIcon(QIcon(QPixmap::fromImage(MYRBundleImages::named(image))));
+    button->setIcon(buttonIcon(image));
     button->setIconSize(QSize(button->height() / 2, button->height() / 2));
     button->setText(inPlaylist ? QStringLiteral("REMOVE FROM PLAYLIST") : QStringLiteral("ADD TO PLAYLIST"));
     button->setAction(inPlaylist ? RemoveFromPlaylist : AddToPlaylist);

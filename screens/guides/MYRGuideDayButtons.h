@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QString>
 #include <QUrl>
 
@@ -14,6 +15,11 @@ class WJActivityIndicatorView;
 // What the main and bonus rows of a guide day share: the playlist button and
 // the watch road.
 namespace MYRGuideDayButtons {
+
+// The bundled image `imageName` drawn in white, the text colour of the day
+// rows' buttons: the images are drawn in the buttons' own slate, which would
+// hide them on the buttons.
+QIcon buttonIcon(const QString &imageName);
 
 // Playlist button codes: 1 not in the playlist (a tap adds), 2 in it (a tap removes).
 enum PlaylistCode { AddToPlaylist = 1, RemoveFromPlaylist = 2 };

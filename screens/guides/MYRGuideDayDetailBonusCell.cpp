@@ -2,9 +2,9 @@
 
 #include "screens/MYRBundleImages.h"
 #include "screens/browse/MYRTitleCell.h"
+#include "screens/guides/MYRGuideActions.h"
 #include "screens/guides/MYRGuideDayButtons.h"
 #include "screens/guides/MYRGuideText.h"
-#include "service/MYRUserAccessor.h"
 #include "service/model/MYRNode.h"
 #include "shell/MYRButton.h"
 #include "toolkit/views/WJActivityIndicatorView.h"
@@ -97,8 +97,9 @@ void MYRGuideDayDetailBonusCell::setNode(const std::shared_ptr<MYRNode> &node)
         m_imageView->removeImage();
         m_imageView->loadFromURL(node->largeImageURL(), true, MYRTitleCell::kCoverCachingTime);
     }
-    // The buttons follow the sign-in (the service decides what may play).
-    if (MYRUserAccessor::sharedInstance()->loggedIn()) {
+    // Watch and playlist are offered to a subscriber (the stored account
+    // summary); otherwise the buttons stay as they are (hidden after a reuse).
+    if (MYRGuideActions::userHasSubscription()) {
         for (QWidget *button : {static_cast<QWidget *>(m_playlistButton), static_cast<QWidget *>(m_playButton)}) {
             if (button) {
                 button->show();

@@ -22,7 +22,7 @@ public:
 };
 
 // A bonus video of a guide day: its picture, title and teaser, with watch
-// and playlist buttons for a signed-in viewer. Made from the form
+// and playlist buttons while the session's user holds a subscription. Made from the form
 // "MYRGuideDayDetailBonusCell".
 class MYRGuideDayDetailBonusCell : public MYRCollectionViewCell, public WJAwakeFromNib
 {

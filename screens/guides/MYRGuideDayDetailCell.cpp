@@ -182,8 +182,7 @@ void MYRGuideDayDetailCell::showCompleted(bool completed)
 {
     if (!m_completeButton)
         return;
-    m_completeButton->setIcon(completed ? QIcon(QPixmap::fromImage(
-                                              MYRBundleImages::named(QStringLiteral("yoga_checkmark.png"))))
+    m_completeButton->setIcon(completed ? MYRGuideDayButtons::buttonIcon(QStringLiteral("yoga_checkmark.png"))
                                         : QIcon());
     m_completeButton->setIconSize(QSize(m_completeButton->height() / 2, m_completeButton->height() / 2));
     m_completeButton->setText(completed ? QStringLiteral("MARK AS UNCOMPLETED") : QStringLiteral("MARK AS COMPLETED"));

@@ -8,7 +8,6 @@
 #include "screens/browse/MYRTitleCell.h"
 #include "screens/guides/MYRGuideActions.h"
 #include "service/MYRAPIAccessor.h"
-#include "service/MYRUser.h"
 #include "service/MYRUserAccessor.h"
 #include "service/model/MYRGuide.h"
 #include "service/model/MYRUserGuide.h"
@@ -22,6 +21,7 @@
 #include "toolkit/views/WJWebImageView.h"
 
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QPointer>
 
 MYRGuideHeaderView::MYRGuideHeaderView(QWidget *parent) : QWidget(parent) {}
@@ -38,6 +38,7 @@ void MYRGuideHeaderView::awakeFromNib()
         m_statusLabel->clear();
     if (m_actionButton) {
         m_actionButton->setText(QString());
+        m_buttonRightMargin = width() - m_actionButton->geometry().right() - 1;
         connect(m_actionButton, &QPushButton::clicked, this, &MYRGuideHeaderView::actionTapped);
     }
 
@@ -70,8 +71,7 @@ void MYRGuideHeaderView::setGuide(const std::shared_ptr<MYRGuide> &guide)
     if (m_statusLabel)
         m_statusLabel->clear();
     loadBannerPicture(guide);
-    const std::shared_ptr<MYRUser> user = MYRUserAccessor::sharedInstance()->user();
-    const bool subscribed = user && user->subscriptions() && !user->subscriptions()->isEmpty();
+    const bool subscribed = MYRGuideActions::userHasSubscription();
     if (m_actionButton) {
         m_actionButton->setText(subscribed ? QStringLiteral("GET STARTED")
                                            : QStringLiteral("LOG IN / SIGN UP"));
@@ -120,6 +120,26 @@ void MYRGuideHeaderView::actionTapped()
         if (m_userGuide)
             MYRScreenNavigator::shared().displayDetailsViewForGuideWithId(m_userGuide->nid(), true);
     });
+}
+
+void MYRGuideHeaderView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutForWidth();
+}
+
+void MYRGuideHeaderView::layoutForWidth()
+{
+    constexpr int kTextsToButton = 20;
+    if (m_imageView)
+        m_imageView->setGeometry(rect());
+    if (!m_actionButton)
+        return;
+    m_actionButton->move(width() - m_buttonRightMargin - m_actionButton->width(), m_actionButton->y());
+    for (MYRLabel *label : {m_titleLabel, m_statusLabel}) {
+        if (label)
+            label->resize(std::max(0, m_actionButton->x() - kTextsToButton - label->x()), label->height());
+    }
 }
 
 void MYRGuideHeaderView::mousePressEvent(QMouseEvent *event)

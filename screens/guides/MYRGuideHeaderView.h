@@ -50,9 +50,14 @@ public:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // The home screen gives the banner the screen's width: the picture fills
+    // it, the button keeps its margin from the right edge and the texts take
+    // the room left of it.
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void loadBannerPicture(const std::shared_ptr<MYRGuide> &guide);
+    void layoutForWidth();
 
     WJWebImageView *m_imageView = nullptr;
     MYRLabel *m_titleLabel = nullptr;
@@ -61,4 +66,5 @@ private:
     std::shared_ptr<MYRGuide> m_guide;
     std::shared_ptr<MYRUserGuide> m_userGuide;
     bool m_pressed = false;
+    int m_buttonRightMargin = 0; // from the form
 };

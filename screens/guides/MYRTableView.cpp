@@ -203,3 +203,8 @@ void MYRTableView::resizeEvent(QResizeEvent *event)
     if (m_laidOutWidth >= 0 && contentWidth() != m_laidOutWidth)
         reloadData();
 }
+
+bool MYRTableView::focusNextPrevChild(bool next)
+{
+    return QWidget::focusNextPrevChild(next); // without the scroll area's ensureWidgetVisible()
+}

@@ -70,6 +70,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // The table scrolls when the viewer scrolls it, not when the focus moves
+    // between its cells: a tapped button disabled while its request runs, or
+    // hidden by a reload, hands the focus on to a button that may be out of
+    // sight, and the scroll area would jump there.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     struct Section

@@ -3,7 +3,8 @@
 // layouts by status, joining, the current day, marking a day, the day rows'
 // buttons and heights, previous / next, superseded day answers, the watch
 // seam, the featured header and the welcome and about panels.
-#include "ScreensTestBed.h"
+#include "GuideFixtures.h"
+#include "TextAudit.h"
 
 #include "platform/NotificationCenter.h"
 #include "screens/MYRScreenNotifications.h"
@@ -23,13 +24,16 @@
 #include "screens/guides/MYRGuidesAboutView.h"
 #include "screens/guides/MYRGuidesFeaturedHeaderView.h"
 #include "service/MYRAPIAccessor.h"
+#include "service/MYRUser.h"
 #include "service/MYRUserAccessor.h"
 #include "service/model/MYRGuide.h"
 #include "service/model/MYRGuideDay.h"
+#include "service/model/MYRNodeFeature.h"
 #include "service/model/MYRUserGuideDay.h"
 #include "shell/MYRAppController.h"
 #include "shell/MYRButton.h"
 #include "shell/MYRGuideDetailsOverlay.h"
+#include "shell/MYRNotificationView.h"
 #include "shell/MYRPopupAnimator.h"
 #include "toolkit/views/WJActivityIndicatorView.h"
 #include "toolkit/views/WJViewFactory.h"
@@ -40,13 +44,14 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QtTest>
 
 namespace {
 
-const QString kGuide = QStringLiteral("7001"); // "7 Days of Calm", 7 days, promoted
+using GuideFixtures::kGuide;
 
 QString guidePath(const QString &nid = kGuide)
 {
@@ -98,59 +103,15 @@ private:
         return ScreensTestBed::signInDemoViewer();
     }
 
-    // Joins `nid` at the service and reloads the session's guides.
-    bool join(const QString &nid = kGuide)
-    {
-        auto guide = std::make_shared<MYRGuide>();
-        guide->setNid(nid);
-        bool joined = false;
-        bool done = false;
-        MYRAPIAccessor::setOptInValue(true, false, guide, [&](bool success, const WJError &) {
-            joined = success;
-            done = true;
-        });
-        if (!ScreensTestBed::waitFor([&] { return done; }) || !joined)
-            return false;
-        return reloadSessionGuides();
-    }
+    bool join(const QString &nid = kGuide) { return GuideFixtures::join(nid); }
 
-    bool reloadSessionGuides()
-    {
-        bool refreshed = false;
-        QObject waiter;
-        orvio::NotificationCenter::defaultCenter().addObserver(
-            &waiter, QString::fromLatin1(MYRScreenNotifications::kRefreshGuides), nullptr,
-            [&](const orvio::Notification &) { refreshed = true; });
-        MYRUserAccessor::sharedInstance()->refreshGuides();
-        return ScreensTestBed::waitFor([&] { return refreshed; });
-    }
-
-    // A guide details screen as the controller makes it: nid and flag set
-    // before it gets a parent.
     MYRGuideDetailsView *open(const QString &nid = kGuide, bool currentDay = false)
     {
-        auto *view = WJView::viewFactory<MYRGuideDetailsView>();
-        if (!view)
-            return nullptr;
-        view->setNid(nid);
-        view->setShowCurrentGuideDayOnLoad(currentDay);
-        view->setParent(m_bed.window.get());
-        view->show();
-        return view;
+        return GuideFixtures::open(m_bed.window.get(), nid, currentDay);
     }
 
-    static bool loaded(MYRGuideDetailsView *view)
-    {
-        return ScreensTestBed::waitFor([view] { return view->guideStatus() != 0; });
-    }
-
-    static bool dayShown(MYRGuideDetailsView *view, const QString &nid)
-    {
-        return ScreensTestBed::waitFor([view, nid] {
-            auto day = view->guideDayDetailsListView()->guideDay();
-            return day && day->nid() == nid;
-        });
-    }
+    static bool loaded(MYRGuideDetailsView *view) { return GuideFixtures::loaded(view); }
+    static bool dayShown(MYRGuideDetailsView *view, const QString &nid) { return GuideFixtures::dayShown(view, nid); }
 
     static MYRGuideDayDetailCell *mainRow(MYRGuideDetailsView *view)
     {
@@ -160,6 +121,18 @@ private:
     static MYRGuideHeaderCell *headerRow(MYRGuideDetailsView *view)
     {
         return qobject_cast<MYRGuideHeaderCell *>(view->guideDetailsListView()->tableView()->cellForRow(0, 0));
+    }
+
+    // Whether a button's icon, if it has one, stands out from the button (3:1).
+    static bool iconShows(QAbstractButton *button)
+    {
+        if (button->icon().isNull())
+            return true;
+        const QSize icon = button->icon().actualSize(button->iconSize());
+        const QRect contents = TextAudit::contentsRect(button);
+        const int left = contents.x() + (contents.width() - TextAudit::neededSize(button).width()) / 2;
+        const QRect area(left, contents.y() + (contents.height() - icon.height()) / 2, icon.width(), icon.height());
+        return TextAudit::contrast(button->grab().toImage(), area) >= 3.0;
     }
 
     // What each section of the guide list holds: "header", "info", "days:7"; headers as "[title]", "[bar]"...
@@ -413,9 +386,76 @@ private slots:
         QVERIFY(ScreensTestBed::waitFor([&] { return button->isEnabled(); }));
         QTest::qWait(50);
         QVERIFY(!m_bed.navigator.calls.contains("displayGuideWelcome"));
-        QVERIFY(m_bed.navigator.calls.contains("showUnexpectedError"));
+        QVERIFY(!m_bed.navigator.calls.contains("showUnexpectedError"));
         QVERIFY(m_posted.isEmpty());
         QCOMPARE(view->guideStatus(), 2);
+    }
+
+    // A joined viewer with no current day left: the congratulations and
+    // "Start It Again" (code 4) in the header cell, "START IT AGAIN" in the
+    // last section's header; either restarts the guide (reset), shows the
+    // welcome panel and posts "NOTIFICATION_DONE_EDITING_GUIDES". A failed
+    // restart only enables the button again.
+    void completedGuide_data()
+    {
+        QTest::addColumn<bool>("fromDayHeader");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("header cell") << false << false;
+        QTest::newRow("day header") << true << false;
+        QTest::newRow("header cell, refused") << false << true;
+    }
+    void completedGuide()
+    {
+        QFETCH(bool, fromDayHeader);
+        QFETCH(bool, fails);
+        QVERIFY(signIn());
+        QVERIFY(GuideFixtures::joinCompleted(m_bed));
+        QVERIFY(!MYRUserAccessor::sharedInstance()->currentGuideDayForGuideWithId(kGuide));
+        MYRGuideDetailsView *view = open();
+        QVERIFY(loaded(view));
+        QCOMPARE(view->guideStatus(), 3);
+        QCOMPARE(layoutOf(view->guideDetailsListView()),
+                 (QStringList{"header", "[title:60] days:7", "[middle:30] info", "[center:60]"}));
+        MYRGuideHeaderCell *header = headerRow(view);
+        QCOMPARE(header->statusLabel()->text(), QStringLiteral("Congrats on completing this guide!"));
+        QCOMPARE(header->button()->text(), QStringLiteral("Start It Again"));
+        QCOMPARE(header->button()->action(), 4);
+        auto *last = qobject_cast<MYRGuideDayHeaderView *>(view->guideDetailsListView()->tableView()->headerView(3));
+        QVERIFY(last);
+        QCOMPARE(last->centerButton()->text(), QStringLiteral("START IT AGAIN"));
+        QCOMPARE(last->centerButton()->action(), 4);
+        QVERIFY(last->centerButton()->isEnabled());
+
+        const QString restartPath = QStringLiteral("/api/user/guide/7001/optin/reset");
+        if (fails)
+            QVERIFY(m_bed.service.overrideRoute(DevServiceOverride::answer(restartPath, 500, "{}", QStringLiteral("POST"))));
+        m_bed.service.clearLog();
+        QAbstractButton *button = fromDayHeader ? static_cast<QAbstractButton *>(last->centerButton())
+                                                : static_cast<QAbstractButton *>(header->button());
+        button->click();
+        QVERIFY(!button->isEnabled());
+        QVERIFY(ScreensTestBed::waitFor([&] { return !m_bed.requestsTo(restartPath).isEmpty(); }));
+        const DevServiceRequest restart = m_bed.requestsTo(restartPath).first();
+        QCOMPARE(restart.method, QStringLiteral("POST"));
+        QCOMPARE(restart.formValue("flag_action"), QStringLiteral("flag"));
+        QVERIFY(m_bed.requestsTo(QStringLiteral("/api/user/guide/7001/optin/[reset]")).isEmpty());
+        if (fails) {
+            QVERIFY(ScreensTestBed::waitFor([&] { return button->isEnabled(); }));
+            QTest::qWait(50);
+            QVERIFY(!m_bed.navigator.calls.contains("displayGuideWelcome"));
+            QVERIFY(!m_bed.navigator.calls.contains("showUnexpectedError"));
+            QVERIFY(m_posted.isEmpty());
+            QCOMPARE(headerRow(view)->button()->text(), QStringLiteral("Start It Again"));
+            return;
+        }
+        QVERIFY(ScreensTestBed::waitFor([&] { return m_posted.contains("NOTIFICATION_DONE_EDITING_GUIDES"); }));
+        QVERIFY(m_bed.navigator.calls.contains("displayGuideWelcome"));
+        // The screen asks for the viewer's days again; the session, reloaded, has day 1 again.
+        QVERIFY(ScreensTestBed::waitFor([&] { return !m_bed.requestsTo(userDaysPath()).isEmpty(); }));
+        QVERIFY(GuideFixtures::reloadSessionGuides());
+        QVERIFY(ScreensTestBed::waitFor(
+            [&] { return headerRow(view)->button()->text() == QStringLiteral("Go To Day 1"); }));
+        QCOMPARE(headerRow(view)->statusLabel()->text(), QStringLiteral("You are on Day 1 for this Guide"));
     }
 
     // Marking the day: the flag sent, the two notifications in order, the
@@ -460,6 +500,35 @@ private slots:
         QCOMPARE(mainRow(view)->completeButton()->text(), QStringLiteral("MARK AS COMPLETED"));
     }
 
+    // A tapped button that is disabled while its request runs hands the focus
+    // on to the next button: the day list stays where the viewer left it (on a
+    // phone the next button is a bonus row's, out of sight).
+    void tappingKeepsTheListInPlace()
+    {
+        QVERIFY(signIn());
+        QVERIFY(join());
+        orvio::DeviceProfile::setCurrent(GuideFixtures::deviceProfile(true));
+        m_bed.window->resize(568, 320);
+        MYRGuideDetailsView *view = open(kGuide, true);
+        orvio::DeviceProfile::resetCurrent();
+        QVERIFY(dayShown(view, QStringLiteral("700101")));
+        m_bed.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_bed.window.get()));
+        MYRTableView *table = view->guideDayDetailsListView()->tableView();
+        QVERIFY(table->verticalScrollBar()->maximum() > 0); // the bonus rows are below
+        QCOMPARE(table->verticalScrollBar()->value(), 0);
+        MYRGuideDayDetailCell *row = mainRow(view);
+        QTest::mouseClick(row->completeButton(), Qt::LeftButton);
+        QVERIFY(!row->completeButton()->isEnabled());
+        QCOMPARE(table->verticalScrollBar()->value(), 0);
+        // Both notifications make the screen fetch the viewer's days and set the rows up again.
+        QVERIFY(ScreensTestBed::waitFor([&] { return m_bed.requestsTo(userDaysPath()).size() >= 3; }));
+        QVERIFY(ScreensTestBed::waitFor([&] { return view->guideDayIsCompleted(view->guideDays().first()); }));
+        QTest::qWait(100);
+        QCOMPARE(mainRow(view)->completeButton()->text(), QStringLiteral("MARK AS UNCOMPLETED"));
+        QCOMPARE(table->verticalScrollBar()->value(), 0);
+    }
+
     // A failed mark shows the popup and leaves the button as it was.
     void failedMark()
     {
@@ -478,7 +547,7 @@ private slots:
     }
 
     // The day rows by status: a signed-out viewer gets only the sign-in
-    // button; bonus rows' buttons follow the sign-in.
+    // button; the demo account's subscription shows the bonus rows' buttons.
     void dayRowsByStatus_data()
     {
         QTest::addColumn<bool>("signedIn");
@@ -522,6 +591,48 @@ private slots:
         QCOMPARE(visible, shown);
         if (signedIn)
             QCOMPARE(row->playlistButton()->text(), QStringLiteral("ADD TO PLAYLIST"));
+    }
+
+    // A bonus row's watch and playlist buttons follow the session's user
+    // holding a subscription, not the sign-in.
+    void bonusButtonsFollowSubscription_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QJsonArray>("subscriptions");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("signed in, subscribed") << true << QJsonArray{40} << true;
+        QTest::newRow("signed in, no subscription") << true << QJsonArray{} << false;
+        QTest::newRow("signed out, stored subscription") << false << QJsonArray{40} << true;
+        QTest::newRow("signed out, none") << false << QJsonArray{} << false;
+    }
+    void bonusButtonsFollowSubscription()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(QJsonArray, subscriptions);
+        QFETCH(bool, shown);
+        const std::shared_ptr<MYRUserAccessor> session = MYRUserAccessor::sharedInstance();
+        if (signedIn)
+            QVERIFY(signIn());
+        if (!session->user())
+            session->setUser(std::make_shared<MYRUser>());
+        session->user()->setSubscriptions(subscriptions);
+        QCOMPARE(session->loggedIn(), signedIn);
+
+        MYRGuideDetailsView *view = open();
+        QVERIFY(loaded(view));
+        view->loadGuideDayWithNodeId(QStringLiteral("700102"));
+        QVERIFY(dayShown(view, QStringLiteral("700102")));
+        MYRTableView *table = view->guideDayDetailsListView()->tableView();
+        QCOMPARE(table->numberOfRows(1), 2);
+        for (int row = 0; row < table->numberOfRows(1); ++row) {
+            auto *bonus = qobject_cast<MYRGuideDayDetailBonusCell *>(table->cellForRow(1, row));
+            QVERIFY(bonus);
+            QCOMPARE(bonus->playButton()->isVisibleTo(bonus), shown);
+            QCOMPARE(bonus->playlistButton()->isVisibleTo(bonus), shown);
+            QCOMPARE(bonus->playlistButton()->isEnabled(), shown);
+            if (shown)
+                QCOMPARE(bonus->playlistButton()->text(), QStringLiteral("ADD TO PLAYLIST"));
+        }
     }
 
     // The playlist button of a bonus row adds the video and then removes it.
@@ -640,6 +751,94 @@ private slots:
         QVERIFY(!playedNode);
     }
 
+    // Every title the main row's buttons take, with its icon, fits inside the
+    // button on the tablet and on the phone ("MARK AS UNCOMPLETED" with its
+    // check mark and "REMOVE FROM PLAYLIST" are the longest).
+    void dayButtonsFit_data()
+    {
+        GuideFixtures::addProfileRows();
+    }
+    void dayButtonsFit()
+    {
+        QFETCH(bool, phone);
+        const orvio::DeviceProfile profile = GuideFixtures::deviceProfile(phone);
+        orvio::DeviceProfile::setCurrent(profile);
+        auto *row = WJView::viewFactory<MYRGuideDayDetailCell>(m_bed.window.get());
+        orvio::DeviceProfile::resetCurrent();
+        QVERIFY(row);
+        QCOMPARE(row->width(), phone ? 568 : 960);
+        struct Completed : MYRGuideDayDetailCellDelegate
+        {
+            bool completed = false;
+            bool isGuideDayCompleted(const std::shared_ptr<MYRGuideDay> &) override { return completed; }
+            void playMediaWithURL(const QUrl &, const std::shared_ptr<MYRNode> &) override {}
+        } delegate;
+        row->setDelegate(&delegate);
+        auto day = std::make_shared<MYRGuideDay>();
+        day->setNid(QStringLiteral("700101"));
+        auto feature = std::make_shared<MYRNodeFeature>();
+        feature->setNid(QStringLiteral("800101"));
+        day->setFeature(feature);
+        QStringList checked;
+        QStringList unfit;
+        for (int status : {1, 2, 3}) {
+            for (bool done : {false, true}) {
+                delegate.completed = done;
+                MYRUserAccessor::sharedInstance()->setPlaylistIds(done ? QStringList{"800101"} : QStringList{});
+                row->prepareForReuse();
+                row->setGuideDay(day, status);
+                for (MYRButton *button : {row->actionButton(), row->completeButton(), row->playlistButton()}) {
+                    if (!button->isVisibleTo(row) && button != row->actionButton())
+                        continue;
+                    const QSize needed = TextAudit::neededSize(button);
+                    const QRect contents = TextAudit::contentsRect(button);
+                    if (needed.width() > contents.width() || needed.height() > button->height())
+                        unfit << QStringLiteral("\"%1\" needs %2 x %3, has %4 x %5")
+                                     .arg(button->text()).arg(needed.width()).arg(needed.height())
+                                     .arg(contents.width()).arg(button->height());
+                    QVERIFY(row->rect().contains(button->geometry()));
+                    QVERIFY2(iconShows(button), qPrintable(button->text()));
+                    checked << button->text();
+                }
+            }
+        }
+        // The bonus row's playlist button.
+        orvio::DeviceProfile::setCurrent(profile);
+        auto *bonus = WJView::viewFactory<MYRGuideDayDetailBonusCell>(m_bed.window.get());
+        orvio::DeviceProfile::resetCurrent();
+        QVERIFY(bonus);
+        auto subscriber = std::make_shared<MYRUser>();
+        subscriber->setSubscriptions(QJsonArray{40});
+        MYRUserAccessor::sharedInstance()->setUser(subscriber);
+        auto video = std::make_shared<MYRNode>();
+        video->setNid(QStringLiteral("1102"));
+        video->setTitle(QStringLiteral("Body Scan"));
+        for (bool inPlaylist : {false, true}) {
+            MYRUserAccessor::sharedInstance()->setPlaylistIds(inPlaylist ? QStringList{"1102"} : QStringList{});
+            bonus->prepareForReuse();
+            bonus->setNode(video);
+            MYRButton *button = bonus->playlistButton();
+            QVERIFY(button->isVisibleTo(bonus));
+            const QSize needed = TextAudit::neededSize(button);
+            if (needed.width() > TextAudit::contentsRect(button).width() || needed.height() > button->height())
+                unfit << QStringLiteral("bonus \"%1\" needs %2 x %3, has %4 x %5")
+                             .arg(button->text()).arg(needed.width()).arg(needed.height())
+                             .arg(TextAudit::contentsRect(button).width()).arg(button->height());
+            QVERIFY2(iconShows(button), qPrintable(button->text()));
+            checked << button->text();
+        }
+        unfit.removeDuplicates();
+        QVERIFY2(unfit.isEmpty(), qPrintable(unfit.join(QStringLiteral("; "))));
+        QVERIFY(checked.contains(QStringLiteral("MARK AS UNCOMPLETED")));
+        QVERIFY(checked.contains(QStringLiteral("REMOVE FROM PLAYLIST")));
+        QVERIFY(checked.contains(QStringLiteral("LOG IN / SIGN UP")));
+        // The buttons of a row do not overlap.
+        const QRect action = row->actionButton()->geometry();
+        const QRect complete = row->completeButton()->geometry();
+        const QRect playlist = row->playlistButton()->geometry();
+        QVERIFY(!action.intersects(complete) && !action.intersects(playlist) && !complete.intersects(playlist));
+    }
+
     // The main row's texts come from the teaser's first two non-empty lines.
     void teaserLinesAndHeights_data()
     {
@@ -742,6 +941,7 @@ private slots:
         QTest::newRow("signed out") << false << false << "" << "LOG IN / SIGN UP" << 1;
         QTest::newRow("not joined") << true << false << "" << "GET STARTED" << 2;
         QTest::newRow("joined") << true << true << "You are on Day 1 for this Guide" << "Go To Day 1" << 3;
+        QTest::newRow("completed") << true << true << "Congrats on completing this guide!" << "START IT AGAIN" << 4;
     }
     void featuredHeader()
     {
@@ -753,7 +953,7 @@ private slots:
         if (signedIn)
             QVERIFY(signIn());
         if (joined)
-            QVERIFY(join());
+            QVERIFY(code == 4 ? GuideFixtures::joinCompleted(m_bed) : join());
         auto *header = WJView::viewFactory<MYRGuidesFeaturedHeaderView>(m_bed.window.get());
         QVERIFY(header);
         QCOMPARE(header->height(), MYRGuidesFeaturedHeaderView::kHeight);
@@ -783,6 +983,11 @@ private slots:
             QVERIFY(ScreensTestBed::waitFor([&] { return m_posted.contains("NOTIFICATION_DONE_EDITING_GUIDES"); }));
         if (code == 3)
             QVERIFY(m_bed.navigator.calls.contains("displayDetailsViewForGuideWithId 7001 1"));
+        if (code == 4) {
+            QVERIFY(ScreensTestBed::waitFor([&] { return m_posted.contains("NOTIFICATION_DONE_EDITING_GUIDES"); }));
+            QCOMPARE(m_bed.requestsTo(QStringLiteral("/api/user/guide/7001/optin/reset")).size(), 1);
+            QVERIFY(m_bed.navigator.calls.contains("displayGuideWelcome"));
+        }
         // Reuse clears the texts but keeps the button.
         header->prepareForReuse();
         QVERIFY(header->titleLabel()->text().isEmpty() && header->typeLabel()->text().isEmpty());
@@ -827,6 +1032,47 @@ private slots:
         about->findChild<QPushButton *>(QStringLiteral("closeButton"))->click();
         QVERIFY(!about->parentWidget());
         QCOMPARE(m_bed.navigator.calls.count("displayNotificationAlert"), 2);
+        m_bed.navigator.frameView = nullptr;
+    }
+
+    // The reminder offer the application shows after the welcome panel's
+    // pop-in comes in front of the panel and dims it (and the screen under it).
+    void reminderOfferOverWelcome()
+    {
+        QWidget frame(m_bed.window.get());
+        frame.resize(1024, 768);
+        frame.setAutoFillBackground(true);
+        frame.setPalette(QPalette(Qt::white));
+        frame.show();
+        m_bed.navigator.frameView = &frame;
+        MYRGuidePanels::displayGuideWelcome();
+        MYRGuideWelcomeView *welcome = MYRGuidePanels::guideWelcomeView();
+        QVERIFY(welcome && m_bed.navigator.calls.contains("displayNotificationAlert"));
+        const QRect card(welcome->popupView()->mapTo(&frame, QPoint(0, 0)), welcome->popupView()->size());
+        const QPoint cardCorner = card.topLeft() + QPoint(4, 4); // outside the offer's smaller box
+        const QPoint screen(5, 5);
+        const QImage before = frame.grab().toImage();
+        QCOMPARE(qGray(before.pixel(cardCorner)), 255);
+        const int dimmedScreen = qGray(before.pixel(screen));
+        QVERIFY(dimmedScreen < 150);
+
+        std::unique_ptr<MYRNotificationView> offer(WJView::viewFactory<MYRNotificationView>());
+        QVERIFY(offer);
+        offer->show(&frame);
+        QVERIFY(frame.children().indexOf(offer.get()) > frame.children().indexOf(welcome));
+        const QImage after = frame.grab().toImage();
+        const QRect box(offer->popupView()->mapTo(&frame, QPoint(0, 0)), offer->popupView()->size());
+        QVERIFY2(!box.contains(cardCorner), "the corner looked at is under the offer's box");
+        QVERIFY2(qGray(after.pixel(cardCorner)) < 150, qPrintable(QString::number(qGray(after.pixel(cardCorner)))));
+        QVERIFY(qGray(after.pixel(screen)) < dimmedScreen);
+        QCOMPARE(qGray(after.pixel(box.center().x(), box.bottom() - 4)), 255); // the offer's own box is not dimmed
+        // Under the offer's grey-out no text of the welcome panel is seen.
+        const QList<QWidget *> seen = TextAudit::seenTexts(&frame);
+        QVERIFY(seen.contains(offer->titleLabel()));
+        for (QWidget *text : seen)
+            QVERIFY2(!welcome->isAncestorOf(text), qPrintable(text->objectName()));
+        offer.reset();
+        welcome->closeTapped();
         m_bed.navigator.frameView = nullptr;
     }
 

@@ -2,10 +2,12 @@
 // listed as tiles under the featured header (a promoted guide) or the plain
 // one, a tap opening the guide's details, a failed load, and pictures of the
 // screen for the tablet and the phone under <build>/screenshots/guides/.
-#include "ScreensTestBed.h"
+#include "GuideFixtures.h"
+#include "TextAudit.h"
 
 #include "platform/DeviceProfile.h"
 #include "screens/browse/MYRCollectionView.h"
+#include "screens/browse/MYRSubCategoryView.h"
 #include "screens/guides/MYRGuideCell.h"
 #include "screens/guides/MYRGuidesFeaturedHeaderView.h"
 #include "screens/guides/MYRGuidesHeaderView.h"
@@ -15,6 +17,8 @@
 #include "service/MYRUserAccessor.h"
 #include "shell/MYRButton.h"
 #include "service/model/MYRGuide.h"
+#include "service/model/MYRTerm.h"
+#include "service/model/MYRUserGuide.h"
 #include "toolkit/WJResult.h"
 #include "toolkit/views/WJViewFactory.h"
 
@@ -28,6 +32,7 @@
 namespace {
 
 const QString kGuidesPath = QStringLiteral("/api/guides/term/GUIDES");
+constexpr int kTopBarHeight = 64; // the main frame's bar above its content view
 
 } // namespace
 
@@ -71,6 +76,16 @@ private:
         screen->setParent(m_bed.window.get());
         screen->show();
         return screen;
+    }
+
+    // The window as it is now: saved under <build>/screenshots/guides and audited.
+    void pictureAndAudit(const QString &name)
+    {
+        const QString folder = QStringLiteral(ORVIO_SCREENSHOT_DIR "/guides");
+        QDir().mkpath(folder);
+        QVERIFY(m_bed.window->grab().save(QStringLiteral("%1/%2.png").arg(folder, name)));
+        const QStringList faults = TextAudit::faults(m_bed.window.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     static bool loaded(MYRGuidesView *screen)
@@ -156,11 +171,7 @@ private slots:
     // the header up again with the viewer's current day.
     void headerFollowsSessionGuides()
     {
-        bool done = false;
-        MYRUserAccessor::sharedInstance()->loginWithUsername(
-            QStringLiteral("demo"), QStringLiteral("demo1234"),
-            [&](bool, const std::optional<QStringList> &) { done = true; });
-        QVERIFY(ScreensTestBed::waitFor([&] { return done; }));
+        QVERIFY(ScreensTestBed::signInDemoViewer());
         QVERIFY(serveDemoGuides(true));
         MYRGuidesView *screen = showScreen();
         QVERIFY(screen);
@@ -168,12 +179,7 @@ private slots:
         MYRGuidesFeaturedHeaderView *header = screen->guidesTitlesGridView()->featuredHeaderView();
         QCOMPARE(header->actionButton()->text(), QStringLiteral("GET STARTED"));
 
-        auto guide = std::make_shared<MYRGuide>();
-        guide->setNid(QStringLiteral("7001"));
-        done = false;
-        MYRAPIAccessor::setOptInValue(true, false, guide, [&](bool, const WJError &) { done = true; });
-        QVERIFY(ScreensTestBed::waitFor([&] { return done; }));
-        MYRUserAccessor::sharedInstance()->refreshGuides(); // posts the refresh when the guides came
+        QVERIFY(GuideFixtures::join()); // the session's refresh comes when the guides came
         QVERIFY(ScreensTestBed::waitFor([&] { return header->actionButton()->text() == QStringLiteral("Go To Day 1"); }));
         QCOMPARE(header->statusLabel()->text(), QStringLiteral("You are on Day 1 for this Guide"));
     }
@@ -191,36 +197,119 @@ private slots:
         QTRY_VERIFY(!first);
     }
 
+    // The sub-category screen shows a guide term (the guides list, the
+    // viewer's own guides, a term named "... GUIDES") in the guides grid,
+    // all at once; any other term in a titles grid.
+    void subCategoryGuideTerms_data()
+    {
+        QTest::addColumn<QString>("tid");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("guides");
+        QTest::addColumn<QString>("request");
+        QTest::newRow("guides") << "_GUIDES_" << "Guides" << true << "/api/guides/term/26706";
+        QTest::newRow("my guides") << "_MY_GUIDES_" << "My Guides" << true << "";
+        QTest::newRow("a term of guides") << "26706" << "YOGA GUIDES" << true << "/api/guides/term/26706";
+        QTest::newRow("a term of titles") << "26711" << "Yoga Classes" << false << "";
+    }
+    void subCategoryGuideTerms()
+    {
+        QFETCH(QString, tid);
+        QFETCH(QString, name);
+        QFETCH(bool, guides);
+        QFETCH(QString, request);
+        QVERIFY(ScreensTestBed::signInDemoViewer());
+        QVERIFY(GuideFixtures::join());
+        m_bed.service.clearLog();
+        auto term = std::make_shared<MYRTerm>();
+        term->setTid(tid);
+        term->setName(name);
+        term->setCategoryColor(QColor(10, 20, 30));
+        auto *screen = WJView::viewFactory<MYRSubCategoryView>();
+        QVERIFY(screen);
+        screen->resize(1024, 704);
+        screen->setSubCategory(term);
+        screen->setParent(m_bed.window.get());
+        screen->show();
+
+        auto *grid = qobject_cast<MYRGuidesTitlesGridView *>(screen->titlesGridView());
+        QCOMPARE(grid != nullptr, guides);
+        QVERIFY(screen->titlesGridView());
+        QCOMPARE(screen->titlesGridView()->showAll(), guides);
+        if (!guides)
+            return;
+        QVERIFY(ScreensTestBed::waitFor([grid] { return grid->titles()->rowCount() > 0 && !grid->isUpdating(); }));
+        QVERIFY(!m_bed.navigator.calls.contains(QStringLiteral("showUnexpectedError")));
+        QTRY_VERIFY(grid->collectionView()->cellForItem(0));
+        auto *tile = qobject_cast<MYRGuideCell *>(grid->collectionView()->cellForItem(0));
+        QVERIFY(tile);
+        QVERIFY(!tile->titleLabel()->text().isEmpty());
+        QStringList guideRequests = m_bed.targetsOf(QStringLiteral("/api/guides/term/26706"));
+        QCOMPARE(guideRequests, request.isEmpty() ? QStringList() : QStringList{request});
+        if (tid == QLatin1String("_MY_GUIDES_")) {
+            // The viewer's guides, as the session holds them: no request.
+            QCOMPARE(grid->titles()->rowCount(), 1);
+            QVERIFY(std::dynamic_pointer_cast<MYRUserGuide>(grid->titles()->itemAt(0)));
+            QVERIFY(tile->userGuide());
+            QCOMPARE(tile->titleLabel()->text(), QStringLiteral("7 Days of Calm"));
+            QCOMPARE(tile->durationLabel()->text(), QStringLiteral("7 DAYS"));
+        }
+        grid->collectionView()->selectItem(0);
+        QVERIFY(m_bed.navigator.calls.contains(QStringLiteral("displayDetailsViewForGuideWithId %1 0")
+                                                   .arg(tile->userGuide() ? tile->userGuide()->nid()
+                                                                          : tile->guide()->nid())));
+    }
+
+    // Pictures of the guides screen as the main frame shows it (under its
+    // 64-point bar), each audited: the featured guide for a signed-out and a
+    // joined viewer, the plain header when no guide is promoted; on a phone
+    // also scrolled to the tiles.
     void screenshots_data()
     {
         QTest::addColumn<bool>("phone");
-        QTest::newRow("tablet") << false;
-        QTest::newRow("phone") << true;
+        QTest::addColumn<QString>("state");
+        for (bool phone : {false, true}) {
+            for (const char *state : {"featured", "featured-joined", "plain"})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(state), phone ? "phone" : "tablet")))
+                    << phone << QString::fromLatin1(state);
+        }
     }
     void screenshots()
     {
         QFETCH(bool, phone);
-        orvio::DeviceProfile profile = orvio::DeviceProfile::desktop();
-        profile.setIdiom(phone ? orvio::DeviceProfile::Idiom::Phone : orvio::DeviceProfile::Idiom::Tablet);
-        profile.setScreenSize(phone ? QSizeF(568, 320) : QSizeF(1024, 768));
+        QFETCH(QString, state);
+        const orvio::DeviceProfile profile = GuideFixtures::deviceProfile(phone);
         orvio::DeviceProfile::setCurrent(profile);
         m_bed.window->resize(profile.screenSize().toSize());
-        QVERIFY(serveDemoGuides(true));
+        if (state == QLatin1String("featured-joined")) {
+            QVERIFY(ScreensTestBed::signInDemoViewer());
+            QVERIFY(GuideFixtures::join());
+        }
+        QVERIFY(serveDemoGuides(state != QLatin1String("plain")));
         MYRGuidesView *screen = showScreen();
         QVERIFY(screen);
+        screen->setGeometry(0, kTopBarHeight, m_bed.window->width(), m_bed.window->height() - kTopBarHeight);
         QVERIFY(loaded(screen));
         QTest::qWait(300); // the covers come in from the stand-in
-        const QString folder = QStringLiteral(ORVIO_SCREENSHOT_DIR "/guides");
-        QDir().mkpath(folder);
-        const QString device = phone ? QStringLiteral("phone") : QStringLiteral("tablet");
-        QVERIFY(m_bed.window->grab().save(QStringLiteral("%1/guides-screen-%2.png").arg(folder, device)));
+        MYRGuidesTitlesGridView *grid = screen->guidesTitlesGridView();
+        // The header's button shows without a scroll.
+        MYRCollectionView *tiles = grid->collectionView();
+        QPushButton *action = state == QLatin1String("plain")
+                                  ? grid->plainHeaderView()->findChild<QPushButton *>(QStringLiteral("aboutButton"))
+                                  : grid->featuredHeaderView()->actionButton();
+        QVERIFY(action && action->isVisible());
+        const QRect button(action->mapTo(tiles->viewport(), QPoint(0, 0)), action->size());
+        QVERIFY2(tiles->viewport()->rect().contains(button),
+                 qPrintable(QStringLiteral("the button's bottom at %1, the viewport's at %2")
+                                .arg(button.bottom()).arg(tiles->viewport()->rect().bottom())));
+        const QString name = QStringLiteral("guides-screen-%1-%2").arg(state, phone ? "phone" : "tablet");
+        pictureAndAudit(name);
         if (phone) {
-            // The featured header fills a phone's height: the tiles come after a scroll.
-            screen->guidesTitlesGridView()->collectionView()->setContentOffset(QPoint(0, 250));
+            tiles->setContentOffset(QPoint(0, grid->currentHeader()->height() - 60));
             QTest::qWait(300);
-            QVERIFY(m_bed.window->grab().save(QStringLiteral("%1/guides-screen-phone-scrolled.png").arg(folder)));
+            pictureAndAudit(name + QStringLiteral("-scrolled"));
         }
     }
+
 };
 
 QTEST_MAIN(TestScreensGuidesGrid)

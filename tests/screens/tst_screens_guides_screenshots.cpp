@@ -1,28 +1,24 @@
-// Writes pictures of the guide details screen (signed out, and joined on a
-// day) for the tablet and the phone profile, against the stand-in, under
-// <build>/screenshots/guides/. It checks only that each picture was taken:
-// the pictures are for people to look at.
-#include "ScreensTestBed.h"
+// The guide details screen, its day panel and the welcome and about panels as
+// a viewer sees them, for the tablet and the phone profile, against the
+// stand-in: each state is pictured under <build>/screenshots/guides/ and its
+// texts audited (TextAudit: each fits its rect, lies inside the window,
+// overlaps no other text and stands out from the pixels under it).
+#include "GuideFixtures.h"
+#include "TextAudit.h"
 
 #include "platform/DeviceProfile.h"
-#include "platform/NotificationCenter.h"
-#include "toolkit/views/WJActivityIndicatorView.h"
-#include "screens/MYRScreenNotifications.h"
-#include "screens/guides/MYRGuideDetailsView.h"
+#include "screens/guides/MYRGuideDayDetailCell.h"
+#include "screens/guides/MYRGuideHeaderView.h"
 #include "screens/guides/MYRGuidePanels.h"
 #include "screens/guides/MYRGuideWelcomeView.h"
-#include "service/MYRAPIAccessor.h"
-#include "service/MYRUserAccessor.h"
-#include "service/model/MYRGuide.h"
-#include "service/model/MYRGuideDay.h"
+#include "screens/guides/MYRGuidesAboutView.h"
+#include "shell/MYRButton.h"
+#include "shell/MYRNotificationView.h"
 #include "toolkit/WJResult.h"
-#include "toolkit/views/WJViewFactory.h"
+#include "toolkit/views/WJActivityIndicatorView.h" // completes WJWebImageView.h
 #include "toolkit/views/WJWebImageView.h"
 
 #include <QDir>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QtTest>
 
 class TestScreensGuidesScreenshots : public QObject
@@ -39,26 +35,16 @@ private:
         return path;
     }
 
-    bool signInAndJoin()
+    void useProfile(bool phone)
     {
-        bool done = false;
-        MYRUserAccessor::sharedInstance()->loginWithUsername(QStringLiteral("demo"), QStringLiteral("demo1234"),
-                                                             [&](bool, const std::optional<QStringList> &) { done = true; });
-        if (!ScreensTestBed::waitFor([&] { return done; }))
-            return false;
-        auto guide = std::make_shared<MYRGuide>();
-        guide->setNid(QStringLiteral("7001"));
-        done = false;
-        MYRAPIAccessor::setOptInValue(true, false, guide, [&](bool, const WJError &) { done = true; });
-        if (!ScreensTestBed::waitFor([&] { return done; }))
-            return false;
-        bool refreshed = false;
-        QObject waiter;
-        orvio::NotificationCenter::defaultCenter().addObserver(
-            &waiter, QString::fromLatin1(MYRScreenNotifications::kRefreshGuides), nullptr,
-            [&](const orvio::Notification &) { refreshed = true; });
-        MYRUserAccessor::sharedInstance()->refreshGuides();
-        return ScreensTestBed::waitFor([&] { return refreshed; });
+        const orvio::DeviceProfile profile = GuideFixtures::deviceProfile(phone);
+        orvio::DeviceProfile::setCurrent(profile);
+        m_bed.window->resize(profile.screenSize().toSize());
+        // The panels are made once per process from the form of the profile
+        // of the moment: the next request makes them from this profile's.
+        delete MYRGuidePanels::guideWelcomeView();
+        delete MYRGuidePanels::guidesAboutView();
+        m_bed.navigator.frameView = m_bed.window.get();
     }
 
     // The demo days carry no teaser; the pictures show one, as the service sends it.
@@ -80,9 +66,9 @@ private:
                && m_bed.serve(QStringLiteral("/api/node/700101"), body);
     }
 
-    static bool picturesLoaded(QWidget *root)
+    static void picturesLoaded(QWidget *root)
     {
-        return ScreensTestBed::waitFor(
+        ScreensTestBed::waitFor(
             [root] {
                 for (WJWebImageView *image : root->findChildren<WJWebImageView *>()) {
                     if (image->isVisibleTo(root) && image->image().isNull())
@@ -93,62 +79,152 @@ private:
             3000);
     }
 
-    void shoot(bool phone, bool joined)
+    // The guide details screen where the controller puts it: centred in the window.
+    MYRGuideDetailsView *openGuide()
     {
-        orvio::DeviceProfile profile = orvio::DeviceProfile::desktop();
-        profile.setIdiom(phone ? orvio::DeviceProfile::Idiom::Phone : orvio::DeviceProfile::Idiom::Tablet);
-        profile.setScreenSize(phone ? QSizeF(568, 320) : QSizeF(1024, 768));
-        orvio::DeviceProfile::setCurrent(profile);
-        m_bed.window->resize(profile.screenSize().toSize());
-        if (joined) {
-            QVERIFY(signInAndJoin());
-            QVERIFY(serveDayWithTeaser());
-        }
-        auto *view = WJView::viewFactory<MYRGuideDetailsView>();
-        QVERIFY(view);
-        view->setNid(QStringLiteral("7001"));
-        view->setShowCurrentGuideDayOnLoad(false);
+        MYRGuideDetailsView *view = GuideFixtures::open(m_bed.window.get());
+        if (!view)
+            return nullptr;
         view->move((m_bed.window->width() - view->width()) / 2, (m_bed.window->height() - view->height()) / 2);
-        view->setParent(m_bed.window.get());
-        view->show();
-        QVERIFY(ScreensTestBed::waitFor([view] { return view->guideStatus() != 0; }));
+        if (!GuideFixtures::loaded(view))
+            return nullptr;
         picturesLoaded(view);
+        return view;
+    }
+
+    // Day 1 in the day panel.
+    static bool openDay(MYRGuideDetailsView *view)
+    {
+        view->showGuideDayDetails();
+        view->loadGuideDayWithNodeId(QStringLiteral("700101"));
+        if (!GuideFixtures::dayShown(view, QStringLiteral("700101")))
+            return false;
+        picturesLoaded(view);
+        return true;
+    }
+
+    static MYRGuideDayDetailCell *mainRow(MYRGuideDetailsView *view)
+    {
+        return qobject_cast<MYRGuideDayDetailCell *>(
+            view->guideDayDetailsListView()->tableView()->cellForRow(0, 0));
+    }
+
+    // The window as it is now: saved as <state>-<device>.png and audited.
+    void pictureAndAudit(const QString &state, bool phone, const QWidget *notOurs = nullptr)
+    {
         const QString device = phone ? QStringLiteral("phone") : QStringLiteral("tablet");
-        const QString state = joined ? QStringLiteral("joined") : QStringLiteral("signed-out");
-        QVERIFY(m_bed.window->grab().save(QStringLiteral("%1/guide-%2-%3.png").arg(folder(), device, state)));
-        if (joined) {
-            view->showCurrentGuideDay();
-            QVERIFY(ScreensTestBed::waitFor([view] { return view->guideDayDetailsListView()->guideDay() != nullptr; }));
-            picturesLoaded(view);
-            QVERIFY(m_bed.window->grab().save(QStringLiteral("%1/day-%2.png").arg(folder(), device)));
-            m_bed.navigator.frameView = m_bed.window.get();
-            MYRGuidePanels::displayGuideWelcome();
-            QVERIFY(m_bed.window->grab().save(QStringLiteral("%1/welcome-%2.png").arg(folder(), device)));
-            MYRGuidePanels::guideWelcomeView()->closeTapped();
-            m_bed.navigator.frameView = nullptr;
-        }
-        delete view;
-        orvio::DeviceProfile::resetCurrent();
+        QVERIFY(m_bed.window->grab().save(QStringLiteral("%1/%2-%3.png").arg(folder(), state, device)));
+        const QStringList faults = TextAudit::faults(m_bed.window.get(), notOurs);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
 private slots:
     void init() { QVERIFY(m_bed.setUp()); }
-    void cleanup() { m_bed.tearDown(); }
+    void cleanup()
+    {
+        m_bed.navigator.frameView = nullptr;
+        orvio::DeviceProfile::resetCurrent();
+        m_bed.tearDown();
+    }
 
-    void pictures_data()
+    void guideAndDay_data()
     {
         QTest::addColumn<bool>("phone");
-        QTest::addColumn<bool>("joined");
-        QTest::newRow("tablet, signed out") << false << false;
-        QTest::newRow("tablet, joined") << false << true;
-        QTest::newRow("phone, signed out") << true << false;
-        QTest::newRow("phone, joined") << true << true;
+        QTest::addColumn<QString>("state");
+        const QStringList states{"guide-signed-out", "guide-not-joined", "guide-joined", "guide-completed",
+                                 "day-signed-out",   "day-not-joined",   "day-joined",   "day-completed"};
+        for (bool phone : {false, true}) {
+            for (const QString &state : states)
+                QTest::newRow(qPrintable(state + (phone ? " phone" : " tablet"))) << phone << state;
+        }
     }
-    void pictures()
+    void guideAndDay()
     {
         QFETCH(bool, phone);
-        QFETCH(bool, joined);
-        shoot(phone, joined);
+        QFETCH(QString, state);
+        useProfile(phone);
+        if (!state.endsWith(QLatin1String("signed-out")))
+            QVERIFY(ScreensTestBed::signInDemoViewer());
+        if (state == QLatin1String("guide-joined") || state == QLatin1String("day-joined")
+            || state == QLatin1String("day-completed"))
+            QVERIFY(GuideFixtures::join());
+        if (state == QLatin1String("guide-completed"))
+            QVERIFY(GuideFixtures::joinCompleted(m_bed));
+        QVERIFY(serveDayWithTeaser());
+        MYRGuideDetailsView *view = openGuide();
+        QVERIFY(view);
+        if (state.startsWith(QLatin1String("day-"))) {
+            QVERIFY(openDay(view));
+            if (state == QLatin1String("day-completed")) {
+                // The day marked done, its video in the playlist: the longest titles.
+                MYRUserAccessor::sharedInstance()->setPlaylistIds({QStringLiteral("800101")});
+                mainRow(view)->completeButton()->click();
+                // Shown again from the viewer's days fetched anew.
+                QVERIFY(ScreensTestBed::waitFor([&] { return view->guideDayIsCompleted(view->guideDays().first()); }));
+                view->guideDayDetailsListView()->refresh();
+                QCOMPARE(mainRow(view)->completeButton()->text(), QStringLiteral("MARK AS UNCOMPLETED"));
+                QCOMPARE(mainRow(view)->playlistButton()->text(), QStringLiteral("REMOVE FROM PLAYLIST"));
+                QVERIFY(mainRow(view)->completeButton()->isEnabled());
+            }
+        }
+        pictureAndAudit(state, phone);
+    }
+
+    // The home screen's banner of the guide in progress, as wide as the
+    // screen (the home screen sets its width).
+    void banner_data()
+    {
+        GuideFixtures::addProfileRows();
+    }
+    void banner()
+    {
+        QFETCH(bool, phone);
+        useProfile(phone);
+        QVERIFY(ScreensTestBed::signInDemoViewer());
+        QVERIFY(GuideFixtures::join());
+        auto *banner = WJView::viewFactory<MYRGuideHeaderView>(m_bed.window.get());
+        QVERIFY(banner);
+        banner->resize(m_bed.window->width(), banner->height());
+        banner->move(0, 0);
+        banner->show();
+        banner->setUserGuide(MYRUserAccessor::sharedInstance()->guides().value(0));
+        QCOMPARE(banner->actionButton()->text(), QStringLiteral("Go To Day 1"));
+        picturesLoaded(banner);
+        pictureAndAudit(QStringLiteral("banner"), phone);
+    }
+
+    // The welcome panel over the joined guide, then the reminder offer over
+    // the welcome panel (the prompt the application shows after its pop-in),
+    // then the about panel.
+    void panels_data()
+    {
+        GuideFixtures::addProfileRows();
+    }
+    void panels()
+    {
+        QFETCH(bool, phone);
+        useProfile(phone);
+        QVERIFY(ScreensTestBed::signInDemoViewer());
+        QVERIFY(GuideFixtures::join());
+        MYRGuideDetailsView *view = openGuide();
+        QVERIFY(view);
+
+        MYRGuidePanels::displayGuideWelcome();
+        pictureAndAudit(QStringLiteral("welcome"), phone);
+
+        QVERIFY(m_bed.navigator.calls.contains(QStringLiteral("displayNotificationAlert")));
+        auto *offer = WJView::viewFactory<MYRNotificationView>();
+        QVERIFY(offer);
+        offer->show(m_bed.window.get());
+        // The prompt is the shell's: its own texts are its owners' to check.
+        pictureAndAudit(QStringLiteral("welcome-reminder-offer"), phone, offer);
+        offer->closeTapped();
+        delete offer;
+        MYRGuidePanels::guideWelcomeView()->closeTapped();
+
+        MYRGuidePanels::displayGuideAbout();
+        pictureAndAudit(QStringLiteral("about"), phone);
+        MYRGuidePanels::guidesAboutView()->closeTapped();
     }
 };
 
