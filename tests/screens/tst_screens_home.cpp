@@ -409,6 +409,66 @@ private slots:
         QVERIFY(ScreensTestBed::waitFor([&] { return centred->image().width() > 600; }));
     }
 
+    void carrouselFitsTheScreen_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("resizedAfterTitles");
+        QTest::newRow("tablet") << 1024 << false;
+        QTest::newRow("phone") << 568 << false;
+        QTest::newRow("phone, resized after the titles came") << 568 << true;
+    }
+
+    // The centred picture lies in the middle of the strip and the page dots
+    // in the middle under it, whatever the screen's width.
+    void carrouselFitsTheScreen()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, resizedAfterTitles);
+        MYRHomeLayout::overrideLayout(false, {});
+        MYRHomeView *home = makeHome(false);
+        QVERIFY(home);
+        MYRCarrouselView *carrousel = home->carrouselView();
+        if (!resizedAfterTitles)
+            home->resize(width, 256);
+        QVERIFY(ScreensTestBed::waitFor([&] { return carrousel->numberOfItems() > 0; }));
+        home->resize(width, 256);
+        QVERIFY(ScreensTestBed::waitFor([home] { return home->isRendered(); }));
+        const int shown = home->scrollView()->viewport()->width();
+        QCOMPARE(carrousel->width(), shown);
+        QCOMPARE(carrousel->scrollView()->width(), shown);
+
+        WJWebImageView *centred = nullptr;
+        for (int tag : carrousel->positions()) {
+            WJWebImageView *view = carrousel->itemView(tag);
+            if (!centred || view->width() > centred->width())
+                centred = view;
+        }
+        QVERIFY(centred);
+        QVERIFY2(std::abs(QRectF(centred->geometry()).center().x() - shown / 2.0) <= 1.0,
+                 qPrintable(QStringLiteral("%1 in %2").arg(centred->x()).arg(shown)));
+        if (shown >= centred->width())
+            QVERIFY(carrousel->scrollView()->rect().contains(centred->geometry()));
+
+        // The dots, read from the painted page control.
+        MYRPageControl *dots = carrousel->pageControll();
+        QCOMPARE(dots->width(), shown);
+        QImage painted(dots->size(), QImage::Format_ARGB32);
+        painted.fill(Qt::white);
+        dots->render(&painted);
+        int left = painted.width(), right = -1;
+        for (int y = 0; y < painted.height(); ++y) {
+            for (int x = 0; x < painted.width(); ++x) {
+                if (qGray(painted.pixel(x, y)) < 240) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        QVERIFY(right > left);
+        QVERIFY2(std::abs((left + right + 1) / 2.0 - shown / 2.0) <= 1.0,
+                 qPrintable(QStringLiteral("dots at %1-%2 of %3").arg(left).arg(right).arg(shown)));
+    }
+
     void carrouselScrollsAndOpensTitles()
     {
         QVERIFY(m_bed.serve("/api/videos/carousel", carrouselReply(3)));
