@@ -183,6 +183,12 @@ void MYRCarrouselView::placeItemViews()
             continue;
         const QRect frame = viewFrame(tag);
         if (view->geometry() != frame) {
+            // The strip paints the shadows around the pictures: where a
+            // shadow was and where it goes are painted again, or the old
+            // shadow would stay beside the moved picture.
+            const QMargins reach = MYRCarrouselViewItem::shadowMargins();
+            m_scrollView->update(view->geometry().marginsAdded(reach));
+            m_scrollView->update(frame.marginsAdded(reach));
             view->setGeometry(frame);
             for (QObject *child : view->children()) {
                 if (auto *button = qobject_cast<QPushButton *>(child))

@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -540,6 +541,37 @@ private slots:
         // Under a picture at rest beside it, that low, the strip is clear.
         const int clear = qGray(strip.pixel(frame.left() - 150, frame.bottom() + 5));
         QVERIFY2(shadowed < clear - 40, qPrintable(QStringLiteral("%1 %2").arg(shadowed).arg(clear)));
+    }
+
+    // After a drag the window shows what a fresh painting of the strip shows:
+    // no shadow is left where a picture was during the drag.
+    void carrouselLeavesNoShadowBehind()
+    {
+        QVERIFY(m_bed.serve("/api/videos/carousel", carrouselReply(3)));
+        MYRHomeLayout::overrideLayout(false, {});
+        MYRHomeView *home = makeHome();
+        MYRCarrouselView *carrousel = home->carrouselView();
+        QVERIFY(ScreensTestBed::waitFor([&] { return carrousel->numberOfItems() == 3; }));
+        QVERIFY(QTest::qWaitForWindowExposed(m_bed.window.get()));
+        QWidget *strip = carrousel->scrollView();
+        QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(900, 180));
+        for (int x = 900; x >= 640; x -= 13) {
+            QTest::mouseMove(strip, QPoint(x, 180));
+            QTest::qWait(5); // each step painted into the window
+        }
+        QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(640, 180));
+        QTest::qWait(50);
+
+        const QRect area(strip->mapTo(m_bed.window.get(), QPoint(0, 0)), strip->size());
+        const QImage shown = m_bed.window->screen()->grabWindow(m_bed.window->winId()).toImage().copy(area);
+        const QImage fresh = m_bed.window->grab(area).toImage();
+        QCOMPARE(shown.size(), fresh.size());
+        int stale = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x)
+                stale += std::abs(qGray(shown.pixel(x, y)) - qGray(fresh.pixel(x, y))) > 8;
+        }
+        QVERIFY2(stale == 0, qPrintable(QStringLiteral("%1 stale pixels").arg(stale)));
     }
 
     void carrouselWithoutTitles_data()
