@@ -40,23 +40,7 @@ class TestScreensPlaylist : public QObject
         return ScreensTestBed::signInDemoViewer();
     }
 
-    // The demo account's playlist becomes exactly `nids` (newest first). One
-    // request after another, so the service keeps the order they were sent in.
-    bool setPlaylist(const QStringList &nids)
-    {
-        QList<QPair<bool, QString>> steps;
-        for (const QString &nid : MYRUserAccessor::sharedInstance()->playlistIds())
-            steps.append({false, nid});
-        for (auto it = nids.rbegin(); it != nids.rend(); ++it)
-            steps.append({true, *it});
-        for (const auto &[flag, nid] : steps) {
-            bool answered = false;
-            MYRAPIAccessor::setFlagValue(flag, nid, [&](bool, const WJError &) { answered = true; });
-            if (!ScreensTestBed::waitFor([&] { return answered; }))
-                return false;
-        }
-        return true;
-    }
+    static bool setPlaylist(const QStringList &nids) { return ScreensTestBed::setPlaylist(nids); }
 
     MYRPlaylistView *showScreen(bool horizontal = false)
     {

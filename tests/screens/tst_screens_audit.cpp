@@ -1,0 +1,193 @@
+// What a viewer can read on the browsing and details screens, in the
+// application's main frame (its style sheet included) on a real X display, as
+// the tablet (1024 x 768) and as the phone (568 x 320).
+//
+// - The details screen's top bar: the title's name in it, readable, and again
+//   after BACK from an episode; BACK fits its button.
+// - A series, one of its episodes and back: one tab title in each place.
+// Pictures go to <build>/screenshots/audit/<profile>-<step>.png for a person to look at.
+#include "AppFrameBed.h"
+#include "DetailsTestBed.h"
+#include "ScreenAudit.h"
+
+#include "app/AppScreens.h"
+#include "screens/browse/MYRCarrouselView.h"
+#include "screens/browse/MYRHomeView.h"
+#include "screens/browse/MYRPlaylistView.h"
+#include "screens/browse/MYRSubCategoryView.h"
+#include "screens/browse/MYRTitlesGridView.h"
+#include "screens/details/MYRDetailsView.h"
+#include "screens/details/MYREpisodeCell.h"
+#include "service/MYRUserAccessor.h"
+#include "shell/MYRAppController.h"
+#include "shell/MYRButton.h"
+#include "shell/MYRMainViewController.h"
+#include "shell/MYRWindow.h"
+#include "toolkit/views/WJViewFade.h"
+#include "toolkit/views/WJWebImageView.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QScreen>
+#include <QtTest>
+
+class TestScreensAudit : public QObject
+{
+    Q_OBJECT
+
+private:
+    DetailsTestBed m_bed;
+    AppFrameBed m_app;
+    std::shared_ptr<AppBrowsingScreens> &m_screens = m_app.screens;
+    std::unique_ptr<MYRWindow> &m_window = m_app.window;
+    QString m_profile;
+
+    static MYRAppController *controller() { return AppFrameBed::controller(); }
+    static MYRMainViewController *frame() { return AppFrameBed::frame(); }
+
+    // The signed-in viewer's main frame with the home screen, as tablet or phone.
+    bool showMainFrame(bool phone)
+    {
+        ScreensTestBed::useProfile(phone);
+        m_profile = phone ? QStringLiteral("phone") : QStringLiteral("tablet");
+        return m_bed.signIn() && m_app.showMainFrame() && QTest::qWaitForWindowExposed(m_window.get());
+    }
+
+    // The controller's details screen for a title, its layout built and its cover in.
+    MYRDetailsView *openDetails(const QString &nid, const QString &title)
+    {
+        auto node = std::make_shared<MYRNode>();
+        node->setNid(nid);
+        node->setTitle(title);
+        controller()->displayDetailsViewForTitle(node, QColor());
+        auto *details = qobject_cast<MYRDetailsView *>(controller()->detailsView1());
+        if (!details || !DetailsTestBed::waitForLayout(details))
+            return nullptr;
+        ScreensTestBed::waitFor([&] { return !details->thumbnailImageView()->image().isNull(); });
+        return details;
+    }
+
+    // The series' first episode chosen, then BACK; each step built.
+    static bool openFirstEpisode(MYRDetailsView *series)
+    {
+        if (!ScreensTestBed::waitFor([&] {
+                return series->episodesListView() && !series->episodesListView()->cells().isEmpty();
+            }))
+            return false;
+        emit series->episodesListView()->cells().first()->tapped();
+        return ScreensTestBed::waitFor([&] { return series->layoutName() == QLatin1String("episodeAuthenticated"); });
+    }
+
+    // The window's picture as the display shows it (the widgets' own
+    // rendering where the platform cannot read the screen).
+    void shoot(const QString &step)
+    {
+        const QString folder = QStringLiteral(ORVIO_SCREENSHOTS_DIR "/audit");
+        QDir().mkpath(folder);
+        QPixmap picture;
+        if (QScreen *screen = m_window->screen())
+            picture = screen->grabWindow(m_window->winId());
+        if (picture.isNull() || picture.size() != m_window->size() * picture.devicePixelRatio())
+            picture = m_window->grab();
+        const QString file = QStringLiteral("%1/%2-%3.png").arg(folder, m_profile, step);
+        picture.save(file);
+        qInfo("screenshot: %s", qPrintable(file));
+    }
+
+    // A text of the window the viewer reads: shown, at full alpha, inside
+    // the window, its text fitting with its font, and standing out 3:1.
+    QString unreadable(QWidget *widget, const QString &text)
+    {
+        const QRect inWindow(widget->mapTo(m_window.get(), QPoint(0, 0)), widget->size());
+        if (!widget->isVisible() || WJView::alpha(widget) < 1.0)
+            return QStringLiteral("not shown");
+        if (!m_window->rect().contains(inWindow))
+            return QStringLiteral("outside the window");
+        const QString shown = qobject_cast<QLabel *>(widget) ? qobject_cast<QLabel *>(widget)->text()
+                                                            : qobject_cast<QAbstractButton *>(widget)->text();
+        if (shown != text)
+            return QStringLiteral("reads '%1'").arg(shown);
+        const QStringList findings = ScreenAudit::audit(m_window.get(), widget);
+        return findings.join(QLatin1String("; "));
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_bed.setUp());
+        m_app.setUp();
+    }
+
+    void cleanup()
+    {
+        m_app.tearDown();
+        MYRUserAccessor::sharedInstance()->setLoggedIn(false);
+        m_bed.tearDown();
+    }
+
+    void profiles_data()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::newRow("tablet") << false;
+        QTest::newRow("phone") << true;
+    }
+
+    // The name of the title in the details screen's top bar under the main
+    // frame's sheet, and after BACK from an episode at x 72 again; BACK fits.
+    void detailsTopBar_data() { profiles_data(); }
+    void detailsTopBar()
+    {
+        QFETCH(bool, phone);
+        QVERIFY(showMainFrame(phone));
+        MYRDetailsView *video = openDetails(QStringLiteral("1003"), QStringLiteral("Hatha Balance"));
+        QVERIFY(video);
+        QTest::qWait(100);
+        QCOMPARE(unreadable(video->titleLabel(), QStringLiteral("Hatha Balance")), QString());
+        shoot(QStringLiteral("details-top-bar"));
+        controller()->hideDetailsView();
+
+        MYRDetailsView *series = openDetails(QStringLiteral("1500"), QStringLiteral("Foundations of Breath"));
+        QVERIFY(series);
+        QVERIFY(openFirstEpisode(series));
+        QTest::qWait(100);
+        QCOMPARE(unreadable(series->backButton(), QStringLiteral("BACK")), QString());
+        const QString episode = series->episodeTitleLabel()->text();
+        QCOMPARE(unreadable(series->episodeTitleLabel(), episode), QString());
+        series->backButtonTapped();
+        QVERIFY(ScreensTestBed::waitFor([&] { return series->backButton()->isHidden(); }));
+        QTest::qWait(100);
+        QCOMPARE(series->titleLabel()->x(), 72);
+        QCOMPARE(unreadable(series->titleLabel(), QStringLiteral("Foundations of Breath")), QString());
+    }
+
+    // Series, episode, BACK: the Episodes tab is back in the Details tab's
+    // place, and the Details tab is gone from there.
+    void seriesTabsAfterBack_data() { profiles_data(); }
+    void seriesTabsAfterBack()
+    {
+        QFETCH(bool, phone);
+        QVERIFY(showMainFrame(phone));
+        MYRDetailsView *series = openDetails(QStringLiteral("1500"), QStringLiteral("Foundations of Breath"));
+        QVERIFY(series);
+        QVERIFY(openFirstEpisode(series));
+        QVERIFY(series->detailsTabButton()->isVisible());
+        series->backButtonTapped();
+        QVERIFY(ScreensTestBed::waitFor([&] { return series->backButton()->isHidden(); }));
+        QVERIFY(series->episodesTabButton()->isVisible());
+        QCOMPARE(WJView::alpha(series->episodesTabButton()), 1.0);
+        QStringList tabsInPlace;
+        for (MYRButton *tab : {series->detailsTabButton(), series->episodesTabButton(), series->similarTabButton()}) {
+            if (tab->isVisible() && WJView::alpha(tab) > 0
+                && tab->geometry().intersects(series->episodesTabButton()->geometry()))
+                tabsInPlace << tab->text();
+        }
+        QCOMPARE(tabsInPlace, QStringList{QStringLiteral("EPISODES")});
+        // Opened again, the episode brings its Details tab back.
+        QVERIFY(openFirstEpisode(series));
+        QVERIFY(series->detailsTabButton()->isVisible());
+        QCOMPARE(WJView::alpha(series->detailsTabButton()), 1.0);
+    }
+};
+
+QTEST_MAIN(TestScreensAudit)
+#include "tst_screens_audit.moc"
