@@ -470,6 +470,33 @@ private slots:
                  qPrintable(QStringLiteral("dots at %1-%2 of %3").arg(left).arg(right).arg(shown)));
     }
 
+    // Made for a content view before the window laid it out (as the
+    // controller makes it at start-up), the screen takes the content view's
+    // size once it is laid out: on a phone the carousel then fits the phone.
+    void homeTakesItsContentViewsSize()
+    {
+        MYRHomeLayout::overrideLayout(false, {});
+        auto *content = new QWidget(m_bed.window.get());
+        content->setGeometry(0, 64, 1024, 704);
+        content->show();
+        auto *home = WJView::viewFactory<MYRHomeView>();
+        QVERIFY(home);
+        home->setGeometry(content->rect());
+        home->setParent(content);
+        home->show();
+        content->resize(568, 256);
+        QCOMPARE(home->size(), QSize(568, 256));
+        MYRCarrouselView *carrousel = home->carrouselView();
+        QVERIFY(ScreensTestBed::waitFor([&] { return carrousel->numberOfItems() > 0; }));
+        QCOMPARE(carrousel->scrollView()->width(), home->scrollView()->viewport()->width());
+        QVERIFY(carrousel->scrollView()->width() <= 568);
+        // Taken out, it no longer follows.
+        home->setParent(nullptr);
+        content->resize(300, 200);
+        QCOMPARE(home->size(), QSize(568, 256));
+        delete home;
+    }
+
     void carrouselScrollsAndOpensTitles()
     {
         QVERIFY(m_bed.serve("/api/videos/carousel", carrouselReply(3)));
