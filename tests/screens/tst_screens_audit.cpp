@@ -5,6 +5,11 @@
 // - The details screen's top bar: the title's name in it, readable, and again
 //   after BACK from an episode; BACK fits its button.
 // - A series, one of its episodes and back: one tab title in each place.
+// - A walk over home, a pillar, a filtered sub-category, the playlist in edit
+//   mode, a video's details, a series' details, an episode and back: on each
+//   every shown label and button of the screen fits its text, lies inside the
+//   window, overlaps no other text and stands out 3:1 from what is under it
+//   (ScreenAudit).
 // Pictures go to <build>/screenshots/audit/<profile>-<step>.png for a person to look at.
 #include "AppFrameBed.h"
 #include "DetailsTestBed.h"
@@ -41,6 +46,7 @@ private:
     std::shared_ptr<AppBrowsingScreens> &m_screens = m_app.screens;
     std::unique_ptr<MYRWindow> &m_window = m_app.window;
     QString m_profile;
+    QStringList m_findings;
 
     static MYRAppController *controller() { return AppFrameBed::controller(); }
     static MYRMainViewController *frame() { return AppFrameBed::frame(); }
@@ -94,6 +100,22 @@ private:
         qInfo("screenshot: %s", qPrintable(file));
     }
 
+    // Settles, takes the picture and keeps what the audit of `root` found.
+    void check(const QString &step, QWidget *root)
+    {
+        QTest::qWait(300);
+        shoot(step);
+        for (const QString &finding : ScreenAudit::audit(m_window.get(), root))
+            m_findings << QStringLiteral("%1 %2: %3").arg(m_profile, step, finding);
+    }
+
+    bool reportFindings()
+    {
+        for (const QString &finding : std::as_const(m_findings))
+            qWarning("%s", qPrintable(finding));
+        return m_findings.isEmpty();
+    }
+
     // A text of the window the viewer reads: shown, at full alpha, inside
     // the window, its text fitting with its font, and standing out 3:1.
     QString unreadable(QWidget *widget, const QString &text)
@@ -116,6 +138,7 @@ private slots:
     {
         QVERIFY(m_bed.setUp());
         m_app.setUp();
+        m_findings.clear();
     }
 
     void cleanup()
@@ -186,6 +209,70 @@ private slots:
         QVERIFY(openFirstEpisode(series));
         QVERIFY(series->detailsTabButton()->isVisible());
         QCOMPARE(WJView::alpha(series->detailsTabButton()), 1.0);
+    }
+
+    void screens_data() { profiles_data(); }
+    void screens()
+    {
+        QFETCH(bool, phone);
+        QVERIFY(showMainFrame(phone));
+        QVERIFY(ScreensTestBed::setPlaylist({QStringLiteral("1003"), QStringLiteral("1001")}));
+
+        // Home, its carousel and rows in.
+        auto *home = qobject_cast<MYRHomeView *>(controller()->homeView());
+        QVERIFY(home);
+        QVERIFY(ScreensTestBed::waitFor(
+            [&] { return home->isRendered() && home->carrouselView()->numberOfItems() > 0; }));
+        check(QStringLiteral("home"), home);
+
+        // A pillar.
+        frame()->showDeepLinkCategoryWithUID(QStringLiteral("26701"));
+        QVERIFY(m_screens->categoryView());
+        check(QStringLiteral("pillar"), m_screens->categoryView());
+
+        // A sub-category with a filter chosen.
+        frame()->showDeepLinkSubCategoryWithTID(QStringLiteral("26711"));
+        MYRSubCategoryView *subCategory = m_screens->subCategoryView();
+        QVERIFY(subCategory);
+        QVERIFY(ScreensTestBed::waitFor([&] { return subCategory->filterButton(0) != nullptr; }));
+        const QVariantList styles = subCategory->getFacetsValues()->value(QStringLiteral("class_style")).toList();
+        QVERIFY(styles.size() > 2);
+        subCategory->updateFilterFacet({{QStringLiteral("0"), styles.at(2)}});
+        QVERIFY(ScreensTestBed::waitFor([&] { return !subCategory->titlesGridView()->isUpdating(); }));
+        check(QStringLiteral("subcategory"), subCategory);
+
+        // The playlist, in edit mode with one title chosen (the top bar's REMOVE (1)).
+        controller()->displayPlaylist();
+        auto *playlist = qobject_cast<MYRPlaylistView *>(frame()->frontMostContentSubview());
+        QVERIFY(playlist);
+        QVERIFY(ScreensTestBed::waitFor([&] { return playlist->titles().size() == 2; }));
+        check(QStringLiteral("playlist"), playlist);
+        playlist->headerView()->button()->click();
+        playlist->tapItem(0);
+        QVERIFY(frame()->removeButton()->isVisible());
+        check(QStringLiteral("playlist-edit"), playlist);
+        check(QStringLiteral("playlist-remove"), frame()->removeButton());
+        frame()->doneButton()->click();
+
+        // A video's details.
+        MYRDetailsView *video = openDetails(QStringLiteral("1003"), QStringLiteral("Hatha Balance"));
+        QVERIFY(video);
+        check(QStringLiteral("details-video"), video);
+        controller()->hideDetailsView();
+
+        // A series, one of its episodes, and back.
+        MYRDetailsView *series = openDetails(QStringLiteral("1500"), QStringLiteral("Foundations of Breath"));
+        QVERIFY(series);
+        QVERIFY(ScreensTestBed::waitFor(
+            [&] { return series->episodesListView() && !series->episodesListView()->cells().isEmpty(); }));
+        check(QStringLiteral("details-series"), series);
+        QVERIFY(openFirstEpisode(series));
+        check(QStringLiteral("details-episode"), series);
+        series->backButtonTapped();
+        QVERIFY(ScreensTestBed::waitFor([&] { return series->backButton()->isHidden(); }));
+        check(QStringLiteral("details-back"), series);
+
+        QVERIFY2(reportFindings(), "the viewer cannot read every text (see the lines above)");
     }
 };
 
