@@ -17,8 +17,11 @@
 
 #include "app/AppScreens.h"
 #include "screens/browse/MYRCarrouselView.h"
+#include "screens/browse/MYRFilterButton.h"
+#include "screens/browse/MYRFiltersListViewController.h"
 #include "screens/browse/MYRHomeView.h"
 #include "screens/browse/MYRPlaylistView.h"
+#include "screens/browse/MYRSearchResultsView.h"
 #include "screens/browse/MYRSubCategoryView.h"
 #include "screens/browse/MYRTitlesGridView.h"
 #include "screens/details/MYRDetailsView.h"
@@ -211,6 +214,26 @@ private slots:
         QCOMPARE(WJView::alpha(series->detailsTabButton()), 1.0);
     }
 
+    // A signed-out viewer's details of a video and of an episode (the sign-in
+    // button, the see-full-series bar), as readable as the rest.
+    void signedOutDetails_data() { profiles_data(); }
+    void signedOutDetails()
+    {
+        QFETCH(bool, phone);
+        ScreensTestBed::useProfile(phone);
+        m_profile = phone ? QStringLiteral("phone") : QStringLiteral("tablet");
+        QVERIFY(m_app.showMainFrame());
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        MYRDetailsView *video = openDetails(QStringLiteral("1003"), QStringLiteral("Hatha Balance"));
+        QVERIFY(video);
+        check(QStringLiteral("signed-out-video"), video);
+        controller()->hideDetailsView();
+        MYRDetailsView *episode = openDetails(QStringLiteral("1501"), QStringLiteral("Foundations of Breath: S1 E1"));
+        QVERIFY(episode);
+        check(QStringLiteral("signed-out-episode"), episode);
+        QVERIFY2(reportFindings(), "the viewer cannot read every text (see the lines above)");
+    }
+
     void screens_data() { profiles_data(); }
     void screens()
     {
@@ -240,6 +263,22 @@ private slots:
         subCategory->updateFilterFacet({{QStringLiteral("0"), styles.at(2)}});
         QVERIFY(ScreensTestBed::waitFor([&] { return !subCategory->titlesGridView()->isUpdating(); }));
         check(QStringLiteral("subcategory"), subCategory);
+        subCategory->filterButton(1)->click();
+        QVERIFY(subCategory->selectedFacet() == 1);
+        // The list and the bar; the screen under the list is dimmed on purpose.
+        check(QStringLiteral("subcategory-filter-list"), subCategory->filtersListViewController()->view());
+        check(QStringLiteral("subcategory-filter-bar"), subCategory->filtersBarView());
+        subCategory->hideFiltersList();
+
+        // Search results.
+        frame()->searchTapped();
+        frame()->searchTextField()->setText(QStringLiteral("hatha"));
+        frame()->textFieldShouldReturn();
+        QVERIFY(m_screens->searchResultsView());
+        QVERIFY(ScreensTestBed::waitFor([&] { return m_screens->searchResultsView()->titlesGridView()
+                                                     && m_screens->searchResultsView()->titlesGridView()->totalResults() > 0; }));
+        check(QStringLiteral("search"), m_screens->searchResultsView());
+        frame()->closeSearchTapped();
 
         // The playlist, in edit mode with one title chosen (the top bar's REMOVE (1)).
         controller()->displayPlaylist();
@@ -258,6 +297,9 @@ private slots:
         MYRDetailsView *video = openDetails(QStringLiteral("1003"), QStringLiteral("Hatha Balance"));
         QVERIFY(video);
         check(QStringLiteral("details-video"), video);
+        video->similarTapped();
+        QVERIFY(ScreensTestBed::waitFor([&] { return video->similarGridView() && video->similarGridView()->titles()->rowCount() > 0; }));
+        check(QStringLiteral("details-similar"), video);
         controller()->hideDetailsView();
 
         // A series, one of its episodes, and back.

@@ -21,6 +21,7 @@
 #include "service/model/MYRCategory.h"
 #include "service/model/MYRTerm.h"
 #include "toolkit/views/WJViewFactory.h"
+#include "toolkit/views/WJViewFade.h"
 #include "toolkit/views/WJViewSubviews.h"
 
 #include <QJsonArray>
@@ -319,18 +320,21 @@ private slots:
     }
 
     // List heights: a row of 44 points per value plus 18, up to 12 values on a
-    // tablet and 3 on a phone; longer lists are 580 and 200 points high.
+    // tablet and 3 on a phone; longer lists are 580 and 200 points high. The
+    // fade over the list's foot shows only while more rows lie below.
     void listHeights_data()
     {
         QTest::addColumn<bool>("phone");
         QTest::addColumn<int>("values"); // besides "all"
         QTest::addColumn<int>("height");
-        QTest::newRow("tablet, 3 rows") << false << 2 << 150;
-        QTest::newRow("tablet, 12 rows") << false << 11 << 546;
-        QTest::newRow("tablet, 20 rows") << false << 19 << 580;
-        QTest::newRow("phone, 3 rows") << true << 2 << 150;
-        QTest::newRow("phone, 4 rows") << true << 3 << 200;
-        QTest::newRow("no values: an empty list") << false << -1 << 18;
+        QTest::addColumn<bool>("moreBelow");
+        QTest::newRow("tablet, 3 rows") << false << 2 << 150 << false;
+        QTest::newRow("tablet, 12 rows") << false << 11 << 546 << false;
+        QTest::newRow("tablet, 20 rows") << false << 19 << 580 << true;
+        QTest::newRow("phone, 3 rows") << true << 2 << 150 << false;
+        QTest::newRow("phone, 4 rows") << true << 3 << 200 << false;
+        QTest::newRow("phone, 8 rows") << true << 7 << 200 << true;
+        QTest::newRow("no values: an empty list") << false << -1 << 18 << false;
     }
 
     void listHeights()
@@ -338,6 +342,7 @@ private slots:
         QFETCH(bool, phone);
         QFETCH(int, values);
         QFETCH(int, height);
+        QFETCH(bool, moreBelow);
         usePhone(phone);
         if (values < 0)
             QVERIFY(m_bed.fail("/api/fields/classic_facet/class_style"));
@@ -346,8 +351,14 @@ private slots:
         MYRSubCategoryView *screen = showSubCategory(term("26711", "Yoga Classes"));
         QVERIFY(screen);
         screen->filterButton(0)->click();
-        QCOMPARE(screen->filtersListViewController()->view()->height(), height);
-        QCOMPARE(screen->filtersListViewController()->tableView()->numberOfItems(), values + 1);
+        MYRFiltersListViewController *list = screen->filtersListViewController();
+        QCOMPARE(list->view()->height(), height);
+        QCOMPARE(list->tableView()->numberOfItems(), values + 1);
+        QCOMPARE(WJView::alpha(list->gradientImageView()) > 0.5, moreBelow);
+        if (moreBelow) { // scrolled to the end, the last row reads clear
+            list->tableView()->setContentOffset(QPoint(0, list->tableView()->contentSize().height()));
+            QVERIFY(WJView::alpha(list->gradientImageView()) <= 0.1);
+        }
     }
 
     // The header's clear button gives every button its caption back and
