@@ -10,6 +10,7 @@
 #include "toolkit/views/WJActivityIndicatorView.h"
 #include "toolkit/views/WJAnimationTiming.h"
 #include "toolkit/views/WJFormLoader.h"
+#include "toolkit/views/WJViewFrame.h"
 #include "toolkit/views/WJViewSubviews.h"
 #include "toolkit/views/WJWebImageView.h"
 
@@ -52,6 +53,17 @@ bool MYRCarrouselView::event(QEvent *event)
     if (event->type() == QEvent::ParentChange)
         willMoveToSuperview(parentWidget());
     return QWidget::event(event);
+}
+
+void MYRCarrouselView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_scrollView)
+        WJView::setWidth(m_scrollView, width()); // its resize keeps the centred picture in the middle
+    if (m_pageControll)
+        WJView::setWidth(m_pageControll, width());
+    if (m_activityIndicatorView)
+        WJView::setX(m_activityIndicatorView, (width() - m_activityIndicatorView->width()) / 2);
 }
 
 void MYRCarrouselView::willMoveToSuperview(QWidget *)
@@ -171,6 +183,12 @@ void MYRCarrouselView::placeItemViews()
             continue;
         const QRect frame = viewFrame(tag);
         if (view->geometry() != frame) {
+            // The strip paints the shadows around the pictures: where a
+            // shadow was and where it goes are painted again, or the old
+            // shadow would stay beside the moved picture.
+            const QMargins reach = MYRCarrouselViewItem::shadowMargins();
+            m_scrollView->update(view->geometry().marginsAdded(reach));
+            m_scrollView->update(frame.marginsAdded(reach));
             view->setGeometry(frame);
             for (QObject *child : view->children()) {
                 if (auto *button = qobject_cast<QPushButton *>(child))

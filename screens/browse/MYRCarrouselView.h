@@ -73,6 +73,9 @@ protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // The strip and the page dots take the carousel's width (the form's is
+    // the tablet's); the spinner stays in the middle.
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void removeItemViews();

@@ -45,6 +45,8 @@ void MYRCategoryView::awakeFromNib()
         m_scrollView->setWidgetResizable(false);
         if (!m_scrollView->widget())
             m_scrollView->setWidget(new QWidget);
+        // The scroll area fills its content: with the screens' grey, not the style's.
+        MYRViewColors::setBackgroundColor(m_scrollView->widget(), MYRViewColors::screenBackgroundColor());
     }
 }
 

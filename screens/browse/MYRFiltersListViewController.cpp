@@ -51,6 +51,10 @@ void MYRFiltersListViewController::viewDidLoad()
         MYRViewColors::setBackgroundColor(m_tableView->viewport(), Qt::white);
         connect(m_tableView, &MYRCollectionView::didSelectItem, this,
                 &MYRFiltersListViewController::didSelectRowAtIndex);
+        // The fade over the foot shows while more rows lie below.
+        connect(m_tableView, &MYRCollectionView::didScroll, this, [this] {
+            showOrHideGradientViewForIndexPath(m_tableView->numberOfItems() - 1, MYRFiltersListCell::kHeight);
+        });
     }
     if (m_gradientImageView)
         m_gradientImageView->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -125,8 +129,10 @@ void MYRFiltersListViewController::reloadData()
     for (const QVariant &value : std::as_const(m_filters))
         names << value.toMap().value(QStringLiteral("name")).toString().toUpper();
     m_rows->setStringList(names);
-    if (m_tableView)
+    if (m_tableView) {
         m_tableView->reloadData();
+        showOrHideGradientViewForIndexPath(int(names.size()) - 1, MYRFiltersListCell::kHeight);
+    }
 }
 
 MYRCollectionViewCell *MYRFiltersListViewController::cellForRowAtIndex(int row)

@@ -75,8 +75,17 @@ void MYRHomeView::awakeFromNib()
 
 bool MYRHomeView::event(QEvent *event)
 {
-    if (event->type() == QEvent::ParentChange && parentWidget())
-        willMoveToSuperview(parentWidget());
+    if (event->type() == QEvent::ParentChange) {
+        // The screen keeps its superview's size: the content view it is put
+        // in may be laid out for the window after the screen was made.
+        if (m_superview)
+            m_superview->removeEventFilter(this);
+        m_superview = parentWidget();
+        if (m_superview)
+            m_superview->installEventFilter(this);
+        if (parentWidget())
+            willMoveToSuperview(parentWidget());
+    }
     return QWidget::event(event);
 }
 
@@ -412,5 +421,7 @@ bool MYRHomeView::eventFilter(QObject *watched, QEvent *event)
     }
     if (m_scrollView && watched == m_scrollView->viewport() && event->type() == QEvent::Resize)
         layoutContent(); // the scroll bar came or went
+    if (watched == m_superview && event->type() == QEvent::Resize)
+        resize(m_superview->size());
     return QWidget::eventFilter(watched, event);
 }

@@ -30,7 +30,8 @@ class QScrollArea;
 // answered (in whatever order, answers from the caches included), the banner
 // is placed and the rows close up. Made once from the form "MYRHomeView" by
 // the application controller; it rebuilds itself on pull to refresh, on
-// refresh(), and when the playlist or the joined guides change.
+// refresh(), and when the playlist or the joined guides change. It takes the
+// size of the view it is put in whenever that view is resized.
 class MYRHomeView : public QWidget, public WJAwakeFromNib
 {
     Q_OBJECT
@@ -112,6 +113,8 @@ private:
 
     QScrollArea *m_scrollView = nullptr;
     MYRCarrouselView *m_carrouselView = nullptr;
+    // The view the screen is in; the screen takes its size when it is resized.
+    QPointer<QWidget> m_superview;
     QWidget *m_rowsView = nullptr;
     QPointer<QAbstractAnimation> m_restack;
     QPointer<MYRRefreshControl> m_refreshControl;

@@ -4,11 +4,14 @@
 #include "platform/NotificationCenter.h"
 #include "screens/MYRScreenNavigator.h"
 #include "screens/browse/MYRCollectionView.h"
+#include "screens/browse/MYRRefreshControl.h"
 #include "screens/browse/MYRTitleCell.h"
 #include "screens/browse/MYRTitlesListModel.h"
+#include "screens/browse/MYRViewColors.h"
 #include "service/MYRAPIAccessor.h"
 #include "service/MYRUserAccessor.h"
 #include "service/model/MYRNode.h"
+#include "shell/MYRFonts.h"
 #include "toolkit/views/WJFormLoader.h"
 
 #include <QAbstractButton>
@@ -23,6 +26,8 @@ const QString kEditPlaylist = QStringLiteral("NOTIFICATION_EDIT_PLAYLIST");
 const QString kDoneEditingPlaylist = QStringLiteral("NOTIFICATION_DONE_EDITING_PLAYLIST");
 const QString kRemoveFromPlaylist = QStringLiteral("NOTIFICATION_REMOVE_FROM_PLAYLIST");
 constexpr int kHeaderHeight = 60;
+// Around the covers of the screen form.
+const QMargins kScreenInsets(25, 10, 25, 25);
 
 MYRPlaylistView::StripHandler &stripHandler()
 {
@@ -33,6 +38,14 @@ MYRPlaylistView::StripHandler &stripHandler()
 QColor headerColor()
 {
     return QColor::fromRgbF(0.451, 0.259, 0.522, 1);
+}
+
+// The header's face: "Avenir-Medium" 12.
+QFont headerFont()
+{
+    QFont sized;
+    sized.setPixelSize(12);
+    return MYRFonts::fontWithName(QStringLiteral("Avenir-Medium"), sized);
 }
 
 bool signedIn()
@@ -55,6 +68,8 @@ MYRPlaylistView::~MYRPlaylistView() = default;
 void MYRPlaylistView::awakeFromNib()
 {
     m_backgroundImageView = WJOutlet<QLabel>(this, QStringLiteral("backgroundImageView"));
+    if (m_backgroundImageView) // the browsing screens' grey
+        MYRViewColors::setBackgroundColor(m_backgroundImageView, MYRViewColors::screenBackgroundColor());
     m_collectionView = WJOutlet<MYRCollectionView>(this, QStringLiteral("collectionView"));
     if (m_collectionView) {
         m_collectionView->setModel(m_model);
@@ -103,8 +118,18 @@ void MYRPlaylistView::willMoveToSuperview(QWidget *superview)
             m_backgroundImageView->hide();
     } else {
         m_collectionView->setScrollDirection(MYRCollectionView::ScrollDirection::Vertical);
-        m_collectionView->setContentInsets(QMargins(25, 10, 25, 25));
         m_collectionView->setSpacing(20);
+        if (!m_refreshControl) {
+            m_refreshControl = new MYRRefreshControl;
+            m_refreshControl->setTintColor(QColor::fromRgbF(0.0f, 0.788f, 0.788f, 1.0f));
+            m_refreshControl->attachTo(m_collectionView);
+            // A pull while the list loads or titles are removed waits for them.
+            connect(m_refreshControl, &MYRRefreshControl::valueChanged, this, [this] {
+                if (m_loads == 0 && !m_removing)
+                    refresh();
+            });
+        }
+        m_collectionView->setContentInsets(screenInsets());
         if (!m_headerView) {
             m_headerView = new MYRPlaylistHeaderView(this);
             m_headerView->setObjectName(QString::fromLatin1(kHeaderIdentifier));
@@ -144,12 +169,15 @@ void MYRPlaylistView::loadData()
 {
     if (!signedIn())
         return;
-    m_loading = true;
+    ++m_loads;
+    showRefreshing(true);
     QPointer<MYRPlaylistView> self(this);
     MYRAPIAccessor::getPlaylistWithCompletion([self](const WJResult &items, int, int totalCount, const WJError &error) {
         if (!self)
             return;
-        self->m_loading = false;
+        --self->m_loads;
+        if (self->m_loads == 0 && !self->m_removing)
+            self->showRefreshing(false);
         if (!error.isNull()) {
             MYRScreenNavigator::shared().showUnexpectedError();
             return;
@@ -158,6 +186,27 @@ void MYRPlaylistView::loadData()
         self->m_titles = items.objectsAs<MYRNode>();
         self->reload();
     });
+}
+
+QMargins MYRPlaylistView::screenInsets() const
+{
+    QMargins insets = kScreenInsets;
+    if (m_refreshControl && m_refreshControl->isRefreshing())
+        insets.setTop(insets.top() + m_refreshControl->topRoom());
+    return insets;
+}
+
+void MYRPlaylistView::showRefreshing(bool refreshing)
+{
+    if (!m_refreshControl || !m_collectionView || m_refreshControl->isRefreshing() == refreshing)
+        return;
+    if (refreshing)
+        m_refreshControl->beginRefreshing();
+    else
+        m_refreshControl->endRefreshing();
+    // Above the covers: the grid scrolls to its top, with room for the spinner while it turns.
+    m_collectionView->setContentInsets(screenInsets());
+    m_collectionView->setContentOffset(QPoint(0, 0));
 }
 
 void MYRPlaylistView::playlistRefresh()
@@ -255,8 +304,16 @@ void MYRPlaylistView::updateRemoveButton()
         remove->hide();
         return;
     }
-    remove->setText(QStringLiteral("REMOVE (%1)").arg(m_selected.size()));
+    titleRemoveButton(remove, QStringLiteral("REMOVE (%1)").arg(m_selected.size()));
     remove->show();
+}
+
+void MYRPlaylistView::titleRemoveButton(QAbstractButton *remove, const QString &title)
+{
+    remove->setText(title);
+    const int wanted = remove->sizeHint().width();
+    if (wanted > remove->width())
+        remove->setGeometry(remove->x() + remove->width() - wanted, remove->y(), wanted, remove->height());
 }
 
 void MYRPlaylistView::removeFromPlaylist()
@@ -272,11 +329,13 @@ void MYRPlaylistView::removeFromPlaylist()
     if (m_nidsToRemove.isEmpty())
         return;
     if (QAbstractButton *remove = MYRScreenNavigator::shared().removeButton()) {
-        remove->setText(QStringLiteral("REMOVING..."));
+        titleRemoveButton(remove, QStringLiteral("REMOVING..."));
         remove->setEnabled(false);
     }
     if (m_collectionView)
         m_collectionView->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    m_removing = true;
+    showRefreshing(true);
     deleteNextItem();
 }
 
@@ -305,10 +364,11 @@ void MYRPlaylistView::deleteNextItem()
 void MYRPlaylistView::finishRemoval()
 {
     if (QAbstractButton *remove = MYRScreenNavigator::shared().removeButton()) {
-        remove->setText(QStringLiteral("REMOVE."));
+        titleRemoveButton(remove, QStringLiteral("REMOVE."));
         remove->setEnabled(true);
         remove->hide();
     }
+    m_removing = false;
     if (m_collectionView)
         m_collectionView->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     m_selected.clear();
@@ -329,11 +389,10 @@ void MYRPlaylistView::finishRemoval()
 MYRPlaylistHeaderView::MYRPlaylistHeaderView(QWidget *parent) : QWidget(parent)
 {
     m_label = new QLabel(this);
-    QPalette palette = m_label->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgbF(0.749, 0.7411, 0.7411));
-    m_label->setPalette(palette);
-    QFont font = m_label->font();
-    font.setPixelSize(12);
+    // Red 0.749, green 0.7411, blue 0.7411, darkened as far as it must be to read on the screens' grey.
+    MYRViewColors::setTextColor(m_label, MYRViewColors::readableTextColor(QColor::fromRgbF(0.749f, 0.7411f, 0.7411f),
+                                                                          MYRViewColors::screenBackgroundColor()));
+    const QFont font = headerFont();
     m_label->setFont(font);
 
     m_button = new QPushButton(orvio::localizedString(QStringLiteral("EDIT PLAYLIST")), this);
@@ -355,8 +414,10 @@ MYRPlaylistHeaderView::~MYRPlaylistHeaderView()
 void MYRPlaylistHeaderView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_label->setGeometry(25, 25, std::max(0, width() - 170), 20);
+    // The label ends where the button begins (5 points short of the
+    // header's width less 170, which would reach under the button).
     m_button->setGeometry(width() - 150, 20, 125, 23);
+    m_label->setGeometry(25, 25, std::max(0, m_button->x() - 25), 20);
 }
 
 void MYRPlaylistHeaderView::prepareForReuse()

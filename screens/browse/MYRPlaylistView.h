@@ -12,18 +12,22 @@
 #include <memory>
 
 #include "screens/browse/MYRCollectionView.h"
+#include "screens/browse/MYRRefreshControl.h"
 class MYRCollectionViewCell;
 class MYRNode;
 class MYRPlaylistHeaderView;
 class MYRTitlesListModel;
+class QAbstractButton;
 class QPushButton;
 
 // The signed-in viewer's playlist. As a screen (the default): a grid of title
 // covers under "MY PLAYLIST" with a header giving the number of titles and an
-// "EDIT PLAYLIST" button; in edit mode several titles are selected and
-// removed with the main frame's REMOVE button, one request after another. As
-// a strip (`isHorizontal`): one row inside the player controls, whose taps go
-// to the strip handler the player installs.
+// "EDIT PLAYLIST" button, and pull to refresh; in edit mode several titles are
+// selected and removed with the main frame's REMOVE button, one request after
+// another. The refresh control's spinner turns above the covers (scrolled to
+// the top, with room made for it) while the list loads and while titles are
+// removed. As a strip (`isHorizontal`): one row inside the player controls,
+// whose taps go to the strip handler the player installs.
 class MYRPlaylistView : public QWidget, public WJAwakeFromNib
 {
     Q_OBJECT
@@ -58,6 +62,8 @@ public:
     // Read by tests and the owner.
     MYRCollectionView *collectionView() const { return m_collectionView; }
     MYRPlaylistHeaderView *headerView() const { return m_headerView; }
+    // The screen form's pull to refresh, made on the first attach.
+    MYRRefreshControl *refreshControl() const { return m_refreshControl; }
     QList<std::shared_ptr<MYRNode>> titles() const { return m_titles; }
     int totalResults() const { return m_totalResults; }
     bool editMode() const { return m_editMode; }
@@ -78,10 +84,19 @@ private:
     void updateRemoveButton();
     void deleteNextItem();
     void finishRemoval();
+    // The refresh control turns, scrolled into view above the covers, or stops
+    // and gives its room back.
+    void showRefreshing(bool refreshing);
+    // Around the covers, with the spinner's room on top while it turns.
+    QMargins screenInsets() const;
+    // The main frame's REMOVE button titled `title`, as wide as its title needs
+    // (its right edge kept).
+    static void titleRemoveButton(QAbstractButton *remove, const QString &title);
 
     QPointer<QLabel> m_backgroundImageView;
     QPointer<MYRCollectionView> m_collectionView;
     QPointer<MYRPlaylistHeaderView> m_headerView;
+    QPointer<MYRRefreshControl> m_refreshControl;
     MYRTitlesListModel *m_model = nullptr;
     QList<std::shared_ptr<MYRNode>> m_titles;
     QStringList m_nidsToRemove;
@@ -91,7 +106,9 @@ private:
     int m_deleteIndex = 0;
     bool m_editMode = false;
     bool m_isHorizontal = false;
-    bool m_loading = false;
+    // Playlist requests not answered yet (a removal's end asks twice).
+    int m_loads = 0;
+    bool m_removing = false;
     QPointer<QWidget> m_superview;
     std::unique_ptr<QObject> m_observer;
 };

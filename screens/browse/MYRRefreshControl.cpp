@@ -16,13 +16,13 @@ MYRRefreshControl::MYRRefreshControl(QWidget *parent) : QWidget(parent)
     hide();
 }
 
-void MYRRefreshControl::attachTo(QScrollArea *scrollArea)
+void MYRRefreshControl::attachTo(QAbstractScrollArea *scrollArea)
 {
     m_scrollArea = scrollArea;
     if (!scrollArea)
         return;
-    if (scrollArea->widget())
-        setParent(scrollArea->widget());
+    auto *area = qobject_cast<QScrollArea *>(scrollArea);
+    setParent(area && area->widget() ? area->widget() : scrollArea->viewport());
     scrollArea->viewport()->installEventFilter(this);
     placeAtTop();
 }

@@ -3,14 +3,16 @@
 #include <QColor>
 #include <QWidget>
 
-class QScrollArea;
+class QAbstractScrollArea;
 class WJActivityIndicatorView;
 
 // Pull to refresh for a vertical scroll area, as a desktop viewer does it:
 // turning the wheel up (or dragging down with the mouse) past the top of the
 // content. Once the pull passes a threshold the control emits valueChanged();
 // its spinner turns at the top of the content between beginRefreshing() and
-// endRefreshing(). It lives in the scroll area's content widget.
+// endRefreshing(). It lives in the scroll area's content widget (a
+// QScrollArea's), else at the top of its viewport, where the owner makes
+// room for it while it turns (topRoom()).
 class MYRRefreshControl : public QWidget
 {
     Q_OBJECT
@@ -25,8 +27,11 @@ public:
 
     explicit MYRRefreshControl(QWidget *parent = nullptr);
 
-    // Watches `scrollArea` for pulls; the control becomes a child of its content widget.
-    void attachTo(QScrollArea *scrollArea);
+    // Watches `scrollArea` for pulls; the control becomes a child of its
+    // content widget, or of its viewport when it has none.
+    void attachTo(QAbstractScrollArea *scrollArea);
+    // The height the spinner needs above the content when it lives in the viewport.
+    int topRoom() const { return height(); }
 
     void setTintColor(const QColor &color);
     bool isRefreshing() const { return m_refreshing; }
@@ -47,7 +52,7 @@ private:
     void pulled(int distance, qint64 timestamp);
     void placeAtTop();
 
-    QScrollArea *m_scrollArea = nullptr;
+    QAbstractScrollArea *m_scrollArea = nullptr;
     WJActivityIndicatorView *m_spinner = nullptr;
     bool m_refreshing = false;
     int m_pull = 0;

@@ -5,6 +5,7 @@
 #include "screens/MYRBundleImages.h"
 #include "screens/MYRScreenNavigator.h"
 #include "screens/browse/MYRFilterButton.h"
+#include "screens/browse/MYRFiltersBarStrip.h"
 #include "screens/browse/MYRViewColors.h"
 #include "service/model/MYRTerm.h"
 #include "toolkit/views/WJViewFactory.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScrollArea>
 
 namespace {
 
@@ -187,15 +187,12 @@ void MYRSubCategoryView::createFiltersBar()
         bar->setParent(this);
         m_filtersBarHolder = bar;
     } else {
-        auto *scroll = new QScrollArea(this);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setGeometry(0, 0, screenWidth(), kFiltersBarHeight);
-        scroll->setWidgetResizable(false);
-        scroll->setWidget(bar);
-        scroll->show();
-        m_filtersBarHolder = scroll;
+        // A strip the viewer drags sideways, showing that more filters lie beyond its edges.
+        auto *strip = new MYRFiltersBarStrip(this);
+        strip->setGeometry(0, 0, screenWidth(), kFiltersBarHeight);
+        strip->setBar(bar);
+        strip->show();
+        m_filtersBarHolder = strip;
     }
     bar->show();
 

@@ -1,6 +1,7 @@
 #include "screens/browse/MYRTitlesGridHeaderView.h"
 
 #include "screens/browse/MYRTitlesGridView.h"
+#include "screens/browse/MYRViewColors.h"
 #include "shell/MYRFonts.h"
 #include "toolkit/views/WJLabelAdditions.h"
 #include "toolkit/views/WJViewFrame.h"
@@ -24,8 +25,12 @@ QLabel *makeLabel(QWidget *parent, const char *face)
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->setFont(faceAt(face, 12));
     // A sheet of the label's own: a sheet of a frame around the screens would
-    // otherwise override its palette. Red 191, green 189, blue 189.
-    label->setStyleSheet(QStringLiteral("color: rgb(191, 189, 189); background: transparent;"));
+    // otherwise override its palette. Red 191, green 189, blue 189, darkened as
+    // far as it must be to read on the screens' grey.
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                             .arg(MYRViewColors::readableTextColor(QColor(191, 189, 189),
+                                                                   MYRViewColors::screenBackgroundColor())
+                                      .name()));
     return label;
 }
 

@@ -5,6 +5,7 @@
 #include "screens/browse/MYRLoadingCell.h"
 #include "screens/browse/MYRTitleCell.h"
 #include "screens/browse/MYRTitleItems.h"
+#include "screens/browse/MYRViewColors.h"
 #include "service/MYRAPIAccessor.h"
 #include "service/MYRTopic.h"
 #include "service/MYRUserAccessor.h"
@@ -20,6 +21,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -66,9 +69,12 @@ void MYRTitlesListView::awakeFromNib()
     // widget's own sheet wins over those.
     if (m_titleLabel)
         m_titleLabel->setStyleSheet(QStringLiteral("color: rgb(51, 51, 51);"));
+    // The tint, darkened as far as it must be to read on the screens' grey.
     if (m_seeAllButton)
-        m_seeAllButton->setStyleSheet(QStringLiteral("background: transparent; border: none; color: rgb(0, "
-                                                     "201, 201); text-align: right; padding: 0px;"));
+        m_seeAllButton->setStyleSheet(
+            QStringLiteral("background: transparent; border: none; color: %1; text-align: right; padding: 0px;")
+                .arg(MYRViewColors::readableTextColor(QColor(0, 201, 201), MYRViewColors::screenBackgroundColor())
+                         .name()));
     if (m_seeAllButton)
         connect(m_seeAllButton, &QPushButton::clicked, this, &MYRTitlesListView::seeAllTapped);
     if (m_activityIndicatorView)
@@ -99,6 +105,9 @@ void MYRTitlesListView::resizeEvent(QResizeEvent *event)
         WJView::setWidth(m_collectionView, width() - WJView::x(m_collectionView));
     if (m_seeAllButton)
         WJView::setX(m_seeAllButton, width() - WJView::width(m_seeAllButton) - 20);
+    // The caption ends before the see-all button (the form's is the tablet's width).
+    if (m_titleLabel && m_seeAllButton)
+        WJView::setWidth(m_titleLabel, std::max(0, m_seeAllButton->x() - kCaptionGap - m_titleLabel->x()));
 }
 
 void MYRTitlesListView::willMoveToSuperview(QWidget *)

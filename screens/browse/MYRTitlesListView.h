@@ -44,6 +44,8 @@ public:
     static constexpr int kPagingDistance = 40;
     // The covers start and end this far in from the row's edges.
     static constexpr int kContentInset = 20;
+    // Between the caption's end and the see-all button.
+    static constexpr int kCaptionGap = 10;
     // Titles of the first page of recently watched titles that get a progress bar.
     static constexpr int kTitlesWithProgressBar = 20;
 

@@ -23,4 +23,17 @@ inline QColor slate()
     return QColor(92, 115, 138);
 }
 
+// The top bar's texts on the bar: the slate, darkened as far as it must be
+// to stand out 3 to 1 from the teal.
+inline QColor topBarText()
+{
+    return MYRViewColors::readableTextColor(slate(), teal());
+}
+// The chosen tab's title on the tabs' bar (red 242, green 244, blue 246):
+// the teal, darkened likewise.
+inline QColor selectedTab()
+{
+    return MYRViewColors::readableTextColor(teal(), QColor(242, 244, 246));
+}
+
 } // namespace MYRDetailsColors

@@ -76,6 +76,16 @@ int MYRDetailsView::watchAreaHeightOfSeries()
 
 MYRDetailsView::MYRDetailsView(QWidget *parent) : QWidget(parent) {}
 
+void MYRDetailsView::showInTopBar(QLabel *label, const QString &name)
+{
+    if (!label)
+        return;
+    // A name longer than the bar's room ends in "..." (the whole name in its tip).
+    const QString shown = label->fontMetrics().elidedText(name, Qt::ElideRight, label->contentsRect().width());
+    label->setText(shown);
+    label->setToolTip(shown == name ? QString() : name);
+}
+
 MYRDetailsView::~MYRDetailsView()
 {
     orvio::NotificationCenter::defaultCenter().removeObserver(this);
@@ -191,11 +201,16 @@ void MYRDetailsView::willMoveToSuperview(QWidget *newSuperview)
     if (!m_categoryColor.isValid())
         m_categoryColor = MYRDetailsColors::defaultCategory();
     setColorOf(m_topBarView, MYRDetailsColors::teal());
+    // Sheets of their own: the main frame's sheet names "#topBarView >
+    // #titleLabel" and every MYRButton of a "topBarView" (its own top bar's),
+    // which would paint the name in the bar's teal and pad BACK out of its button.
     if (m_titleLabel)
-        MYRViewColors::setTextColor(m_titleLabel, MYRDetailsColors::slate());
+        m_titleLabel->setStyleSheet(
+            QStringLiteral("color: %1; background: transparent;").arg(MYRDetailsColors::topBarText().name()));
     for (QWidget *button : {static_cast<QWidget *>(m_closeButton), static_cast<QWidget *>(m_backButton)}) {
         if (button)
-            MYRViewColors::setTextColor(button, Qt::white);
+            button->setStyleSheet(QStringLiteral("background-color: %1; color: white; border: none; padding: 4px 6px;")
+                                      .arg(MYRDetailsColors::slate().name()));
     }
     if (m_episodeTitleLabel)
         MYRViewColors::setTextColor(m_episodeTitleLabel, m_categoryColor);
@@ -209,8 +224,7 @@ void MYRDetailsView::willMoveToSuperview(QWidget *newSuperview)
         m_tabIndicatorImageView->hide();
     if (m_actionsPlaylistActionButton)
         m_actionsPlaylistActionButton->setAction(AddToPlaylist);
-    if (m_titleLabel)
-        m_titleLabel->setText(m_node ? m_node->title() : QString());
+    showInTopBar(m_titleLabel, m_node ? m_node->title() : QString());
 
     if (m_thumbnailImageView)
         m_thumbnailImageView->setShowLoader(false);

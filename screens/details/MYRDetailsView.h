@@ -203,6 +203,8 @@ private:
     // The resume check: watch label and resume bar from `panel`'s progress.
     void applyResumeCheck(MYRNodeDetailView *panel);
     void loadCover(const QString &url);
+    // A title's name in the top bar's `label`, cut with "..." when it is too long.
+    static void showInTopBar(QLabel *label, const QString &name);
     // The children of the cover frame follow its height.
     void layOutWatchArea();
     QRect frameBelow(QWidget *view, QWidget *above, int gap) const;

@@ -54,7 +54,7 @@ void MYRDetailsView::setTabSelected(MYRButton *tab, bool selected)
     // Not a checkable button: a tap must not change the selection before the
     // tab's action has looked at it.
     tab->setProperty("selected", selected);
-    MYRViewColors::setTextColor(tab, selected ? MYRDetailsColors::teal() : MYRDetailsColors::slate());
+    MYRViewColors::setTextColor(tab, selected ? MYRDetailsColors::selectedTab() : MYRDetailsColors::slate());
 }
 
 bool MYRDetailsView::isTabSelected(MYRButton *tab) const
@@ -222,8 +222,8 @@ void MYRDetailsView::episodesListView(MYREpisodesListView *, const std::shared_p
     auto episode = std::make_shared<MYRNode>();
     episode->setNid(chosen->nid());
     episode->setTitle(chosen->title());
-    m_episodeTitleLabel->setText(episode->title());
-    MYRViewColors::setTextColor(m_episodeTitleLabel, MYRDetailsColors::slate());
+    showInTopBar(m_episodeTitleLabel, episode->title());
+    MYRViewColors::setTextColor(m_episodeTitleLabel, MYRDetailsColors::topBarText());
 
     if (m_episodeDetailView)
         WJView::removeFromSuperview(m_episodeDetailView);
@@ -311,9 +311,12 @@ void MYRDetailsView::backButtonTapped()
     loadCover(m_node ? m_node->largeImageURL() : QString());
 
     const int screenWidth = width();
+    // The series shows its Episodes tab in the Details tab's place: the
+    // episode's Details tab goes as the Episodes tab comes back.
     QList<MYRDetailsAnimation::Change> changes{
         moveTo(m_tabIndicatorImageView, indicatorUnder(m_episodesTabButton)),
         fadeTo(m_episodesTabButton, 1.0),
+        fadeTo(m_detailsTabButton, 0.0),
         moveTo(m_backButton, at(m_backButton, screenWidth + 7), 0.0),
         moveTo(m_episodeTitleLabel, at(m_episodeTitleLabel, screenWidth + 72), 0.0),
         moveTo(m_titleLabel, at(m_titleLabel, 72), 1.0)};
@@ -330,6 +333,8 @@ void MYRDetailsView::backButtonTapped()
         self->m_backButton->hide();
         self->m_episodeTitleLabel->hide();
         self->m_episodeTitleLabel->clear();
+        self->m_detailsTabButton->hide();
+        WJView::setAlpha(self->m_detailsTabButton, 1.0); // shown again with the next episode
         self->m_detailsTabButton->setEnabled(true);
         self->m_episodesTabButton->setEnabled(true);
     });

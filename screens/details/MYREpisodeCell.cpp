@@ -18,7 +18,7 @@ void MYREpisodeCell::awakeFromNib()
     m_titleLabel = WJOutlet<QLabel>(this, "titleLabel");
     m_separatorView = WJOutlet<QWidget>(this, "separatorView");
     if (m_numberLabel)
-        MYRViewColors::setTextColor(m_numberLabel, MYRDetailsColors::teal());
+        MYRViewColors::setTextColor(m_numberLabel, MYRViewColors::readableTextColor(MYRDetailsColors::teal(), Qt::white));
     if (m_titleLabel)
         MYRViewColors::setTextColor(m_titleLabel, MYRDetailsColors::slate());
 }

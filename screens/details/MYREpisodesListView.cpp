@@ -5,6 +5,7 @@
 #include "screens/MYRScreenNavigator.h"
 #include "screens/details/MYRDetailsColors.h"
 #include "screens/details/MYREpisodeCell.h"
+#include "screens/details/MYRShadowedLabel.h"
 #include "service/MYRAPIAccessor.h"
 #include "shell/MYRFonts.h"
 #include "toolkit/views/WJActivityIndicatorView.h"
@@ -152,9 +153,8 @@ QWidget *MYREpisodesListView::makeSectionHeader(const MYRNodeList &season, QWidg
     separator->setPixmap(QPixmap::fromImage(MYRBundleImages::named(QString::fromLatin1(kSeasonSeparatorImage))));
     separator->setScaledContents(true);
     separator->setGeometry(0, sectionHeaderHeight() - 3, width, 3);
-    auto *label = new QLabel(header);
+    auto *label = new MYRShadowedLabel(header); // white, one point down
     label->setObjectName(QStringLiteral("seasonLabel"));
-    label->setTextFormat(Qt::PlainText);
     label->setGeometry(0, 30, width - 20, 17);
     label->setFont(MYRFonts::fontWithName(QStringLiteral("Avenir-Medium"), QFont(font().family(), 17)));
     QFont sized = label->font();
@@ -199,6 +199,7 @@ void MYREpisodesListView::reloadData()
     }
     content->resize(width, y);
     m_tableView->setWidget(content); // the previous content goes
+    content->setAutoFillBackground(false); // clear, as the table (setWidget fills it)
     content->show();
 }
 

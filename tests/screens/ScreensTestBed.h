@@ -33,4 +33,10 @@ public:
     bool fail(const QString &path, int status = 500);
     // The targets ("/api/videos/featured?p=0&pp=30") of the GETs sent to `path`, in order.
     QStringList targetsOf(const QString &path);
+    // The device profile of a phone held sideways (568 x 320 points), or the
+    // desktop's (the tablet layouts, 1024 x 768); tearDown() puts the default back.
+    static void useProfile(bool phone);
+    // The signed-in viewer's playlist becomes exactly `nids` (newest first). One
+    // request after another, so the service keeps the order they were sent in.
+    static bool setPlaylist(const QStringList &nids);
 };

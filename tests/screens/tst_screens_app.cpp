@@ -6,6 +6,7 @@
 // tablet and the phone profile (568 x 320 points, landscape), written as PNG
 // files to the build's "screenshots" folder (ORVIO_SCREENSHOTS_DIR overrides
 // it) for a person to look at.
+#include "AppFrameBed.h"
 #include "ScreensTestBed.h"
 
 #include "app/AppScreens.h"
@@ -31,18 +32,6 @@ QString shotsFolder()
     return chosen.isEmpty() ? QStringLiteral(ORVIO_SCREENSHOTS_DIR) : chosen;
 }
 
-void useProfile(bool phone)
-{
-    orvio::DeviceProfile profile = orvio::DeviceProfile::desktop();
-    if (phone) {
-        profile.setIdiom(orvio::DeviceProfile::Idiom::Phone);
-        profile.setModel(QStringLiteral("iPhone"));
-        profile.setScreenSize(QSizeF(568, 320));
-        profile.setScreenScale(2.0);
-    }
-    orvio::DeviceProfile::setCurrent(profile);
-}
-
 } // namespace
 
 class TestScreensApp : public QObject
@@ -51,12 +40,12 @@ class TestScreensApp : public QObject
 
 private:
     ScreensTestBed m_bed;
-    AppScreenNavigator m_navigator;
-    std::shared_ptr<AppBrowsingScreens> m_screens;
-    std::unique_ptr<MYRWindow> m_window;
+    AppFrameBed m_app;
+    std::shared_ptr<AppBrowsingScreens> &m_screens = m_app.screens;
+    std::unique_ptr<MYRWindow> &m_window = m_app.window;
 
-    static MYRAppController *controller() { return MYRAppController::sharedInstance(); }
-    MYRMainViewController *frame() const { return controller()->mainViewController(); }
+    static MYRAppController *controller() { return AppFrameBed::controller(); }
+    static MYRMainViewController *frame() { return AppFrameBed::frame(); }
 
     // Lets the covers on screen arrive, then writes the window's picture.
     bool shoot(const QString &name)
@@ -73,36 +62,16 @@ private slots:
     void init()
     {
         QVERIFY(m_bed.setUp());
-        MYRScreenNavigator::setShared(&m_navigator);
-        m_screens = std::make_shared<AppBrowsingScreens>();
-        MYRAppController::setBrowsingScreens(m_screens);
+        m_app.setUp();
     }
 
     void cleanup()
     {
-        MYRAppController::resetSharedInstance();
-        MYRAppController::setBrowsingScreens(nullptr);
-        m_screens.reset();
-        m_window.reset();
-        orvio::DeviceProfile::resetCurrent();
+        m_app.tearDown();
         m_bed.tearDown();
     }
 
-    // Shows the main frame with the home screen and waits for its menu.
-    bool showMainFrame()
-    {
-        m_window = std::make_unique<MYRWindow>();
-        controller()->setWindow(m_window.get());
-        controller()->readFacets();
-        QObject waiter;
-        bool menuLoaded = false;
-        orvio::NotificationCenter::defaultCenter().addObserver(
-            &waiter, QString::fromLatin1(MYRAppController::kCategoryLoadedNotification), nullptr,
-            [&menuLoaded](const orvio::Notification &) { menuLoaded = true; });
-        controller()->displayMainHome();
-        m_window->show();
-        return ScreensTestBed::waitFor([&] { return menuLoaded; });
-    }
+    bool showMainFrame() { return m_app.showMainFrame(); }
 
     int screenViews(const QString &name)
     {
@@ -186,7 +155,7 @@ private slots:
     void screens()
     {
         QFETCH(bool, phone);
-        useProfile(phone);
+        ScreensTestBed::useProfile(phone);
         const QString profile = phone ? QStringLiteral("phone") : QStringLiteral("tablet");
         QVERIFY(showMainFrame());
 

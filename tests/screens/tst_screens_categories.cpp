@@ -9,6 +9,7 @@
 #include "screens/browse/MYRCategoryView.h"
 #include "screens/browse/MYRCollectionView.h"
 #include "screens/browse/MYRFilterButton.h"
+#include "screens/browse/MYRFiltersBarStrip.h"
 #include "screens/browse/MYRFiltersListViewController.h"
 #include "screens/browse/MYRSearchResultsView.h"
 #include "screens/browse/MYRSubCategoryView.h"
@@ -20,6 +21,7 @@
 #include "service/model/MYRCategory.h"
 #include "service/model/MYRTerm.h"
 #include "toolkit/views/WJViewFactory.h"
+#include "toolkit/views/WJViewFade.h"
 #include "toolkit/views/WJViewSubviews.h"
 
 #include <QJsonArray>
@@ -27,6 +29,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 namespace {
@@ -317,18 +320,21 @@ private slots:
     }
 
     // List heights: a row of 44 points per value plus 18, up to 12 values on a
-    // tablet and 3 on a phone; longer lists are 580 and 200 points high.
+    // tablet and 3 on a phone; longer lists are 580 and 200 points high. The
+    // fade over the list's foot shows only while more rows lie below.
     void listHeights_data()
     {
         QTest::addColumn<bool>("phone");
         QTest::addColumn<int>("values"); // besides "all"
         QTest::addColumn<int>("height");
-        QTest::newRow("tablet, 3 rows") << false << 2 << 150;
-        QTest::newRow("tablet, 12 rows") << false << 11 << 546;
-        QTest::newRow("tablet, 20 rows") << false << 19 << 580;
-        QTest::newRow("phone, 3 rows") << true << 2 << 150;
-        QTest::newRow("phone, 4 rows") << true << 3 << 200;
-        QTest::newRow("no values: an empty list") << false << -1 << 18;
+        QTest::addColumn<bool>("moreBelow");
+        QTest::newRow("tablet, 3 rows") << false << 2 << 150 << false;
+        QTest::newRow("tablet, 12 rows") << false << 11 << 546 << false;
+        QTest::newRow("tablet, 20 rows") << false << 19 << 580 << true;
+        QTest::newRow("phone, 3 rows") << true << 2 << 150 << false;
+        QTest::newRow("phone, 4 rows") << true << 3 << 200 << false;
+        QTest::newRow("phone, 8 rows") << true << 7 << 200 << true;
+        QTest::newRow("no values: an empty list") << false << -1 << 18 << false;
     }
 
     void listHeights()
@@ -336,6 +342,7 @@ private slots:
         QFETCH(bool, phone);
         QFETCH(int, values);
         QFETCH(int, height);
+        QFETCH(bool, moreBelow);
         usePhone(phone);
         if (values < 0)
             QVERIFY(m_bed.fail("/api/fields/classic_facet/class_style"));
@@ -344,8 +351,14 @@ private slots:
         MYRSubCategoryView *screen = showSubCategory(term("26711", "Yoga Classes"));
         QVERIFY(screen);
         screen->filterButton(0)->click();
-        QCOMPARE(screen->filtersListViewController()->view()->height(), height);
-        QCOMPARE(screen->filtersListViewController()->tableView()->numberOfItems(), values + 1);
+        MYRFiltersListViewController *list = screen->filtersListViewController();
+        QCOMPARE(list->view()->height(), height);
+        QCOMPARE(list->tableView()->numberOfItems(), values + 1);
+        QCOMPARE(WJView::alpha(list->gradientImageView()) > 0.5, moreBelow);
+        if (moreBelow) { // scrolled to the end, the last row reads clear
+            list->tableView()->setContentOffset(QPoint(0, list->tableView()->contentSize().height()));
+            QVERIFY(WJView::alpha(list->gradientImageView()) <= 0.1);
+        }
     }
 
     // The header's clear button gives every button its caption back and
@@ -407,6 +420,64 @@ private slots:
         QVERIFY(ScreensTestBed::waitFor([&] { return !screen->titlesGridView()->isUpdating(); }));
         QCOMPARE(strips().size(), 0);
         QCOMPARE(screen->titlesGridView()->y(), 0);
+    }
+
+    // The phone's strip shows that its last filter lies beyond the right
+    // edge (a fade there and a scroll indicator); a mouse drag that starts on
+    // a filter button scrolls the bar and opens no list; a tap still does.
+    void phoneBarDragsAndShowsWhatLiesBeyond()
+    {
+        usePhone(true);
+        MYRSubCategoryView *screen = showSubCategory(term("26711", "Yoga Classes"));
+        QVERIFY(screen);
+        auto *strip = qobject_cast<MYRFiltersBarStrip *>(screen->filtersBarView()->parentWidget()->parentWidget());
+        QVERIFY(strip);
+        QVERIFY(ScreensTestBed::waitFor([&] { return screen->filterButton(2) != nullptr; }));
+        MYRFilterButton *last = screen->filterButton(2);
+        const auto inStrip = [strip](QWidget *button) {
+            return QRect(button->mapTo(strip->viewport(), QPoint(0, 0)), button->size());
+        };
+        QVERIFY(!strip->viewport()->rect().contains(inStrip(last)));
+
+        // What the viewer sees: the right edge fades, the indicator covers the part shown.
+        const auto painted = [strip] {
+            QImage image(strip->size(), QImage::Format_RGB32);
+            strip->render(&image);
+            return image;
+        };
+        QImage shown = painted();
+        const QRect indicator = strip->indicatorRect();
+        QVERIFY(!indicator.isEmpty());
+        QCOMPARE(indicator.left(), 0);
+        QVERIFY(indicator.width() < strip->width() * 3 / 4);
+        QVERIFY(qGray(shown.pixel(indicator.center())) < 200);
+        QVERIFY(qGray(shown.pixel(indicator.right() + 10, indicator.center().y())) > 200);
+        QVERIFY(strip->hasMoreRight());
+        QVERIFY(!strip->hasMoreLeft());
+
+        // A drag from the first button to the left, as the pointer moves on the screen.
+        MYRFilterButton *first = screen->filterButton(0);
+        const QPoint start = first->mapToGlobal(QPoint(200, 25));
+        const auto send = [](QWidget *to, QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, to->mapFromGlobal(QPointF(global)), QPointF(global), Qt::LeftButton, buttons,
+                              Qt::NoModifier);
+            QApplication::sendEvent(to, &event);
+        };
+        send(first, QEvent::MouseButtonPress, start, Qt::LeftButton);
+        for (int x = 0; x <= 500; x += 25)
+            send(first, QEvent::MouseMove, start - QPoint(x, 0), Qt::LeftButton);
+        send(first, QEvent::MouseButtonRelease, start - QPoint(500, 0), Qt::NoButton);
+        QCOMPARE(strip->horizontalScrollBar()->value(), strip->horizontalScrollBar()->maximum());
+        QCOMPARE(screen->selectedFacet(), -1); // no list opened
+        QVERIFY(!first->isDown());
+        QVERIFY(strip->viewport()->rect().contains(inStrip(last)));
+        QVERIFY(!strip->hasMoreRight());
+        QVERIFY(strip->hasMoreLeft());
+        QCOMPARE(strip->indicatorRect().right(), strip->viewport()->width() - 1);
+
+        // A tap on the last filter opens its list.
+        QTest::mouseClick(last, Qt::LeftButton, {}, QPoint(40, 25));
+        QCOMPARE(screen->selectedFacet(), 2);
     }
 
     // The search screen: a search grid under the search-results bar; once the

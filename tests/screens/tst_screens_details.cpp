@@ -447,6 +447,42 @@ private slots:
         QCOMPARE(requestsTo("/api/videos/series/1500"), 1);
     }
 
+    // A season's heading lies on its white shadow, one point down: painted
+    // on a grey, the white pixels are the heading's own shape moved down.
+    void seasonHeadingHasItsWhiteShadow()
+    {
+        MYRUserAccessor::sharedInstance()->setLoggedIn(true);
+        MYRDetailsView *details = m_bed.openDetails("1500");
+        QVERIFY(details);
+        MYREpisodesListView *list = details->episodesListView();
+        QVERIFY(list);
+        QVERIFY(ScreensTestBed::waitFor([list] { return !list->sectionHeaders().isEmpty(); }));
+        auto *label = list->sectionHeaders().first()->findChild<QLabel *>("seasonLabel");
+        QVERIFY(label);
+        QImage painted(label->size(), QImage::Format_RGB32);
+        painted.fill(QColor(128, 128, 128));
+        label->render(&painted, QPoint(), QRegion(), QWidget::DrawChildren);
+        QRect ink, shadow;
+        for (int y = 0; y < painted.height(); ++y) {
+            for (int x = 0; x < painted.width(); ++x) {
+                const QColor pixel = painted.pixelColor(x, y);
+                if (pixel.lightness() > 235)
+                    shadow |= QRect(x, y, 1, 1);
+                else if (std::abs(pixel.red() - 92) + std::abs(pixel.green() - 115) + std::abs(pixel.blue() - 138) < 30)
+                    ink |= QRect(x, y, 1, 1);
+            }
+        }
+        QVERIFY(ink.isValid());
+        QVERIFY2(shadow.isValid(), "no white shadow under the heading");
+        // (Where the shadow lies under the ink it is hidden: its box may start
+        // a little inside the ink's.)
+        QVERIFY2(std::abs(shadow.top() - (ink.top() + 1)) <= 2 && std::abs(shadow.left() - ink.left()) <= 2 &&
+                     shadow.bottom() == ink.bottom() + 1 && std::abs(shadow.right() - ink.right()) <= 1,
+                 qPrintable(QStringLiteral("ink %1,%2-%3,%4 shadow %5,%6-%7,%8")
+                                .arg(ink.left()).arg(ink.top()).arg(ink.right()).arg(ink.bottom())
+                                .arg(shadow.left()).arg(shadow.top()).arg(shadow.right()).arg(shadow.bottom())));
+    }
+
     void seriesWithoutPreviewHasNoWatchArea_data()
     {
         QTest::addColumn<bool>("signedIn");

@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -409,6 +410,93 @@ private slots:
         QVERIFY(ScreensTestBed::waitFor([&] { return centred->image().width() > 600; }));
     }
 
+    void carrouselFitsTheScreen_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("resizedAfterTitles");
+        QTest::newRow("tablet") << 1024 << false;
+        QTest::newRow("phone") << 568 << false;
+        QTest::newRow("phone, resized after the titles came") << 568 << true;
+    }
+
+    // The centred picture lies in the middle of the strip and the page dots
+    // in the middle under it, whatever the screen's width.
+    void carrouselFitsTheScreen()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, resizedAfterTitles);
+        MYRHomeLayout::overrideLayout(false, {});
+        MYRHomeView *home = makeHome(false);
+        QVERIFY(home);
+        MYRCarrouselView *carrousel = home->carrouselView();
+        if (!resizedAfterTitles)
+            home->resize(width, 256);
+        QVERIFY(ScreensTestBed::waitFor([&] { return carrousel->numberOfItems() > 0; }));
+        home->resize(width, 256);
+        QVERIFY(ScreensTestBed::waitFor([home] { return home->isRendered(); }));
+        const int shown = home->scrollView()->viewport()->width();
+        QCOMPARE(carrousel->width(), shown);
+        QCOMPARE(carrousel->scrollView()->width(), shown);
+
+        WJWebImageView *centred = nullptr;
+        for (int tag : carrousel->positions()) {
+            WJWebImageView *view = carrousel->itemView(tag);
+            if (!centred || view->width() > centred->width())
+                centred = view;
+        }
+        QVERIFY(centred);
+        QVERIFY2(std::abs(QRectF(centred->geometry()).center().x() - shown / 2.0) <= 1.0,
+                 qPrintable(QStringLiteral("%1 in %2").arg(centred->x()).arg(shown)));
+        if (shown >= centred->width())
+            QVERIFY(carrousel->scrollView()->rect().contains(centred->geometry()));
+
+        // The dots, read from the painted page control.
+        MYRPageControl *dots = carrousel->pageControll();
+        QCOMPARE(dots->width(), shown);
+        QImage painted(dots->size(), QImage::Format_ARGB32);
+        painted.fill(Qt::white);
+        dots->render(&painted);
+        int left = painted.width(), right = -1;
+        for (int y = 0; y < painted.height(); ++y) {
+            for (int x = 0; x < painted.width(); ++x) {
+                if (qGray(painted.pixel(x, y)) < 240) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        QVERIFY(right > left);
+        QVERIFY2(std::abs((left + right + 1) / 2.0 - shown / 2.0) <= 1.0,
+                 qPrintable(QStringLiteral("dots at %1-%2 of %3").arg(left).arg(right).arg(shown)));
+    }
+
+    // Made for a content view before the window laid it out (as the
+    // controller makes it at start-up), the screen takes the content view's
+    // size once it is laid out: on a phone the carousel then fits the phone.
+    void homeTakesItsContentViewsSize()
+    {
+        MYRHomeLayout::overrideLayout(false, {});
+        auto *content = new QWidget(m_bed.window.get());
+        content->setGeometry(0, 64, 1024, 704);
+        content->show();
+        auto *home = WJView::viewFactory<MYRHomeView>();
+        QVERIFY(home);
+        home->setGeometry(content->rect());
+        home->setParent(content);
+        home->show();
+        content->resize(568, 256);
+        QCOMPARE(home->size(), QSize(568, 256));
+        MYRCarrouselView *carrousel = home->carrouselView();
+        QVERIFY(ScreensTestBed::waitFor([&] { return carrousel->numberOfItems() > 0; }));
+        QCOMPARE(carrousel->scrollView()->width(), home->scrollView()->viewport()->width());
+        QVERIFY(carrousel->scrollView()->width() <= 568);
+        // Taken out, it no longer follows.
+        home->setParent(nullptr);
+        content->resize(300, 200);
+        QCOMPARE(home->size(), QSize(568, 256));
+        delete home;
+    }
+
     void carrouselScrollsAndOpensTitles()
     {
         QVERIFY(m_bed.serve("/api/videos/carousel", carrouselReply(3)));
@@ -480,6 +568,37 @@ private slots:
         // Under a picture at rest beside it, that low, the strip is clear.
         const int clear = qGray(strip.pixel(frame.left() - 150, frame.bottom() + 5));
         QVERIFY2(shadowed < clear - 40, qPrintable(QStringLiteral("%1 %2").arg(shadowed).arg(clear)));
+    }
+
+    // After a drag the window shows what a fresh painting of the strip shows:
+    // no shadow is left where a picture was during the drag.
+    void carrouselLeavesNoShadowBehind()
+    {
+        QVERIFY(m_bed.serve("/api/videos/carousel", carrouselReply(3)));
+        MYRHomeLayout::overrideLayout(false, {});
+        MYRHomeView *home = makeHome();
+        MYRCarrouselView *carrousel = home->carrouselView();
+        QVERIFY(ScreensTestBed::waitFor([&] { return carrousel->numberOfItems() == 3; }));
+        QVERIFY(QTest::qWaitForWindowExposed(m_bed.window.get()));
+        QWidget *strip = carrousel->scrollView();
+        QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(900, 180));
+        for (int x = 900; x >= 640; x -= 13) {
+            QTest::mouseMove(strip, QPoint(x, 180));
+            QTest::qWait(5); // each step painted into the window
+        }
+        QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(640, 180));
+        QTest::qWait(50);
+
+        const QRect area(strip->mapTo(m_bed.window.get(), QPoint(0, 0)), strip->size());
+        const QImage shown = m_bed.window->screen()->grabWindow(m_bed.window->winId()).toImage().copy(area);
+        const QImage fresh = m_bed.window->grab(area).toImage();
+        QCOMPARE(shown.size(), fresh.size());
+        int stale = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x)
+                stale += std::abs(qGray(shown.pixel(x, y)) - qGray(fresh.pixel(x, y))) > 8;
+        }
+        QVERIFY2(stale == 0, qPrintable(QStringLiteral("%1 stale pixels").arg(stale)));
     }
 
     void carrouselWithoutTitles_data()

@@ -6,11 +6,14 @@
 #include "service/MYRAPIAccessor.h"
 #include "screens/browse/MYRCollectionView.h"
 #include "screens/browse/MYRPlaylistView.h"
+#include "screens/browse/MYRRefreshControl.h"
 #include "service/MYRUserAccessor.h"
 #include "service/model/MYRNode.h"
+#include "shell/MYRFonts.h"
 #include "ScreensTestBed.h"
 #include "toolkit/views/WJViewFactory.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QtTest>
 
@@ -20,10 +23,12 @@ class PlaylistNavigator : public RecordingNavigator
 {
 public:
     QPushButton remove;
+    // A REMOVE button placed in a window, as the main frame's is; `remove` when none.
+    QPointer<QPushButton> placedRemove;
     QString headerTitle;
 
     void setHeaderTitle(const QString &title) override { headerTitle = title; }
-    QAbstractButton *removeButton() override { return &remove; }
+    QAbstractButton *removeButton() override { return placedRemove ? placedRemove.data() : &remove; }
 };
 
 } // namespace
@@ -40,22 +45,30 @@ class TestScreensPlaylist : public QObject
         return ScreensTestBed::signInDemoViewer();
     }
 
-    // The demo account's playlist becomes exactly `nids` (newest first). One
-    // request after another, so the service keeps the order they were sent in.
-    bool setPlaylist(const QStringList &nids)
+    static bool setPlaylist(const QStringList &nids) { return ScreensTestBed::setPlaylist(nids); }
+
+    // A signed-in viewer's screen with `nids`, once their list has come.
+    MYRPlaylistView *showLoadedScreen(const QStringList &nids)
     {
-        QList<QPair<bool, QString>> steps;
-        for (const QString &nid : MYRUserAccessor::sharedInstance()->playlistIds())
-            steps.append({false, nid});
-        for (auto it = nids.rbegin(); it != nids.rend(); ++it)
-            steps.append({true, *it});
-        for (const auto &[flag, nid] : steps) {
-            bool answered = false;
-            MYRAPIAccessor::setFlagValue(flag, nid, [&](bool, const WJError &) { answered = true; });
-            if (!ScreensTestBed::waitFor([&] { return answered; }))
-                return false;
+        if (!signIn() || !setPlaylist(nids))
+            return nullptr;
+        MYRPlaylistView *view = showScreen();
+        if (!ScreensTestBed::waitFor([&] { return view->totalResults() == nids.size(); })) {
+            delete view;
+            return nullptr;
         }
-        return true;
+        return view;
+    }
+
+    // The stand-in answers `method` `path` as usual, `delayMs` late (`times` times; -1 always).
+    bool slowDown(const QString &method, const QString &path, int delayMs, int times)
+    {
+        DevServiceOverride slow;
+        slow.method = method;
+        slow.path = path;
+        slow.delayMs = delayMs;
+        slow.times = times;
+        return bed.service.overrideRoute(slow);
     }
 
     MYRPlaylistView *showScreen(bool horizontal = false)
@@ -108,10 +121,8 @@ private slots:
 
     void screenShowsTheListAndOpensATitle()
     {
-        QVERIFY(signIn());
-        QVERIFY(setPlaylist({QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1003")}));
-        auto *view = showScreen();
-        QVERIFY(ScreensTestBed::waitFor([&] { return view->totalResults() == 3; }));
+        auto *view = showLoadedScreen({QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1003")});
+        QVERIFY(view);
         QCOMPARE(view->titles().size(), 3);
         QCOMPARE(view->headerView()->label()->text(), QStringLiteral("3 TITLES"));
         QVERIFY(!view->headerView()->button()->isHidden());
@@ -122,10 +133,8 @@ private slots:
 
     void editModeTitlesTheRemoveButton()
     {
-        QVERIFY(signIn());
-        QVERIFY(setPlaylist({QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1003")}));
-        auto *view = showScreen();
-        QVERIFY(ScreensTestBed::waitFor([&] { return view->totalResults() == 3; }));
+        auto *view = showLoadedScreen({QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1003")});
+        QVERIFY(view);
         view->headerView()->button()->click();
         QVERIFY(view->editMode());
         QVERIFY(view->headerView()->button()->isHidden());
@@ -153,14 +162,7 @@ private slots:
         view->enteredEditMode();
         view->tapItem(1);
         view->tapItem(0);
-        QVERIFY(bed.service.overrideRoute([] {
-            DevServiceOverride slow;
-            slow.method = QStringLiteral("POST");
-            slow.path = QStringLiteral("/api/user/node/1001/playlist");
-            slow.delayMs = 300;
-            slow.times = 1;
-            return slow;
-        }()));
+        QVERIFY(slowDown(QStringLiteral("POST"), QStringLiteral("/api/user/node/1001/playlist"), 300, 1));
         orvio::NotificationCenter::defaultCenter().postNotification(QStringLiteral("NOTIFICATION_REMOVE_FROM_PLAYLIST"));
         QCOMPARE(view->nidsToRemove(), (QStringList{QStringLiteral("1001"), QStringLiteral("1002")}));
         QCOMPARE(navigator.remove.text(), QStringLiteral("REMOVING..."));
@@ -185,10 +187,8 @@ private slots:
 
     void aFailedRemovalKeepsTheTitle()
     {
-        QVERIFY(signIn());
-        QVERIFY(setPlaylist({QStringLiteral("1001"), QStringLiteral("1002")}));
-        auto *view = showScreen();
-        QVERIFY(ScreensTestBed::waitFor([&] { return view->totalResults() == 2; }));
+        auto *view = showLoadedScreen({QStringLiteral("1001"), QStringLiteral("1002")});
+        QVERIFY(view);
         QVERIFY(bed.service.overrideRoute(QStringLiteral("/api/user/node/1002/playlist"), 500, "{}",
                                           QStringLiteral("POST")));
         MYRUserAccessor::sharedInstance()->setPlaylistIds({QStringLiteral("1001"), QStringLiteral("1002")});
@@ -200,6 +200,111 @@ private slots:
         QVERIFY(!postedNames.contains(QStringLiteral("NOTIFICATION_DONE_EDITING_PLAYLIST")));
         // The refreshed screen still shows it, as the service does.
         QVERIFY(ScreensTestBed::waitFor([&] { return view->totalResults() == 2; }));
+        delete view;
+    }
+
+    // The refresh control's spinner turns above the covers while the list
+    // loads: the grid at its top, the first covers below the spinner; once
+    // the answer is in, the spinner goes and the covers move back up.
+    void spinnerTurnsWhileTheListLoads()
+    {
+        QVERIFY(signIn());
+        QVERIFY(setPlaylist({QStringLiteral("1001"), QStringLiteral("1002")}));
+        QVERIFY(slowDown(QStringLiteral("GET"), QStringLiteral("/api/user/playlist"), 400, 1));
+        auto *view = showScreen();
+        MYRRefreshControl *control = view->refreshControl();
+        QVERIFY(control);
+        QVERIFY(control->isRefreshing());
+        QVERIFY(control->isVisibleTo(view));
+        MYRCollectionView *grid = view->collectionView();
+        const QRect spinner(control->mapTo(grid->viewport(), QPoint(0, 0)), control->size());
+        QVERIFY(grid->viewport()->rect().contains(spinner));
+        QCOMPARE(grid->contentOffset(), QPoint(0, 0));
+        QVERIFY(grid->frameForItem(0).top() >= spinner.bottom());
+
+        QVERIFY(ScreensTestBed::waitFor([&] { return view->totalResults() == 2; }));
+        QVERIFY(!control->isRefreshing());
+        QVERIFY(!control->isVisibleTo(view));
+        QCOMPARE(grid->frameForItem(0).top(), 10);
+        delete view;
+    }
+
+    // Turning the wheel up past the top asks for the list again; a pull
+    // while it loads asks nothing more.
+    void pullToRefreshReloads()
+    {
+        auto *view = showLoadedScreen({QStringLiteral("1001")});
+        QVERIFY(view);
+        const int asked = bed.requestsTo(QStringLiteral("/api/user/playlist")).size();
+        QVERIFY(slowDown(QStringLiteral("GET"), QStringLiteral("/api/user/playlist"), 300, -1));
+        QWidget *viewport = view->collectionView()->viewport();
+        const auto pull = [viewport](int timestamp) {
+            for (int step = 0; step < 4; ++step) {
+                QWheelEvent wheel(QPointF(200, 100), viewport->mapToGlobal(QPointF(200, 100)), QPoint(),
+                                  QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                wheel.setTimestamp(ulong(timestamp + step * 10));
+                QApplication::sendEvent(viewport, &wheel);
+            }
+        };
+        pull(100000);
+        QVERIFY(view->refreshControl()->isRefreshing());
+        pull(200000); // a new pull, while the list loads
+        QVERIFY(ScreensTestBed::waitFor([&] { return !view->refreshControl()->isRefreshing(); }));
+        QTest::qWait(50);
+        QCOMPARE(bed.requestsTo(QStringLiteral("/api/user/playlist")).size(), asked + 1);
+        delete view;
+    }
+
+    // While titles are removed one after another the spinner turns, until
+    // the list asked for afterwards has come.
+    void spinnerTurnsWhileTitlesAreRemoved()
+    {
+        auto *view = showLoadedScreen({QStringLiteral("1001"), QStringLiteral("1002")});
+        QVERIFY(view);
+        QVERIFY(!view->refreshControl()->isRefreshing());
+        QVERIFY(slowDown(QStringLiteral("POST"), QStringLiteral("/api/user/node/1001/playlist"), 300, 1));
+        view->enteredEditMode();
+        view->tapItem(0);
+        orvio::NotificationCenter::defaultCenter().postNotification(QStringLiteral("NOTIFICATION_REMOVE_FROM_PLAYLIST"));
+        QVERIFY(view->refreshControl()->isRefreshing());
+        QCOMPARE(view->collectionView()->contentOffset(), QPoint(0, 0));
+        QVERIFY(ScreensTestBed::waitFor([&] { return postedNames.contains(QStringLiteral("NOTIFICATION_REFRESH_PLAYLIST")); }));
+        QVERIFY(view->refreshControl()->isRefreshing()); // the list is asked for again
+        QVERIFY(ScreensTestBed::waitFor([&] { return view->totalResults() == 1; }));
+        QVERIFY(ScreensTestBed::waitFor([&] { return !view->refreshControl()->isRefreshing(); }));
+        delete view;
+    }
+
+    // The header's count in "Avenir-Medium" 12 (the app's face table), fitting
+    // before the EDIT PLAYLIST button, and the REMOVE button as wide as its title.
+    void headerAndRemoveButtonFitTheirTexts()
+    {
+        auto *view = showLoadedScreen({QStringLiteral("1001"), QStringLiteral("1002")});
+        QVERIFY(view);
+        QLabel *label = view->headerView()->label();
+        QFont medium12;
+        medium12.setPixelSize(12);
+        QCOMPARE(label->font(), MYRFonts::fontWithName(QStringLiteral("Avenir-Medium"), medium12));
+        QCOMPARE(view->headerView()->button()->font(), label->font());
+        QVERIFY(!label->geometry().intersects(view->headerView()->button()->geometry()));
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
+
+        // The main frame's REMOVE button: 110 points, 12 points of padding each side.
+        auto *remove = new QPushButton(bed.window.get());
+        navigator.placedRemove = remove;
+        remove->setStyleSheet(QStringLiteral("padding: 4px 12px; border: none;"));
+        QFont face;
+        face.setPointSize(13);
+        remove->setFont(MYRFonts::fontWithName(QStringLiteral("Avenir-Medium"), face));
+        remove->setGeometry(788, 14, 110, 36);
+        view->enteredEditMode();
+        view->tapItem(0);
+        QCOMPARE(remove->text(), QStringLiteral("REMOVE (1)"));
+        const QFontMetrics metrics(remove->font());
+        QVERIFY2(metrics.horizontalAdvance(remove->text()) + 24 <= remove->width(),
+                 qPrintable(QString::number(remove->width())));
+        QCOMPARE(remove->geometry().right(), 897); // the right edge kept
+        delete remove;
         delete view;
     }
 

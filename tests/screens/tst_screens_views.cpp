@@ -11,6 +11,7 @@
 #include "screens/MYRScreenNotifications.h"
 #include "screens/MYRScreensViews.h"
 #include "screens/browse/MYRCarrouselLayout.h"
+#include "screens/browse/MYRViewColors.h"
 #include "screens/browse/MYRCollectionView.h"
 #include "screens/browse/MYRHomeLayout.h"
 #include "screens/browse/MYRTitleCell.h"
@@ -556,6 +557,44 @@ private slots:
             QVERIFY2(left && across && right, qPrintable(QStringLiteral("page %1").arg(page + 1)));
             QVERIFY(layout.currentItem() >= 0 && layout.currentItem() < titles);
         }
+    }
+
+    void readableTextColors_data()
+    {
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("tint on the screens' grey") << QColor(0, 201, 201) << QColor(245, 245, 245) << false;
+        QTest::newRow("slate on the details' top bar") << QColor(92, 115, 138) << QColor(0, 201, 201) << false;
+        QTest::newRow("light grey on white") << QColor(191, 189, 189) << QColor(Qt::white) << false;
+        QTest::newRow("tint on a dark band") << QColor(0, 90, 90) << QColor(20, 20, 20) << false;
+        QTest::newRow("slate on white") << QColor(92, 115, 138) << QColor(Qt::white) << true;
+        QTest::newRow("white on slate") << QColor(Qt::white) << QColor(92, 115, 138) << true;
+    }
+
+    // A text colour too close to its background becomes the nearest shade
+    // that stands out 3 to 1, of the same hue; one that already does is kept.
+    void readableTextColors()
+    {
+        QFETCH(QColor, text);
+        QFETCH(QColor, background);
+        QFETCH(bool, kept);
+        QCOMPARE(MYRViewColors::contrastRatio(Qt::black, Qt::white), 21.0);
+        QCOMPARE(MYRViewColors::contrastRatio(text, text), 1.0);
+        const QColor readable = MYRViewColors::readableTextColor(text, background);
+        QVERIFY(MYRViewColors::contrastRatio(readable, background) >= 3.0);
+        if (kept) {
+            QCOMPARE(readable, text);
+            return;
+        }
+        QVERIFY(MYRViewColors::contrastRatio(text, background) < 3.0);
+        // Not further than it needs: one step less would not do.
+        const bool darker = readable.lightnessF() < text.lightnessF();
+        const QColor lessChanged = darker ? readable.lighter(103) : readable.darker(103);
+        QVERIFY(MYRViewColors::contrastRatio(lessChanged, background) < 3.0);
+        if (text.hsvHue() >= 0)
+            QVERIFY2(std::abs(readable.hsvHue() - text.hsvHue()) <= 6,
+                     qPrintable(QStringLiteral("%1 -> %2").arg(text.name(), readable.name())));
     }
 
     void homeLayoutLists()
