@@ -12,6 +12,7 @@
 #include "service/MYRUserAccessor.h"
 #include "service/MYRViewingAnalyticsSession.h"
 #include "shell/MYRAppController.h"
+#include "shell/MYRBackKey.h"
 #include "shell/account/MYRIntroStoryboard.h"
 #include "shell/account/MYRSplashViewController.h"
 
@@ -109,6 +110,8 @@ std::optional<int> AppLaunch::launch()
             });
         },
         [] { forEachDetailsSession([](MYRViewingAnalyticsSession *session) { session->updateFullAnalytics(); }); });
+    // Escape closes the full-screen player as its close button does.
+    MYRBackKey::registerScreen([] { return MYRPlayerControlsViewController::sharedInstance()->view(); }, QStringLiteral("closeButton"));
     // The controls lie on the window exactly while the player is full screen.
     MYRAppController::setFullScreenPlayerHost([]() -> QWidget * {
         QWidget *controls = MYRPlayerControlsViewController::sharedInstance()->view();

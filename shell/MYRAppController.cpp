@@ -8,7 +8,6 @@
 #include "service/MYRUser.h"
 #include "service/MYRUserAccessor.h"
 #include "service/model/MYRGuide.h"
-#include "shell/account/MYRSplashViewController.h"
 #include "service/model/MYRNode.h"
 
 #include <QCoreApplication>
@@ -25,8 +24,6 @@ MYRAppController *&sharedController()
 
 // Phone screens 1136 pixels high are the 4-inch ones; 960 the 3.5-inch ones.
 constexpr double kFourInchPixelHeight = 1136.0;
-
-// Name of the screen that is still a placeholder.
 
 } // namespace
 
@@ -119,18 +116,18 @@ void MYRAppController::displayLoading()
 
 void MYRAppController::displaySplash()
 {
-    if (!m_splashViewController)
-        m_splashViewController = std::make_unique<MYRIntroStoryboard>();
-    // The kept scenes come back: a splash in front shows its log-in and
-    // sign-up buttons for the session as it is now (hidden since a sign-in,
-    // they are needed again after a sign-out).
-    if (MYRSplashViewController *splash = m_splashViewController->splashViewController();
-        splash && m_splashViewController->topViewController() == splash)
-        splash->viewWillAppear();
+    // The account screens are made anew each time they are asked for: a new
+    // splash in front, for the session as it is now, and nothing left of
+    // earlier visits (a log-in screen with the values typed then).
+    std::unique_ptr<MYRIntroStoryboard> previous = std::exchange(m_splashViewController,
+                                                                 std::make_unique<MYRIntroStoryboard>());
     if (m_window) {
         m_window->setRootViewController(m_splashViewController.get());
         m_window->makeKeyAndVisible();
     }
+    // Later: this may run inside one of the old scenes' own calls.
+    if (previous)
+        previous.release()->deleteLater();
 }
 
 void MYRAppController::displayMain()

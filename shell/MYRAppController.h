@@ -67,7 +67,7 @@ public:
     void start();
     // A new loading screen becomes the window's root; the window shows.
     void displayLoading();
-    // The account screens become the window's root (made once).
+    // New account screens (the splash in front) become the window's root.
     void displaySplash();
     void displayLogin() { displaySplash(); }
     // The main frame becomes the window's root (made once).
@@ -208,8 +208,8 @@ public:
     MYRWindow *window() const { return m_window; }
     void setWindow(MYRWindow *window) { m_window = window; }
     MYRLoadingViewController *loadingViewController() const { return m_loadingViewController.get(); }
-    // SLOT for the account screens to come: a placeholder until they are built.
-    // The account screens' storyboard, whose first scene is the splash screen.
+    // The account screens' storyboard, whose first scene is the splash
+    // screen; a new one each time the account screens are shown.
     MYRIntroStoryboard *splashViewController() const { return m_splashViewController.get(); }
     MYRMainViewController *mainViewController() const { return m_mainViewController.get(); }
     QWidget *homeView() const { return m_homeView; }

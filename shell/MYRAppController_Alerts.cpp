@@ -44,10 +44,8 @@ void MYRAppController::displayAlertWithMessage(const QString &message, const QSt
         controller->m_errorView->move(0, 0);
     }
     MYRErrorView *popup = controller->m_errorView;
-    if (popup->titleLabel())
-        popup->titleLabel()->setText(title);
-    if (popup->textLabel())
-        popup->textLabel()->setText(message);
+    MYRLabel::setDisplayText(popup->titleLabel(), title);
+    MYRLabel::setDisplayText(popup->textLabel(), message);
     QWidget *host = controller->popupHost();
     if (!host) {
         qWarning("MYRAppController: no window to show a message in");

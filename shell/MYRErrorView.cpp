@@ -1,5 +1,6 @@
 #include "shell/MYRErrorView.h"
 
+#include "shell/MYRBackKey.h"
 #include "toolkit/views/WJFormLoader.h"
 
 #include <QAbstractButton>
@@ -9,6 +10,7 @@ void MYRErrorView::awakeFromNib()
     MYRPopupView::awakeFromNib();
     if (auto *close = WJOutlet<QAbstractButton>(this, QStringLiteral("closeButton")))
         connect(close, &QAbstractButton::clicked, this, &MYRErrorView::closeTapped);
+    MYRBackKey::registerControl(WJOutlet<QAbstractButton>(this, QStringLiteral("closeButton")), this);
 }
 
 void MYRErrorView::closeTapped()

@@ -16,4 +16,13 @@ public:
     explicit MYRLabel(QWidget *parent = nullptr);
 
     void awakeFromNib() override;
+
+    // Service texts join their messages with carriage returns, which a
+    // plain-text label draws as spaces: the text with each carriage return
+    // (alone or before a line feed) made a line break, so every message shows
+    // on a line of its own.
+    static QString displayText(const QString &text);
+    // Sets `label`'s text, plain, as displayText() gives it. Every label that
+    // shows a service or user message is set through here.
+    static void setDisplayText(QLabel *label, const QString &text);
 };

@@ -16,6 +16,7 @@
 #include <QPalette>
 
 #include <algorithm>
+#include <cmath>
 
 QColor MYRMainViewController::linkColor()
 {
@@ -313,15 +314,34 @@ void MYRMainViewController::setHearderTitle(const QString &title)
     }
 }
 
+QColor MYRMainViewController::readableOnWhite(const QColor &color)
+{
+    // WCAG contrast against white: (1.05) / (luminance + 0.05).
+    const auto contrast = [](const QColor &c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        const double luminance =
+            0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        return 1.05 / (luminance + 0.05);
+    };
+    // In whole 8-bit channels, as the label's style sheet will hold it.
+    QColor readable(color.rgb());
+    for (int step = 0; step < 40 && contrast(readable) < kMinimumTitleContrast; ++step)
+        readable = QColor(readable.darker(106).rgb());
+    return readable;
+}
+
 void MYRMainViewController::setHeaderColor(const QColor &color)
 {
     if (!m_titleLabel)
         return;
+    // The category colours come from the service, some too light to read on
+    // the white bar: those are darkened, keeping their hue, to 3:1.
+    const QColor shown = readableOnWhite(color);
     QPalette palette = m_titleLabel->palette();
-    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::WindowText, shown);
     m_titleLabel->setPalette(palette);
     // The form's style sheet colours the title; the given colour wins.
-    m_titleLabel->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
+    m_titleLabel->setStyleSheet(QStringLiteral("color: %1;").arg(shown.name(QColor::HexArgb)));
 }
 
 // --- The playlist's edit mode ---

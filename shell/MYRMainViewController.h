@@ -93,7 +93,11 @@ public:
     // kHeaderLogo shows the logo; the localized "SEARCH RESULTS" the search
     // results bar; any other text the title, in upper case.
     void setHearderTitle(const QString &title);
+    // The title's colour; one too light to read on the white bar (below
+    // kMinimumTitleContrast) is shown darkened, keeping its hue.
     void setHeaderColor(const QColor &color);
+    static constexpr double kMinimumTitleContrast = 3.0;
+    static QColor readableOnWhite(const QColor &color);
 
     // --- Actions of the form ---
     void hideNavigationTapped();

@@ -1,5 +1,6 @@
 #include "shell/MYRNotificationView.h"
 
+#include "shell/MYRBackKey.h"
 #include "toolkit/views/WJFormLoader.h"
 
 #include <QAbstractButton>
@@ -9,6 +10,7 @@ void MYRNotificationView::awakeFromNib()
     MYRPopupView::awakeFromNib();
     if (auto *close = WJOutlet<QAbstractButton>(this, QStringLiteral("closeButton")))
         connect(close, &QAbstractButton::clicked, this, &MYRNotificationView::closeTapped);
+    MYRBackKey::registerControl(WJOutlet<QAbstractButton>(this, QStringLiteral("closeButton")), this);
     if (auto *notify = WJOutlet<QAbstractButton>(this, QStringLiteral("notifyButton")))
         connect(notify, &QAbstractButton::clicked, this, &MYRNotificationView::notifyTapped);
 }

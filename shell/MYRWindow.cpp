@@ -1,7 +1,10 @@
 #include "shell/MYRWindow.h"
 
 #include "platform/DeviceProfile.h"
+#include "shell/MYRBackKey.h"
+#include "shell/MYRFocusMark.h"
 
+#include <QKeyEvent>
 #include <QPalette>
 
 
@@ -13,6 +16,7 @@ MYRWindow::MYRWindow(QWidget *parent) : QWidget(parent)
     setPalette(palette);
     setAutoFillBackground(true);
     setFixedSize(orvio::DeviceProfile::current().screenSize().toSize());
+    MYRFocusMark::install();
 }
 
 void MYRWindow::setRootViewController(MYRViewController *controller)
@@ -44,4 +48,14 @@ void MYRWindow::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (m_rootView)
         m_rootView->setGeometry(rect());
+}
+
+void MYRWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Escape reaches the window when the focused widget leaves it alone.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && MYRBackKey::escape(this)) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

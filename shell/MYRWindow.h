@@ -8,7 +8,9 @@
 // The single window of the application, sized to the device profile's screen
 // (landscape, 1024 x 768 points on the desktop) with a black background. It
 // shows the view of its root view controller over its whole area, below
-// anything else placed in the window (the popups).
+// anything else placed in the window (the popups). Escape does what the
+// close or back control of the front-most screen does (MYRBackKey), and the
+// focused button shows the focus mark (MYRFocusMark).
 class MYRWindow : public QWidget
 {
     Q_OBJECT
@@ -27,6 +29,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QPointer<MYRViewController> m_rootViewController;

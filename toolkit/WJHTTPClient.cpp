@@ -182,6 +182,7 @@ struct WJHTTPClient::Transfer
     Completion completion;
     QUrl url;         // the address of the current hop
     bool post = false; // the method of the current hop
+    QByteArray method; // the request's own method for the current hop (empty: by `post`)
     CURL *easy = nullptr;
     curl_slist *headers = nullptr;
     QByteArray received;
@@ -223,6 +224,14 @@ struct WJHTTPClient::Transfer
             inactivity->start();
     }
 };
+
+// A request that may change something on the service: a POST, or any method
+// but GET and HEAD. Such a request is never sent twice unless it certainly
+// did not arrive whole.
+bool WJHTTPClient::changesState(const Transfer &transfer)
+{
+    return transfer.post || (!transfer.method.isEmpty() && transfer.method != "GET" && transfer.method != "HEAD");
+}
 
 // The notifiers of one socket curl watches.
 struct WJHTTPClient::Socket
@@ -293,6 +302,7 @@ WJHTTPClient::TaskId WJHTTPClient::start(const WJHTTPRequest &request, Completio
     transfer->completion = std::move(completion);
     transfer->url = request.url;
     transfer->post = request.post;
+    transfer->method = request.method;
     transfer->started.start();
     m_transfers.insert(transfer->id, transfer);
     if (request.inactivitySeconds > 0) {
@@ -360,13 +370,18 @@ void WJHTTPClient::startTransfer(const std::shared_ptr<Transfer> &transfer)
     transfer->headers = curl_slist_append(transfer->headers, "Expect:");
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
 
-    if (transfer->post) {
+    const QByteArray &method = transfer->method;
+    if (method == "HEAD") {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else if (transfer->post || (!method.isEmpty() && !transfer->request.body.isEmpty())) {
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(transfer->request.body.size()));
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->request.body.constData());
     } else {
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     }
+    if (!method.isEmpty() && method != "HEAD")
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.constData()); // curl copies the text
     // A resend never rides a kept-alive connection (see resendsOnFreshConnection).
     if (transfer->freshConnection)
         curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
@@ -479,7 +494,7 @@ bool WJHTTPClient::resendsOnFreshConnection(const Transfer &transfer, int curlCo
     if (!neverWritten && !curlRetried && code != CURLE_SEND_ERROR && code != CURLE_RECV_ERROR &&
         code != CURLE_GOT_NOTHING)
         return false;
-    if (!transfer.post)
+    if (!changesState(transfer))
         return true; // a GET changes nothing: sending it again is harmless
     // A POST changes something and must never be applied twice: it goes again
     // only when the service certainly did not get it whole, for a service acts
@@ -643,8 +658,10 @@ void WJHTTPClient::finish(const std::shared_ptr<Transfer> &transfer, int curlCod
             ++transfer->sameOriginRedirects;
             transfer->url = next;
             // As browsers do: 307 and 308 repeat the method and body, the others become a GET.
-            if (status != 307 && status != 308)
+            if (status != 307 && status != 308) {
                 transfer->post = false;
+                transfer->method.clear();
+            }
             transfer->touch();
             startTransfer(transfer);
             return;

@@ -20,6 +20,11 @@ struct WJHTTPRequest
     QUrl url;
     bool post = false;
     QByteArray body;                               // the POST body (a GET sends none)
+    // Another method than GET and POST ("PUT", "DELETE", "HEAD"...), sent as it
+    // stands, with `body` when there is one (a HEAD reads no body). Empty: `post`
+    // picks GET or POST. Any method but GET and HEAD resends as a POST does.
+    // curl keeps it on the redirects it follows itself.
+    QByteArray method;
     QList<QPair<QByteArray, QByteArray>> headers;  // raw headers, sent as given
     void addHeader(const QByteArray &name, const QByteArray &value) { headers.append({name, value}); }
     // Redirects are followed (never from https to http); with sameOriginRedirects
@@ -109,6 +114,7 @@ private:
     static int timerCallback(void *multi, long milliseconds, void *client);
     static int prerequestCallback(void *transfer, char *, char *, int primaryPort, int localPort);
     static bool resendsOnFreshConnection(const Transfer &transfer, int curlCode);
+    static bool changesState(const Transfer &transfer);
     void countConnections(Transfer &transfer);
 
     void *m_multi = nullptr;

@@ -7,6 +7,7 @@
 #include "platform/NotificationCenter.h"
 #include "screens/MYRBundleImages.h"
 #include "screens/MYRScreenNavigator.h"
+#include "shell/MYRBackKey.h"
 #include "screens/browse/MYRColorView.h"
 #include "screens/details/MYRDetailsAnimation.h"
 #include "screens/details/MYRDetailsColors.h"
@@ -165,6 +166,7 @@ void MYRDetailsView::connectActions()
             connect(button, &QAbstractButton::clicked, this, action);
     };
     onTap(m_closeButton, &MYRDetailsView::closeTapped);
+    MYRBackKey::registerControl(m_closeButton, this); // Escape closes the details
     onTap(m_leftButton, &MYRDetailsView::leftButtonTapped);
     onTap(m_watchButton, &MYRDetailsView::watchTapped);
     onTap(m_detailsTabButton, &MYRDetailsView::detailsTapped);

@@ -4,6 +4,7 @@
 #include "platform/NotificationCenter.h"
 #include "screens/MYRScreenNavigator.h"
 #include "screens/MYRScreenNotifications.h"
+#include "shell/MYRBackKey.h"
 #include "screens/guides/MYRGuideDayPlayback.h"
 #include "service/MYRAPIAccessor.h"
 #include "service/MYRUserAccessor.h"
@@ -61,6 +62,7 @@ void MYRGuideDetailsView::awakeFromNib()
     m_backButton = WJOutlet<QAbstractButton>(this, QStringLiteral("backButton"));
     if (m_closeButton)
         connect(m_closeButton, &QAbstractButton::clicked, this, &MYRGuideDetailsView::closeTapped);
+    MYRBackKey::registerControl(m_closeButton, this); // Escape closes the guide details
     if (m_backButton)
         connect(m_backButton, &QAbstractButton::clicked, this, &MYRGuideDetailsView::backTapped);
     if (m_dayView)

@@ -1,6 +1,7 @@
 #include "screens/guides/MYRGuidePopupPanel.h"
 
 #include "screens/MYRScreenNavigator.h"
+#include "shell/MYRBackKey.h"
 #include "shell/MYRPopupAnimator.h"
 #include "toolkit/views/WJFormLoader.h"
 #include "toolkit/views/WJViewFade.h"
@@ -19,6 +20,7 @@ void MYRGuidePopupPanel::awakeFromNib()
     m_animator = new MYRPopupAnimator(m_grayoutView, m_popupView, this);
     if (auto *close = WJOutlet<QAbstractButton>(this, QStringLiteral("closeButton")))
         connect(close, &QAbstractButton::clicked, this, &MYRGuidePopupPanel::closeTapped);
+    MYRBackKey::registerControl(WJOutlet<QAbstractButton>(this, QStringLiteral("closeButton")), this); // Escape closes it
     // The card's shadow: black, radius 25, opacity 0.3, no offset.
     if (m_popupView)
         MYRPopupAnimator::applyShadow(m_popupView);

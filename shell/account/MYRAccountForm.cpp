@@ -2,6 +2,7 @@
 
 #include "platform/LocalizedString.h"
 #include "shell/MYRAppController.h"
+#include "shell/MYRLabel.h"
 #include "toolkit/WJBlockAdditions.h"
 #include "toolkit/views/WJViewFade.h"
 
@@ -15,6 +16,11 @@ namespace MYRAccountForm {
 QColor enabledButtonColor()
 {
     return QColor(92, 115, 138);
+}
+
+QColor disabledTextColor()
+{
+    return QColor(51, 51, 51);
 }
 
 QColor errorColor()
@@ -31,12 +37,14 @@ void setSubmitEnabled(QAbstractButton *button, bool enabled)
     const QColor background = enabled ? enabledButtonColor() : QColor(Qt::lightGray);
     palette.setColor(QPalette::Button, background);
     palette.setColor(QPalette::Window, background);
-    palette.setColor(QPalette::ButtonText, Qt::white);
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, Qt::white);
+    // White on the enabled colour; dark grey on the light grey, to stay readable.
+    const QColor text = enabled ? QColor(Qt::white) : disabledTextColor();
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, text);
     button->setPalette(palette);
     button->setAutoFillBackground(true);
-    button->setStyleSheet(QStringLiteral("background-color: %1; color: white; border: none; padding: 10px;")
-                              .arg(background.name()));
+    button->setStyleSheet(QStringLiteral("background-color: %1; color: %2; border: none; padding: 10px;")
+                              .arg(background.name(), text.name()));
 }
 
 void showError(QLabel *label, const QString &text)
@@ -44,8 +52,7 @@ void showError(QLabel *label, const QString &text)
     if (!label)
         return;
     label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
+    MYRLabel::setDisplayText(label, text);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, errorColor());
     label->setPalette(palette);

@@ -22,6 +22,7 @@ namespace MYRAccountForm {
 // Enabled: background red 92, green 115, blue 138; disabled: light grey.
 QColor enabledButtonColor();
 QColor errorColor(); // red 153, green 24, blue 61
+QColor disabledTextColor(); // the disabled button's text: dark grey
 void setSubmitEnabled(QAbstractButton *button, bool enabled);
 
 // The label wraps by words, takes `text` in the error colour and fades in.

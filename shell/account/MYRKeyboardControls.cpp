@@ -1,6 +1,7 @@
 #include "shell/account/MYRKeyboardControls.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,10 +32,29 @@ MYRKeyboardControls::MYRKeyboardControls(QWidget *parent) : QWidget(parent)
 
 void MYRKeyboardControls::setFields(const QList<QLineEdit *> &fields)
 {
+    for (const auto &field : std::as_const(m_fields)) {
+        if (field)
+            field->removeEventFilter(this);
+    }
     m_fields.clear();
-    for (QLineEdit *field : fields)
+    for (QLineEdit *field : fields) {
         m_fields.append(field);
+        if (field)
+            field->installEventFilter(this);
+    }
     updateButtons();
+}
+
+bool MYRKeyboardControls::eventFilter(QObject *watched, QEvent *event)
+{
+    // A field takes the focus because the viewer goes to it (a click, the
+    // bar, the return key, Tab), not because its window became active again.
+    if (event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            emit fieldDidBeginEditing(static_cast<QLineEdit *>(watched));
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QList<QLineEdit *> MYRKeyboardControls::fields() const

@@ -30,7 +30,14 @@ public:
 
 signals:
     void doneTapped();
+    // Previous or next moved to `field`.
     void fieldChanged(QLineEdit *field);
+    // The viewer went to one of the fields (a click, the bar, the return
+    // key, Tab; not the window becoming active again): it begins editing.
+    void fieldDidBeginEditing(QLineEdit *field);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void onFocusChanged(QWidget *old, QWidget *now);

@@ -8,6 +8,7 @@
 #include "service/MYRUser.h"
 #include "service/MYRUserAccessor.h"
 #include "shell/MYRAppController.h"
+#include "shell/MYRBackKey.h"
 #include "shell/account/MYRAccountForm.h"
 #include "shell/account/MYRIntroStoryboard.h"
 #include "shell/account/MYRKeyboardControls.h"
@@ -59,6 +60,7 @@ void MYRLogInViewController::viewDidLoad()
         connect(m_logInButton, &QAbstractButton::clicked, this, &MYRLogInViewController::login);
     if (m_closeButton)
         connect(m_closeButton, &QAbstractButton::clicked, this, &MYRLogInViewController::close);
+    MYRBackKey::registerControl(m_closeButton, root);
     if (auto *reset = WJOutlet<QAbstractButton>(root, QStringLiteral("resetPasswordButton"))) {
         connect(reset, &QAbstractButton::clicked, this, [this] {
             if (auto *storyboard = MYRIntroStoryboard::storyboardOf(this))
@@ -66,7 +68,7 @@ void MYRLogInViewController::viewDidLoad()
         });
     }
     // Beginning to edit a field hides the error.
-    connect(m_keyboardControls, &MYRKeyboardControls::fieldChanged, this, &MYRLogInViewController::hideError);
+    connect(m_keyboardControls, &MYRKeyboardControls::fieldDidBeginEditing, this, &MYRLogInViewController::hideError);
     for (QLineEdit *field : {m_username.data(), m_password.data()}) {
         if (field)
             connect(field, &QLineEdit::textEdited, this, [this] {

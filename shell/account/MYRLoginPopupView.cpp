@@ -4,6 +4,8 @@
 #include "service/MYRUserAccessor.h"
 #include "service/model/MYRNode.h"
 #include "shell/MYRAppController.h"
+#include "shell/MYRBackKey.h"
+#include "shell/MYRPanelShadow.h"
 #include "shell/MYRSystemURLOpener.h"
 #include "shell/MYRWebSite.h"
 #include "shell/account/MYRAccountForm.h"
@@ -39,6 +41,7 @@ void MYRLoginPopupView::awakeFromNib()
         connect(m_loginButton, &QAbstractButton::clicked, this, &MYRLoginPopupView::loginTapped);
     if (m_closeButton)
         connect(m_closeButton, &QAbstractButton::clicked, this, &MYRLoginPopupView::closeTapped);
+    MYRBackKey::registerControl(m_closeButton, this);
     if (auto *join = WJOutlet<QAbstractButton>(this, QStringLiteral("joinButton")))
         connect(join, &QAbstractButton::clicked, this, &MYRLoginPopupView::joinTapped);
     for (QLineEdit *field : {m_email.data(), m_password.data()}) {
@@ -69,6 +72,8 @@ void MYRLoginPopupView::willMoveToSuperview()
     if (m_loginButton)
         m_loginButton->setText(orvio::localizedString(QStringLiteral("SIGN_IN")));
     resize(width(), kHeight);
+    // The popup's shadow: black, radius 25, opacity 0.11, no offset.
+    MYRPanelShadow::attach(this, 25, 0.11);
     if (m_email)
         m_email->setFocus();
 }

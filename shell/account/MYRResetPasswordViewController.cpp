@@ -2,13 +2,17 @@
 
 #include "service/MYRAPIAccessor.h"
 #include "service/MYRResetPasswordResponse.h"
+#include "shell/MYRBackKey.h"
+#include "shell/MYRLabel.h"
 #include "shell/account/MYRAccountForm.h"
 #include "shell/account/MYRIntroStoryboard.h"
+#include "shell/account/MYRKeyboardControls.h"
 #include "toolkit/WJStringAdditions.h"
 #include "toolkit/views/WJFormLoader.h"
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPalette>
 
@@ -26,6 +30,10 @@ void MYRResetPasswordViewController::viewDidLoad()
     m_errorLabel = WJOutlet<QLabel>(root, QStringLiteral("errorLabel"));
     m_loading = WJOutlet<QLabel>(root, QStringLiteral("loadingImageView"));
 
+    m_keyboardControls = new MYRKeyboardControls(root);
+    m_keyboardControls->setFields({m_field});
+    if (root->layout())
+        root->layout()->addWidget(m_keyboardControls);
     if (m_infoView)
         m_infoView->hide();
     if (m_errorLabel)
@@ -46,6 +54,7 @@ void MYRResetPasswordViewController::viewDidLoad()
         if (auto *button = WJOutlet<QAbstractButton>(root, QString::fromLatin1(name)))
             connect(button, &QAbstractButton::clicked, this, &MYRResetPasswordViewController::back);
     }
+    MYRBackKey::registerControl(WJOutlet<QAbstractButton>(root, QStringLiteral("backButton")), root);
 }
 
 void MYRResetPasswordViewController::back()
@@ -58,6 +67,8 @@ void MYRResetPasswordViewController::resetPassword()
 {
     if (!m_field)
         return;
+    if (m_keyboardControls)
+        m_keyboardControls->done();
     m_field->clearFocus();
     const QString text = m_field->text();
     if (text.isEmpty())
@@ -91,7 +102,7 @@ void MYRResetPasswordViewController::resetPassword()
             const QStringList messages = reply ? reply->messages().value_or(QStringList()) : QStringList();
             if (!messages.isEmpty() && self->m_errorLabel) {
                 self->m_errorLabel->setWordWrap(true);
-                self->m_errorLabel->setText(messages.first());
+                MYRLabel::setDisplayText(self->m_errorLabel, messages.first());
                 QPalette palette = self->m_errorLabel->palette();
                 palette.setColor(QPalette::WindowText, MYRAccountForm::errorColor());
                 self->m_errorLabel->setPalette(palette);

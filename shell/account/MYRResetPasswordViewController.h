@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPointer>
 
+class MYRKeyboardControls;
+
 
 // The reset-password screen: a user name or an e-mail address (told apart by
 // the e-mail check) is sent to the service; on success the input panel gives
@@ -24,6 +26,7 @@ public:
     QWidget *infoView() const { return m_infoView; }
     QLabel *infoLabel() const { return m_infoLabel; }
     QLabel *errorLabel() const { return m_errorLabel; }
+    MYRKeyboardControls *keyboardControls() const { return m_keyboardControls; }
 
     void resetPassword();
     void back();
@@ -39,4 +42,5 @@ private:
     QPointer<QLabel> m_infoLabel;
     QPointer<QLabel> m_errorLabel;
     QPointer<QLabel> m_loading;
+    QPointer<MYRKeyboardControls> m_keyboardControls;
 };

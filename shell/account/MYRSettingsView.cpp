@@ -4,6 +4,8 @@
 #include "service/MYRUser.h"
 #include "service/MYRUserAccessor.h"
 #include "shell/MYRAppController.h"
+#include "shell/MYRBackKey.h"
+#include "shell/MYRPanelShadow.h"
 #include "shell/MYRSystemURLOpener.h"
 #include "shell/MYRViewAnimation.h"
 #include "shell/MYRWebSite.h"
@@ -85,6 +87,34 @@ void MYRSettingsView::awakeFromNib()
         if (page)
             page->hide();
     }
+    placeWaterMark();
+    // The panel's shadow: black, radius 25, opacity 0.11, no offset.
+    MYRPanelShadow::attach(this, 25, 0.11);
+    // Escape: back from a sub-page when one shows, else close the panel.
+    MYRBackKey::registerControl(WJOutlet<QAbstractButton>(this, QStringLiteral("closeButton")), this);
+    MYRBackKey::registerControl(WJOutlet<QAbstractButton>(this, QStringLiteral("backFromProfileButton")), m_profileView);
+    MYRBackKey::registerControl(WJOutlet<QAbstractButton>(this, QStringLiteral("backFromAboutButton")), m_aboutView);
+}
+
+void MYRSettingsView::placeWaterMark()
+{
+    auto *mark = qobject_cast<QLabel *>(m_waterMarkImageView.data());
+    if (!mark || mark->pixmap().isNull())
+        return;
+    // The logo stands whole at the foot of its frame (the frame reaches the
+    // panel's bottom edge), at half the frame's size, keeping its shape; the
+    // frame lies under the buttons and lets taps through to them.
+    const QPixmap logo = mark->pixmap();
+    const QSize room(mark->width() / 2, mark->height() / 2);
+    mark->setScaledContents(false);
+    const qreal ratio = mark->devicePixelRatioF();
+    QPixmap fitted = logo.scaled(room * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    fitted.setDevicePixelRatio(ratio);
+    mark->setPixmap(fitted);
+    mark->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    mark->setContentsMargins(0, 0, 0, mark->height() / 8);
+    mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    mark->lower();
 }
 
 bool MYRSettingsView::event(QEvent *event)

@@ -44,6 +44,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void placeWaterMark();
     void showSubPage(QWidget *page);
     void hideSubPage(QWidget *page);
 

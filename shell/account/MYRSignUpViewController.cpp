@@ -5,6 +5,7 @@
 #include "platform/services/Services.h"
 #include "platform/services/WebAnalyticsTracker.h"
 #include "service/MYRUserAccessor.h"
+#include "shell/MYRBackKey.h"
 #include "shell/account/MYRAccountForm.h"
 #include "shell/account/MYRIntroStoryboard.h"
 #include "shell/account/MYRKeyboardControls.h"
@@ -95,6 +96,7 @@ void MYRSignUpViewController::viewDidLoad()
         connect(m_subscribeButton, &QAbstractButton::clicked, this, &MYRSignUpViewController::subscribe);
     if (m_closeButton)
         connect(m_closeButton, &QAbstractButton::clicked, this, &MYRSignUpViewController::close);
+    MYRBackKey::registerControl(m_closeButton, root);
 }
 
 void MYRSignUpViewController::updateButton()

@@ -6,10 +6,15 @@
 #include "platform/MainQueue.h"
 #include "service/MYRUser.h"
 #include "service/MYRUserAccessor.h"
+#include "platform/NotificationCenter.h"
+#include "shell/MYRBackKey.h"
+#include "shell/MYRPanelShadow.h"
 #include "shell/account/MYRAccountForm.h"
 #include "shell/account/MYRIntroStoryboard.h"
 #include "shell/account/MYRIntroView.h"
+#include "shell/account/MYRKeyboardControls.h"
 #include "shell/account/MYRLogInViewController.h"
+#include "shell/account/MYRLoginPopupView.h"
 #include "shell/account/MYRPersonalizeViewController.h"
 #include "shell/account/MYRResetPasswordViewController.h"
 #include "shell/account/MYRSettingsView.h"
@@ -19,9 +24,15 @@
 #include "toolkit/views/WJViewFactory.h"
 
 #include <QDir>
+#include <QFontInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <functional>
 
 namespace {
 
@@ -30,6 +41,44 @@ void type(QLineEdit *field, const QString &text)
     field->setFocus();
     field->clear();
     QTest::keyClicks(field, text);
+}
+
+// The lines of text `label` draws: the bands of pixel rows its text changes.
+int drawnLines(QLabel *label)
+{
+    const QImage with = label->grab().toImage();
+    const QString text = label->text();
+    label->setText(QString());
+    const QImage without = label->grab().toImage();
+    label->setText(text);
+    int bands = 0;
+    bool inBand = false;
+    for (int y = 0; y < with.height(); ++y) {
+        bool changed = false;
+        for (int x = 0; x < with.width() && !changed; ++x)
+            changed = with.pixel(x, y) != without.pixel(x, y);
+        if (changed && !inBand)
+            ++bands;
+        inBand = changed;
+    }
+    return bands;
+}
+
+// Where a widget's text is drawn: the pixels it changes (widget coordinates).
+QRect inkOf(QWidget *widget, const std::function<void(const QString &)> &setText, const QString &text)
+{
+    const QImage with = widget->grab().toImage();
+    setText(QString());
+    const QImage without = widget->grab().toImage();
+    setText(text);
+    QRect box;
+    for (int y = 0; y < with.height(); ++y) {
+        for (int x = 0; x < with.width(); ++x) {
+            if (with.pixel(x, y) != without.pixel(x, y))
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
 }
 
 QByteArray signInReply(bool success, const QStringList &messages)
@@ -48,10 +97,66 @@ class TestShellAccount : public QObject, public MainFrameTestSetup
 {
     Q_OBJECT
 
+    // The account screens shown now (shown first when they are not).
     MYRIntroStoryboard *storyboard()
     {
-        controller()->displaySplash();
+        if (!controller()->splashViewController())
+            controller()->displaySplash();
         return controller()->splashViewController();
+    }
+
+    // A log-in the service refuses with `messages`, sent; the screen.
+    MYRLogInViewController *refusedLogIn(const QStringList &messages)
+    {
+        if (!bed.service.overrideRoute(QStringLiteral("/api/s/login"), 200, signInReply(false, messages),
+                                       QStringLiteral("POST")))
+            return nullptr;
+        auto *login = present<MYRLogInViewController>("MYRLogInViewController");
+        type(login->usernameEmailTextField(), QStringLiteral("demo"));
+        type(login->passwordTextField(), QStringLiteral("wrong"));
+        login->login();
+        return login;
+    }
+
+    // A valid sign-up the service refuses with `messages`, sent; the screen.
+    MYRSignUpViewController *refusedSignUp(const QStringList &messages)
+    {
+        if (!bed.service.overrideRoute(QStringLiteral("/api/s/apple/user"), 200, signInReply(false, messages),
+                                       QStringLiteral("POST")))
+            return nullptr;
+        auto *signUp = present<MYRSignUpViewController>("MYRSignUpViewController");
+        type(signUp->usernameTextField(), QStringLiteral("newbie"));
+        type(signUp->emailTextField(), QStringLiteral("new@orvio.tv"));
+        type(signUp->passwordTextField(), QStringLiteral("Sunrise1"));
+        signUp->subscribe();
+        return signUp;
+    }
+
+    // The demo viewer signed in and stored, then the session made again from
+    // the store and marked signed in, as after a relaunch.
+    bool signedInFromTheStore()
+    {
+        if (!bed.signInAndQuit(QStringLiteral("demo"), QStringLiteral("demo1234")))
+            return false;
+        MYRUserAccessor::resetSharedInstance();
+        MYRUserAccessor::sharedInstance()->setLoggedIn(true);
+        return true;
+    }
+
+    // The window shown and active, so that the focus moves as for a viewer.
+    bool activeWindow()
+    {
+        window->show();
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window.get());
+    }
+
+    // Escape as the viewer presses it: to the focused widget, which leaves it
+    // to the window.
+    void pressEscape()
+    {
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+        QTest::keyClick(target, Qt::Key_Escape);
     }
 
     template <typename T> T *present(const char *identifier)
@@ -88,29 +193,51 @@ private slots:
         storyboard()->view();
         QVERIFY(splash->loginButton() && splash->signupButton());
         QVERIFY(splash->loginButton()->isEnabled());
-        QVERIFY(bed.signInAndQuit(QStringLiteral("demo"), QStringLiteral("demo1234")));
-        MYRUserAccessor::resetSharedInstance();
-        MYRUserAccessor::sharedInstance()->setLoggedIn(true);
+        QVERIFY(signedInFromTheStore());
         splash->viewWillAppear();
         QVERIFY(!splash->loginButton()->isEnabled());
         QVERIFY(splash->loginButton()->isHidden());
         QVERIFY(splash->signupButton()->isHidden());
     }
 
-    // The splash shown again after a sign-out (the menu's sign-in entry)
-    // offers log-in and sign-up again; they were hidden when the log-in
-    // screen closed on a signed-in session.
-    void splashShownAgainFollowsTheSession()
+    // The account screens are made anew each time they are shown: a log-in
+    // screen left open when a link opened the home screen does not come back
+    // with its typed values; the new splash follows the session (signed out
+    // now: log-in and sign-up offered again).
+    void accountScreensAreMadeAnew()
     {
-        MYRSplashViewController *splash = storyboard()->splashViewController();
-        storyboard()->view();
         MYRUserAccessor::sharedInstance()->setLoggedIn(true);
-        splash->viewWillAppear();
-        QVERIFY(splash->loginButton()->isHidden());
+        storyboard()->splashViewController()->viewWillAppear();
+        QVERIFY(storyboard()->splashViewController()->loginButton()->isHidden());
+        auto *login = present<MYRLogInViewController>("MYRLogInViewController");
+        type(login->usernameEmailTextField(), QStringLiteral("typed before"));
+        const QPointer<MYRIntroStoryboard> first(controller()->splashViewController());
+        const QPointer<MYRLogInViewController> oldLogin(login);
+
+        // A link: the main frame with the home screen replaces the account screens.
+        QObject waiter;
+        bool menuLoaded = false;
+        orvio::NotificationCenter::defaultCenter().addObserver(
+            &waiter, QString::fromLatin1(MYRAppController::kCategoryLoadedNotification), nullptr,
+            [&menuLoaded](const orvio::Notification &) { menuLoaded = true; });
+        controller()->setDeepLinkParams(QVariantMap{{QStringLiteral("~channel"), QStringLiteral("web")}});
+        controller()->readDeepLinkParamsAndShowHomeIfNeeded();
+        QCOMPARE(window->rootViewController(), controller()->mainViewController());
+        QVERIFY(ShellTestBed::waitFor([&menuLoaded] { return menuLoaded; }));
+
         MYRUserAccessor::sharedInstance()->setLoggedIn(false);
         controller()->displaySplash();
+        MYRIntroStoryboard *board = controller()->splashViewController();
+        QCOMPARE(window->rootViewController(), board);
+        QCOMPARE(board->topViewController(), board->splashViewController());
+        QVERIFY(board->scenes().size() == 1);
+        MYRSplashViewController *splash = board->splashViewController();
         QVERIFY(!splash->loginButton()->isHidden() && splash->loginButton()->isEnabled());
         QVERIFY(!splash->signupButton()->isHidden() && splash->signupButton()->isEnabled());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!first && !oldLogin); // the earlier screens are gone
+        auto *again = present<MYRLogInViewController>("MYRLogInViewController");
+        QVERIFY(again->usernameEmailTextField()->text().isEmpty());
     }
 
     void previewReelAsksForItsStream()
@@ -192,7 +319,7 @@ private slots:
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<QString>("text");
         QTest::newRow("two messages") << QStringList{QStringLiteral("a"), QStringLiteral("b")}
-                                      << QStringLiteral("- a\r- b");
+                                      << QStringLiteral("- a\n- b"); // shown one under the other
         QTest::newRow("no message") << QStringList{} << orvio::localizedString(QStringLiteral("ERROR_INVALID_EMAIL"));
     }
 
@@ -200,12 +327,8 @@ private slots:
     {
         QFETCH(QStringList, messages);
         QFETCH(QString, text);
-        QVERIFY(bed.service.overrideRoute(QStringLiteral("/api/s/login"), 200, signInReply(false, messages),
-                                          QStringLiteral("POST")));
-        auto *login = present<MYRLogInViewController>("MYRLogInViewController");
-        type(login->usernameEmailTextField(), QStringLiteral("demo"));
-        type(login->passwordTextField(), QStringLiteral("wrong"));
-        login->login();
+        auto *login = refusedLogIn(messages);
+        QVERIFY(login);
         QVERIFY(login->closeButton()->isHidden());
         QVERIFY(ShellTestBed::waitFor([&] { return !login->errorLabel()->text().isEmpty(); }));
         QCOMPARE(login->errorLabel()->text(), text);
@@ -289,22 +412,15 @@ private slots:
 
     void signUpRefusalGoesUnderItsField()
     {
-        QVERIFY(bed.service.overrideRoute(
-            QStringLiteral("/api/s/apple/user"), 200,
-            signInReply(false, {QStringLiteral("This e-mail is taken."), QStringLiteral("The Username is odd."),
-                                QStringLiteral("That username is taken."), QStringLiteral("Try again later.")}),
-            QStringLiteral("POST")));
-        auto *signUp = present<MYRSignUpViewController>("MYRSignUpViewController");
-        type(signUp->usernameTextField(), QStringLiteral("newbie"));
-        type(signUp->emailTextField(), QStringLiteral("new@orvio.tv"));
-        type(signUp->passwordTextField(), QStringLiteral("Sunrise1"));
-        signUp->subscribe();
+        auto *signUp = refusedSignUp({QStringLiteral("This e-mail is taken."), QStringLiteral("The Username is odd."),
+                                      QStringLiteral("That username is taken."), QStringLiteral("Try again later.")});
+        QVERIFY(signUp);
         QVERIFY(ShellTestBed::waitFor([&] { return !signUp->emailErrorLabel()->text().isEmpty(); }));
         QCOMPARE(signUp->emailErrorLabel()->text(), QStringLiteral("This e-mail is taken."));
         // Case-sensitive: "Username" is no "username"; the later message names the field.
         QCOMPARE(signUp->usernameErrorLabel()->text(), QStringLiteral("That username is taken."));
         // A message naming no field still reaches the viewer.
-        QCOMPARE(signUp->errorLabel()->text(), QStringLiteral("- The Username is odd.\r- Try again later."));
+        QCOMPARE(signUp->errorLabel()->text(), QStringLiteral("- The Username is odd.\n- Try again later."));
     }
 
     void signUpContinuesToTheSurvey()
@@ -400,10 +516,8 @@ private slots:
 
     void settingsSignedIn()
     {
-        QVERIFY(bed.signInAndQuit(QStringLiteral("demo"), QStringLiteral("demo1234")));
-        MYRUserAccessor::resetSharedInstance();
+        QVERIFY(signedInFromTheStore());
         const auto session = MYRUserAccessor::sharedInstance();
-        session->setLoggedIn(true);
         session->user()->setEmail(QString());
         auto *panel = WJView::viewFactory<MYRSettingsView>();
         QVERIFY(panel);
@@ -466,9 +580,7 @@ private slots:
 
     void signOutFromSettings()
     {
-        QVERIFY(bed.signInAndQuit(QStringLiteral("demo"), QStringLiteral("demo1234")));
-        MYRUserAccessor::resetSharedInstance();
-        MYRUserAccessor::sharedInstance()->setLoggedIn(true);
+        QVERIFY(signedInFromTheStore());
         QVERIFY(showMainFrameAndWaitForMenu());
         controller()->displaySettings();
         auto *panel = qobject_cast<MYRSettingsView *>(controller()->settingsView());
@@ -506,6 +618,241 @@ private slots:
         QWidget host;
         panel->setParent(&host);
         QVERIFY(panel->grab().save(folder + QStringLiteral("/settings-signed-out.png")));
+    }
+
+    // The service's messages, joined by carriage returns, show one under the
+    // other wherever they are shown (a plain-text label draws a carriage
+    // return as a space).
+    void serviceMessagesShowOnTheirOwnLines_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("log-in error") << QStringLiteral("login");
+        QTest::newRow("sign-up refusal naming no field") << QStringLiteral("signup");
+        QTest::newRow("alert after a sign-in") << QStringLiteral("after sign-in");
+        QTest::newRow("the session's alert") << QStringLiteral("session");
+    }
+
+    void serviceMessagesShowOnTheirOwnLines()
+    {
+        QFETCH(QString, where);
+        const QStringList messages{QStringLiteral("First message."), QStringLiteral("Second message.")};
+        QVERIFY(activeWindow());
+        QLabel *label = nullptr;
+        if (where == QLatin1String("login")) {
+            auto *login = refusedLogIn(messages);
+            QVERIFY(login);
+            QVERIFY(ShellTestBed::waitFor([&] { return !login->errorLabel()->text().isEmpty(); }));
+            label = login->errorLabel();
+        } else if (where == QLatin1String("signup")) {
+            auto *signUp = refusedSignUp(messages);
+            QVERIFY(signUp);
+            QVERIFY(ShellTestBed::waitFor([&] { return !signUp->errorLabel()->text().isEmpty(); }));
+            label = signUp->errorLabel();
+        } else {
+            storyboard();
+            if (where == QLatin1String("after sign-in")) {
+                MYRAccountForm::showMessagesAfterSignIn(messages);
+            } else {
+                QVERIFY(bed.signInAndQuit(QStringLiteral("demo"), QStringLiteral("demo1234")));
+                const QByteArray renewal = QJsonDocument(QJsonObject{
+                    {"success", true}, {"uid", "1001"}, {"idToken", "t-2"}, {"passwordHash", "h-2"},
+                    {"username", "demo"}, {"subscriptions", QJsonArray{40}},
+                    {"messages", QJsonArray::fromStringList(messages)}}).toJson(QJsonDocument::Compact);
+                QVERIFY(bed.service.overrideRoute(QStringLiteral("/api/s/renew"), 200, renewal, QStringLiteral("POST")));
+                bool done = false;
+                MYRUserAccessor::sharedInstance()->autoLoginWithSuccess(
+                    [&done](bool, const std::optional<QStringList> &) { done = true; });
+                QVERIFY(ShellTestBed::waitFor([&done] { return done; }));
+            }
+            orvio::MainQueue::advanceTime(0.5);
+            QVERIFY(controller()->errorView() && controller()->errorView()->host());
+            label = controller()->errorView()->textLabel();
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(label->text().contains(QStringLiteral("- First message.")));
+        QCOMPARE(drawnLines(label), 2);
+    }
+
+    // Beginning to edit a log-in field (a click into it) hides the error.
+    void focusingALogInFieldHidesTheError()
+    {
+        QVERIFY(activeWindow());
+        auto *login = present<MYRLogInViewController>("MYRLogInViewController");
+        QCoreApplication::processEvents();
+        login->showError(QStringLiteral("Wrong password."));
+        QVERIFY(!login->errorLabel()->text().isEmpty());
+        login->passwordTextField()->setFocus(Qt::MouseFocusReason);
+        QVERIFY(login->passwordTextField()->hasFocus());
+        QVERIFY(login->errorLabel()->text().isEmpty());
+    }
+
+    // The reset-password form has the bar of previous, next and done over its
+    // one field, like the other forms.
+    void resetPasswordHasKeyboardControls()
+    {
+        QVERIFY(activeWindow());
+        auto *reset = present<MYRResetPasswordViewController>("MYRResetPasswordViewController");
+        QCoreApplication::processEvents();
+        MYRKeyboardControls *bar = reset->keyboardControls();
+        QVERIFY(bar);
+        QCOMPARE(bar->fields(), QList<QLineEdit *>{reset->usernameEmailTextField()});
+        QVERIFY(!bar->isVisible());
+        reset->usernameEmailTextField()->setFocus(Qt::MouseFocusReason);
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->activeField(), reset->usernameEmailTextField());
+        bar->done();
+        QVERIFY(!reset->usernameEmailTextField()->hasFocus());
+        QVERIFY(!bar->isVisible());
+    }
+
+    // Escape does what the close or back control of the front-most account
+    // screen does: back from reset password, then the log-in screen closes;
+    // the splash has none.
+    void escapeLeavesTheAccountScreens()
+    {
+        QVERIFY(activeWindow());
+        MYRIntroStoryboard *board = storyboard();
+        auto *login = present<MYRLogInViewController>("MYRLogInViewController");
+        board->performSegue(QStringLiteral("toResetPassword"));
+        QVERIFY(qobject_cast<MYRResetPasswordViewController *>(board->topViewController()));
+        QCoreApplication::processEvents();
+        pressEscape();
+        QCOMPARE(board->topViewController(), login);
+        pressEscape();
+        QCOMPARE(board->topViewController(), board->splashViewController());
+        pressEscape();
+        QCOMPARE(board->topViewController(), board->splashViewController());
+        QCOMPARE(window->rootViewController(), board);
+    }
+
+    // Escape over the settings panel: a message popup over it closes first,
+    // then the sub-page goes back, then the panel closes; the log-in popup closes too.
+    void escapeClosesTheSettingsAndPopups()
+    {
+        QVERIFY(activeWindow());
+        QVERIFY(showMainFrameAndWaitForMenu());
+        controller()->displaySettings();
+        auto *panel = qobject_cast<MYRSettingsView *>(controller()->settingsView());
+        QVERIFY(panel);
+        panel->aboutTapped();
+        MYRAppController::displayAlertWithMessage(QStringLiteral("Over the panel"), QStringLiteral("Orvio TV"));
+        QVERIFY(controller()->errorView()->host());
+        QCoreApplication::processEvents();
+
+        pressEscape();
+        QVERIFY(!controller()->errorView()->host());
+        QVERIFY(!panel->findChild<QWidget *>(QStringLiteral("aboutView"))->isHidden());
+        pressEscape();
+        QVERIFY(panel->findChild<QWidget *>(QStringLiteral("aboutView"))->isHidden());
+        QVERIFY(!panel->findChild<QWidget *>(QStringLiteral("navigationView"))->isHidden());
+        QCOMPARE(panel->y(), window->height() / 2 - panel->height() / 2);
+        pressEscape();
+        QCOMPARE(panel->y(), window->height()); // slid down: hideSettings
+        QVERIFY(!MYRBackKey::frontMostControl(window.get())); // nothing left to close
+
+        auto *loginPopup = WJView::viewFactory<MYRLoginPopupView>();
+        QVERIFY(loginPopup);
+        QObject observer;
+        int hides = 0;
+        orvio::NotificationCenter::defaultCenter().addObserver(
+            &observer, QString::fromLatin1(MYRMainViewController::kHideGrayoutNotification), nullptr,
+            [&hides](const orvio::Notification &) { ++hides; });
+        loginPopup->setParent(controller()->mainViewController()->view());
+        loginPopup->show();
+        QCoreApplication::processEvents();
+        pressEscape();
+        QCOMPARE(hides, 1); // its close: hideLogin
+        delete loginPopup;
+    }
+
+    // The settings panel as the viewer sees it, on the tablet and the phone,
+    // signed in and out: inside the window with a shadow around it; the title
+    // and the close control on one line at the top, the close control at the
+    // right edge, the first entry right under them; the logo at its foot
+    // whole; every text in the app's type face; the pages' "< BACK" whole.
+    void settingsPanelLayout_data()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("tablet, signed in") << false << true;
+        QTest::newRow("tablet, signed out") << false << false;
+        QTest::newRow("phone, signed in") << true << true;
+        QTest::newRow("phone, signed out") << true << false;
+    }
+
+    void settingsPanelLayout()
+    {
+        QFETCH(bool, phone);
+        QFETCH(bool, signedIn);
+        tearDown();
+        orvio::DeviceProfile::setCurrent(phone ? orvio::DeviceProfile::phone() : orvio::DeviceProfile::desktop());
+        QVERIFY(setUp());
+        QVERIFY(activeWindow());
+        if (signedIn) {
+            QVERIFY(signedInFromTheStore());
+        }
+        QVERIFY(showMainFrameAndWaitForMenu());
+        controller()->displaySettings();
+        auto *panel = qobject_cast<MYRSettingsView *>(controller()->settingsView());
+        QVERIFY(panel);
+        QWidget *frame = controller()->mainViewController()->view();
+        QVERIFY(frame->rect().contains(panel->geometry()));
+
+        // The shadow: just under the panel, reaching 25 points beyond it, and darker near the panel.
+        QWidget *shadow = MYRPanelShadow::of(panel);
+        QVERIFY(shadow && !shadow->isHidden());
+        QCOMPARE(shadow->geometry(), panel->geometry().adjusted(-25, -25, 25, 25));
+        const QObjectList &layers = frame->children();
+        QCOMPARE(layers.indexOf(shadow) + 1, layers.indexOf(panel));
+        const QImage picture = frame->grab().toImage();
+        const QPoint edge(panel->geometry().right() + 3, panel->geometry().center().y());
+        const QPoint far(panel->geometry().right() + 40, panel->geometry().center().y());
+        QVERIFY(qGray(picture.pixel(edge)) + 4 < qGray(picture.pixel(far)));
+
+        // The header line: the close control at the right edge, the first entry under it.
+        auto *header = panel->findChild<QWidget *>(QStringLiteral("headerView"));
+        auto *title = panel->findChild<QLabel *>(QStringLiteral("settingsTitleLabel"));
+        auto *close = panel->findChild<QAbstractButton *>(QStringLiteral("closeButton"));
+        const QRect closeInk = inkOf(close, [close](const QString &t) { close->setText(t); }, close->text())
+                                   .translated(close->mapTo(panel, QPoint(0, 0)));
+        QVERIFY2(panel->width() - closeInk.right() <= 30, qPrintable(QString::number(closeInk.right())));
+        QVERIFY(qAbs(closeInk.center().y() - title->mapTo(panel, title->rect().center()).y()) <= 4);
+        int firstEntry = panel->height();
+        for (QAbstractButton *entry : panel->findChild<QWidget *>(QStringLiteral("navigationView"))
+                                          ->findChildren<QAbstractButton *>()) {
+            if (!entry->isHidden())
+                firstEntry = std::min(firstEntry, entry->mapTo(panel, QPoint(0, 0)).y());
+        }
+        QVERIFY2(firstEntry - (header->geometry().bottom() + 1) <= 12, qPrintable(QString::number(firstEntry)));
+
+        // The logo at the foot: its frame and the logo in it lie inside the panel.
+        auto *mark = panel->findChild<QLabel *>(QStringLiteral("waterMarkImageView"));
+        const QRect markFrame(mark->mapTo(panel, QPoint(0, 0)), mark->size());
+        QVERIFY2(panel->rect().contains(markFrame), "the logo's frame reaches out of the panel");
+        const QSize logo = mark->pixmap().deviceIndependentSize().toSize();
+        QVERIFY(logo.width() <= mark->width() && logo.height() <= mark->contentsRect().height());
+
+        // One type face everywhere, on every page; "< BACK" whole.
+        const auto checkFaces = [panel] {
+            for (QWidget *widget : panel->findChildren<QWidget *>()) {
+                auto *label = qobject_cast<QLabel *>(widget);
+                if ((label && !label->text().isEmpty()) || qobject_cast<QAbstractButton *>(widget)) {
+                    if (widget->objectName() == QLatin1String("closeButton"))
+                        continue; // the cross is a symbol Lato does not draw
+                    QVERIFY2(QFontInfo(widget->font()).family() == QLatin1String("Lato"),
+                             qPrintable(widget->objectName()));
+                }
+            }
+        };
+        checkFaces();
+        for (const char *name : {"backFromProfileButton", "backFromAboutButton"}) {
+            auto *back = panel->findChild<QAbstractButton *>(QString::fromLatin1(name));
+            QCOMPARE(back->text(), QStringLiteral("< BACK"));
+            const QRect ink = inkOf(back, [back](const QString &t) { back->setText(t); }, back->text());
+            const int needed = QFontMetrics(back->font()).horizontalAdvance(back->text());
+            QVERIFY2(ink.width() >= needed - 2, name); // nothing of it cut
+            QVERIFY(ink.left() >= 0);
+        }
     }
 
     void introDots_data()

@@ -1,12 +1,15 @@
 // The nib controls (fonts by tag, the button's action), the base view
-// controllers and the loading screen.
+// controllers, the loading screen, the window's Escape key and the focus mark.
 #include "platform/DeviceProfile.h"
+#include "shell/MYRBackKey.h"
 #include "shell/MYRButton.h"
+#include "shell/MYRFocusMark.h"
 #include "shell/MYRFonts.h"
 #include "shell/MYRLabel.h"
 #include "shell/MYRLoadingViewController.h"
 #include "shell/MYRScrollViewController.h"
 #include "shell/MYRShellViews.h"
+#include "shell/MYRWindow.h"
 #include "toolkit/views/WJActivityIndicatorView.h"
 #include "toolkit/views/WJAnimationTiming.h"
 #include "toolkit/views/WJFormLoader.h"
@@ -14,6 +17,9 @@
 
 #include <QFontInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -181,6 +187,139 @@ private slots:
         QCOMPARE(loading.activityIndicatorView()->geometry(), QRect(269, 206, 30, 30));
         view->resize(1024, 768);
         QCOMPARE(loading.logoImageView()->geometry(), QRect(368, 300, 288, 90));
+    }
+
+    // Escape clicks the close or back control of the front-most registered
+    // screen that shows, whatever has the focus; nothing else.
+    void escapeClicksTheFrontMostScreensControl()
+    {
+        MYRWindow window;
+        auto *panel = new QWidget(&window);
+        panel->setGeometry(100, 100, 400, 400);
+        auto *close = new QPushButton(QStringLiteral("x"), panel);
+        MYRBackKey::registerControl(close, panel);
+        auto *page = new QWidget(panel);
+        page->setGeometry(panel->rect());
+        auto *back = new QPushButton(QStringLiteral("< BACK"), page);
+        MYRBackKey::registerControl(back, page);
+        page->hide();
+        auto *field = new QLineEdit(panel);
+        field->move(0, 200);
+        auto *player = new QWidget(&window);
+        player->setGeometry(window.rect());
+        player->setObjectName(QStringLiteral("player"));
+        auto *playerClose = new QPushButton(QStringLiteral("x"), player);
+        playerClose->setObjectName(QStringLiteral("closeButton"));
+        player->hide();
+        QPointer<QWidget> lookedUp = player;
+        MYRBackKey::registerScreen([&lookedUp] { return lookedUp.data(); }, QStringLiteral("closeButton"));
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QSignalSpy closed(close, &QAbstractButton::clicked);
+        QSignalSpy wentBack(back, &QAbstractButton::clicked);
+        QSignalSpy playerClosed(playerClose, &QAbstractButton::clicked);
+
+        // From a field: it leaves Escape to the window, which clicks the panel's close.
+        field->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(field, Qt::Key_Escape);
+        QCOMPARE(closed.size(), 1);
+        // A page inside the panel is in front of it.
+        page->show();
+        QCOMPARE(MYRBackKey::frontMostControl(&window), back);
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QCOMPARE(wentBack.size(), 1);
+        // A screen added later over both is in front; one looked up each time too.
+        player->show();
+        QCOMPARE(MYRBackKey::frontMostControl(&window), playerClose);
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QCOMPARE(playerClosed.size(), 1);
+        // A popup inside the player is in front of the player.
+        auto *popup = new QWidget(player);
+        popup->setGeometry(200, 200, 200, 200);
+        auto *popupClose = new QPushButton(QStringLiteral("OK"), popup);
+        MYRBackKey::registerControl(popupClose, popup);
+        popup->show();
+        QCOMPARE(MYRBackKey::frontMostControl(&window), popupClose);
+        delete popup; // gone: out of the running
+        QCOMPARE(MYRBackKey::frontMostControl(&window), playerClose);
+        lookedUp.clear();
+        player->hide();
+        // Not on screen (slid below the window), or disabled: nothing to click.
+        page->hide();
+        panel->move(100, window.height());
+        QCOMPARE(MYRBackKey::frontMostControl(&window), nullptr);
+        panel->move(100, 100);
+        close->setEnabled(false);
+        QCOMPARE(MYRBackKey::frontMostControl(&window), nullptr);
+        QVERIFY(!MYRBackKey::escape(&window));
+        QCOMPARE(closed.size(), 1);
+    }
+
+    // The focused button shows the focus mark whatever its look; a click
+    // gives the focus without it; it goes with the focus.
+    void focusMarkOnEveryButtonType_data()
+    {
+        QTest::addColumn<QString>("look");
+        QTest::newRow("push button") << QString();
+        QTest::newRow("flat button") << QStringLiteral("flat");
+        QTest::newRow("style sheet, no frame") << QStringLiteral("background-color: rgb(92,115,138); color: white; border: none;");
+        QTest::newRow("clear button") << QStringLiteral("QPushButton { background: transparent; border: none; }");
+        QTest::newRow("form button") << QStringLiteral("form");
+    }
+
+    void focusMarkOnEveryButtonType()
+    {
+        QFETCH(QString, look);
+        MYRWindow window;
+        QPushButton *button = nullptr;
+        if (look == QLatin1String("form")) {
+            auto *formButton = new MYRButton(&window);
+            awakeWithFormFont(*formButton, QFont(), 1);
+            button = formButton;
+        } else {
+            button = new QPushButton(&window);
+            if (look == QLatin1String("flat"))
+                button->setFlat(true);
+            else if (!look.isEmpty())
+                button->setStyleSheet(look);
+        }
+        button->setText(QStringLiteral("SIGN OUT"));
+        button->setGeometry(40, 40, 200, 44);
+        auto *other = new QPushButton(QStringLiteral("other"), &window);
+        other->setGeometry(40, 120, 200, 44);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        other->setFocus(Qt::TabFocusReason);
+        const QImage unfocused = button->grab().toImage();
+
+        button->setFocus(Qt::TabFocusReason);
+        QVERIFY(MYRFocusMark::markOn(button));
+        const QImage focused = button->grab().toImage();
+        QVERIFY(focused != unfocused);
+        // The ring: white outside, the link colour inside, all round.
+        for (const QPoint at : {QPoint(button->width() / 2, 1), QPoint(1, button->height() / 2),
+                                QPoint(button->width() / 2, button->height() - 2),
+                                QPoint(button->width() - 2, button->height() / 2)})
+            QCOMPARE(focused.pixelColor(at), MYRFocusMark::innerColor());
+        QCOMPARE(focused.pixelColor(button->width() / 2, 0), MYRFocusMark::outerColor());
+
+        other->setFocus(Qt::TabFocusReason);
+        QVERIFY(!MYRFocusMark::markOn(button));
+        QCOMPARE(button->grab().toImage(), unfocused);
+        button->setFocus(Qt::MouseFocusReason);
+        QVERIFY(button->hasFocus());
+        QVERIFY(!MYRFocusMark::markOn(button));
+        // Handed on by a screen: marked only while the viewer uses the keyboard.
+        other->setFocus(Qt::TabFocusReason);
+        QTest::mouseClick(other, Qt::LeftButton);
+        button->setFocus(Qt::OtherFocusReason);
+        QVERIFY(!MYRFocusMark::markOn(button));
+        other->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(other, Qt::Key_Shift);
+        button->setFocus(Qt::OtherFocusReason);
+        QVERIFY(MYRFocusMark::markOn(button));
     }
 };
 

@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <cmath>
+
 // Stands for the search-results screen, which the shell knows by class name.
 class MYRSearchResultsView : public QWidget
 {
@@ -80,9 +82,11 @@ private slots:
     }
 
     // The menu fills the frame's height with its join entry at the bottom and
-    // the scroll view between the fixed entries and the join entry; its
-    // sections are as wide as the scroll view's viewport, so a scroll bar
-    // cuts none of the pillar lines.
+    // the scroll view between the fixed entries and the join entry, tall
+    // enough for a pillar's title and three of its rows (on the phone too,
+    // whose 320 points the fixed entries once left 108 of); its sections are
+    // as wide as the scroll view's viewport, so a scroll bar cuts none of the
+    // pillar lines.
     void menuFitsTheDevice_data() { deviceRows(); }
     void menuFitsTheDevice()
     {
@@ -94,7 +98,15 @@ private slots:
         QScrollArea *scroll = menu->scrollView();
         QVERIFY(scroll->y() >= menu->settingsButton()->geometry().bottom());
         QCOMPARE(scroll->geometry().bottom() + 1, menu->joinButton()->y());
-        QVERIFY(scroll->height() >= 100);
+        QVERIFY(scroll->height() >= MYRNavigationView::kFirstSectionY + MYRNavigationView::kHeaderLabelHeight
+                                        + 3 * (MYRNavigationView::kRowHeight + MYRNavigationView::kSeparatorHeight));
+        // The fixed entries keep clear of each other and of the header.
+        const QList<QWidget *> fixed{menu->findChild<QWidget *>(QStringLiteral("headerView")), menu->homeButton(),
+                                     menu->guidesButton(), menu->settingsButton(), scroll, menu->joinButton()};
+        for (qsizetype i = 0; i < fixed.size(); ++i) {
+            for (qsizetype j = i + 1; j < fixed.size(); ++j)
+                QVERIFY2(!fixed[i]->geometry().intersects(fixed[j]->geometry()), qPrintable(fixed[j]->objectName()));
+        }
 
         // The demo catalogue's sections are taller than the scroll view on both devices.
         QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
@@ -110,6 +122,42 @@ private slots:
             }
         }
         QCOMPARE(lines, 3);
+    }
+
+    // The title's colour (a category's, from the service) is shown as given
+    // when it reads on the white bar, and darkened to 3:1, keeping its hue,
+    // when it is too light (the home teal, a pale category).
+    void titleColourReadsOnTheBar_data()
+    {
+        QTest::addColumn<QColor>("given");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("dark slate") << QColor(92, 115, 138) << true;
+        QTest::newRow("link purple") << QColor(115, 66, 133) << true;
+        QTest::newRow("home teal") << QColor(0, 201, 201) << false;
+        QTest::newRow("pale yellow") << QColor(250, 240, 150) << false;
+        QTest::newRow("white") << QColor(Qt::white) << false;
+    }
+    void titleColourReadsOnTheBar()
+    {
+        QFETCH(QColor, given);
+        QFETCH(bool, kept);
+        main->setHearderTitle(QStringLiteral("Yoga"));
+        main->setHeaderColor(given);
+        const QColor shown = main->titleLabel()->palette().color(QPalette::WindowText);
+        const QImage bar = main->topBarView()->grab().toImage();
+        const auto luminance = [](const QColor &c) {
+            const auto ch = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * ch(c.redF()) + 0.7152 * ch(c.greenF()) + 0.0722 * ch(c.blueF());
+        };
+        QVERIFY((1.05) / (luminance(shown) + 0.05) >= 3.0);
+        QCOMPARE(bar.pixelColor(main->titleLabel()->x() + 2, main->titleLabel()->y() + 2), QColor(Qt::white));
+        if (kept) {
+            QCOMPARE(shown, given);
+        } else {
+            QVERIFY(shown != given);
+            if (given.saturation() > 0)
+                QVERIFY(qAbs(shown.hsvHue() - given.hsvHue()) <= 3);
+        }
     }
 
     // The menu and the overlays go into the frame's own view, above the

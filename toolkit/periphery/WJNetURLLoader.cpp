@@ -1,27 +1,47 @@
 #include "toolkit/periphery/WJNetURLLoader.h"
 
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int kDefaultTimeoutMs = 60000;
 int g_timeoutMs = kDefaultTimeoutMs;
 
-QNetworkAccessManager *manager()
-{
-    static QPointer<QNetworkAccessManager> shared;
-    if (!shared)
-        shared = new QNetworkAccessManager(QCoreApplication::instance());
-    return shared;
-}
-
 bool isSendable(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
            && !url.host().isEmpty();
+}
+
+// An HTTP method is a token: letters, digits and a few marks, never a space
+// or a line break that would change the request line.
+bool isMethod(const QByteArray &method)
+{
+    static const QByteArray marks("!#$%&'*+-.^_`|~");
+    return !method.isEmpty() && std::all_of(method.cbegin(), method.cend(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || marks.contains(c);
+    });
+}
+
+// The request as the network road takes it.
+WJHTTPRequest roadRequest(const WJNetURLRequest &request)
+{
+    WJHTTPRequest sent;
+    sent.url = request.request.url();
+    const QByteArray method = request.method.toUpper();
+    if (method == "POST")
+        sent.post = true;
+    else if (method != "GET")
+        sent.method = method;
+    sent.body = request.body;
+    for (const QByteArray &name : request.request.rawHeaderList())
+        sent.addHeader(name, request.request.rawHeader(name));
+    sent.inactivitySeconds = g_timeoutMs / 1000.0;
+    return sent;
 }
 
 } // namespace
@@ -38,7 +58,7 @@ void WJNetURLLoader::setTransferTimeout(int milliseconds)
     g_timeoutMs = milliseconds > 0 ? milliseconds : kDefaultTimeoutMs;
 }
 
-std::shared_ptr<WJNetURLLoader> WJNetURLLoader::loadDataFromURL(const QNetworkRequest &request,
+std::shared_ptr<WJNetURLLoader> WJNetURLLoader::loadDataFromURL(const WJNetURLRequest &request,
                                                                 std::shared_ptr<WJNetURLLoaderDelegate> delegate)
 {
     auto loader = std::make_shared<WJNetURLLoader>();
@@ -46,55 +66,35 @@ std::shared_ptr<WJNetURLLoader> WJNetURLLoader::loadDataFromURL(const QNetworkRe
     return loader;
 }
 
-void WJNetURLLoader::loadData(const QNetworkRequest &request, std::shared_ptr<WJNetURLLoaderDelegate> delegate)
+void WJNetURLLoader::loadData(const WJNetURLRequest &request, std::shared_ptr<WJNetURLLoaderDelegate> delegate)
 {
     m_delegate = std::move(delegate);
+    const auto previous = std::move(m_keepAlive); // a load replaced here ends without a call
     releaseConnection();
-    if (!isSendable(request.url()) || !QCoreApplication::instance()) {
+    m_receiveData = QByteArray();
+    if (!isSendable(request.request.url()) || !isMethod(request.method) || !QCoreApplication::instance()) {
         if (m_delegate)
             m_delegate->loaderDidFailWithErrorName(this, WJError(QString::fromLatin1(kErrorDomain), 0, QString()));
         return;
     }
-    QNetworkRequest sent(request);
-    // Without this, a chunked reply can trip the transfer time-out despite steady data.
-    sent.setRawHeader("Accept-Encoding", "identity");
-    sent.setTransferTimeout(g_timeoutMs);
-    QNetworkReply *reply = manager()->get(sent);
-    m_conn = reply;
-    m_receiveData = QByteArray();
-    m_keepAlive = shared_from_this();
-
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this] { connectionDidReceiveResponse(); });
-    QObject::connect(reply, &QNetworkReply::redirected, reply, [this] { connectionDidReceiveResponse(); });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [this] { connectionDidReceiveData(); });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] {
-        if (reply != m_conn)
-            return;
-        connectionDidReceiveData();
-        const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-        if (answered || reply->error() == QNetworkReply::NoError)
-            connectionDidFinishLoading();
-        else
-            connectionDidFailWithErrorName(
-                WJError(QStringLiteral("QNetworkReply"), int(reply->error()), reply->errorString()));
-    });
+    // Only a loader a shared_ptr owns can keep itself alive; any other owner
+    // ends the load by destroying the loader (see the destructor).
+    m_keepAlive = weak_from_this().lock();
+    m_conn = WJHTTPClient::shared().start(roadRequest(request),
+                                          [this](const WJHTTPResponse &response) { connectionDidFinish(response); });
 }
 
-void WJNetURLLoader::connectionDidReceiveResponse()
-{
-    m_receiveData.clear();
-}
-
-void WJNetURLLoader::connectionDidReceiveData()
-{
-    if (m_conn)
-        m_receiveData.append(m_conn->readAll());
-}
-
-void WJNetURLLoader::connectionDidFinishLoading()
+void WJNetURLLoader::connectionDidFinish(const WJHTTPResponse &response)
 {
     const auto self = std::move(m_keepAlive); // the loader lives to the end of this call
-    releaseConnection();
+    m_conn = 0;
+    if (response.error != QNetworkReply::NoError) {
+        const int code = response.timedOut ? int(QNetworkReply::TimeoutError) : int(response.error);
+        connectionDidFailWithErrorName(WJError(QStringLiteral("QNetworkReply"), code, response.errorString));
+        return;
+    }
+    // The road keeps only the last response's bytes: a redirect's are dropped.
+    m_receiveData = response.body;
     if (m_delegate)
         m_delegate->loaderDidCompleteWithData(this, m_receiveData);
 }
@@ -116,12 +116,9 @@ void WJNetURLLoader::cancelLoad()
 
 void WJNetURLLoader::releaseConnection()
 {
-    if (QNetworkReply *reply = m_conn.data()) {
-        m_conn = nullptr;
-        // Disconnected first: aborting a running transfer reports it finished at once.
-        reply->disconnect();
-        if (reply->isRunning())
-            reply->abort();
-        reply->deleteLater();
-    }
+    const WJHTTPClient::TaskId task = std::exchange(m_conn, 0);
+    // Dropped silently: no completion follows. (After the application object
+    // has gone, so has the road with its transfers.)
+    if (task && QCoreApplication::instance())
+        WJHTTPClient::shared().cancel(task, false);
 }

@@ -1,16 +1,14 @@
 #pragma once
 
 #include "toolkit/WJError.h"
+#include "toolkit/WJHTTPClient.h"
 
 #include <QByteArray>
-#include <QMetaObject>
 #include <QNetworkRequest>
-#include <QPointer>
 #include <QString>
 
 #include <memory>
 
-class QNetworkReply;
 class WJNetURLLoader;
 
 // Receiver of a WJNetURLLoader's result: exactly one of the two per load.
@@ -22,21 +20,37 @@ public:
     virtual void loaderDidFailWithErrorName(WJNetURLLoader *loader, const WJError &error) = 0;
 };
 
+// One request of the loader: the address and headers of `request`, its
+// method and its body. A bare QNetworkRequest is a GET without a body.
+struct WJNetURLRequest
+{
+    WJNetURLRequest(const QNetworkRequest &request = QNetworkRequest(), const QByteArray &method = "GET",
+                    const QByteArray &body = QByteArray())
+        : request(request), method(method), body(body)
+    {
+    }
+
+    QNetworkRequest request;
+    QByteArray method;
+    QByteArray body;
+};
+
 // Loads the bytes of one request and hands them to its delegate: a small
-// alternative to the service's call road, with none of its headers or rules.
+// alternative to the service's calls, with none of their headers or rules.
 //
-// The load runs on the GUI thread's event loop through one network manager of
-// its own (made on first use, owned by the application object), never waiting.
-// Only http and https requests with a host are sent; TLS is verified as for
-// every request of the client. Redirects are followed; each new response
-// starts the bytes over, so only the last response's bytes are delivered. An
-// HTTP answer of any status completes with its bytes; a transfer that fails
-// (refused, TLS, 60 s without progress...) fails with domain "QNetworkReply"
-// and Qt's error code. A request that cannot be sent fails at once with
-// domain "WJNetURLLoader", code 0.
+// The load goes on the client's one network road (WJHTTPClient::shared(), on
+// the GUI thread's event loop, never waiting), with the request's method,
+// headers and body. Only http and https requests with a host and a method made
+// of token characters are sent; TLS is verified as for every request of the
+// client. Redirects are followed (never from https to http), and only the last
+// response's bytes are delivered. An HTTP answer of any status completes with
+// its bytes; a transfer that fails (refused, TLS, 60 s without progress...)
+// fails with domain "QNetworkReply", Qt's error code for it and no bytes. A
+// request that cannot be sent fails at once with domain "WJNetURLLoader", code 0.
 //
-// A running loader keeps itself alive until its load ends or is cancelled.
-// GUI thread only.
+// A loader owned by a std::shared_ptr keeps itself alive while its load runs,
+// so the owner may let go; a loader owned otherwise (on the stack, in a
+// unique_ptr) cancels its load when it is destroyed. GUI thread only.
 class WJNetURLLoader : public std::enable_shared_from_this<WJNetURLLoader>
 {
 public:
@@ -48,15 +62,15 @@ public:
     WJNetURLLoader &operator=(const WJNetURLLoader &) = delete;
 
     // A new loader that has already started loadData() with these arguments.
-    static std::shared_ptr<WJNetURLLoader> loadDataFromURL(const QNetworkRequest &request,
+    static std::shared_ptr<WJNetURLLoader> loadDataFromURL(const WJNetURLRequest &request,
                                                            std::shared_ptr<WJNetURLLoaderDelegate> delegate);
 
-    void loadData(const QNetworkRequest &request, std::shared_ptr<WJNetURLLoaderDelegate> delegate);
+    void loadData(const WJNetURLRequest &request, std::shared_ptr<WJNetURLLoaderDelegate> delegate);
     // Stops the running load (no delegate call follows) and drops the bytes.
     void cancelLoad();
 
-    // The running transfer; nullptr when idle.
-    QNetworkReply *conn() const { return m_conn; }
+    // The running transfer on the network road; 0 when idle.
+    WJHTTPClient::TaskId conn() const { return m_conn; }
     QByteArray receiveData() const { return m_receiveData; }
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
@@ -69,16 +83,14 @@ public:
     static void setTransferTimeout(int milliseconds);
 
 private:
-    void connectionDidReceiveResponse();
-    void connectionDidReceiveData();
-    void connectionDidFinishLoading();
+    void connectionDidFinish(const WJHTTPResponse &response);
     void connectionDidFailWithErrorName(const WJError &error);
     void releaseConnection();
 
-    QPointer<QNetworkReply> m_conn;
+    WJHTTPClient::TaskId m_conn = 0;
     QByteArray m_receiveData;
     int m_tag = 0;
     QString m_urlString;
     std::shared_ptr<WJNetURLLoaderDelegate> m_delegate;
-    std::shared_ptr<WJNetURLLoader> m_keepAlive; // set while a load runs
+    std::shared_ptr<WJNetURLLoader> m_keepAlive; // set while a load runs, when a shared_ptr owns the loader
 };

@@ -1,6 +1,7 @@
 // The connection loader against the stand-in service over HTTPS (bytes,
-// redirects, HTTP errors, cancel, refused and untrusted connections, other
-// schemes) and the network monitor on a fake reachability source.
+// the request's method and body, redirects, HTTP errors, cancel, owners other
+// than a shared_ptr, refused and untrusted connections, other schemes) and the
+// network monitor on a fake reachability source.
 
 #include "platform/Reachability.h"
 #include "platform/services/testing/FakeReachabilitySource.h"
@@ -8,8 +9,9 @@
 #include "toolkit/periphery/WJNetURLLoader.h"
 #include "toolkit/periphery/WJNetworkMonitor.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QNetworkReply>
-#include <QSslConfiguration>
 #include <QTest>
 
 namespace {
@@ -67,7 +69,7 @@ private slots:
         {
             auto loader = WJNetURLLoader::loadDataFromURL(request("/plain"), delegate);
             loader->setTag(7);
-            QVERIFY(loader->conn());
+            QVERIFY(loader->conn() != 0);
             watched = loader;
         } // the caller lets go: the running load keeps it
         QVERIFY(!watched.expired());
@@ -85,7 +87,82 @@ private slots:
         QTRY_COMPARE(delegate->calls(), 1);
         QCOMPARE(delegate->completions, 1);
         QCOMPARE(delegate->data, QByteArray("{\"error\":\"gone\"}"));
-        QCOMPARE(loader->conn(), nullptr);
+        QCOMPARE(loader->conn(), WJHTTPClient::TaskId(0));
+    }
+
+    // The request's method, headers and body reach the service as they stand.
+    void sendsTheRequestsMethodAndBody_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("GET") << QByteArray("GET") << QByteArray() << QByteArray("got");
+        QTest::newRow("POST with a body") << QByteArray("POST") << QByteArray("a=1&b=2") << QByteArray("posted");
+        QTest::newRow("PUT with a body") << QByteArray("PUT") << QByteArray("{\"x\":1}") << QByteArray("put");
+        QTest::newRow("DELETE") << QByteArray("DELETE") << QByteArray() << QByteArray("deleted");
+        QTest::newRow("lower-case post") << QByteArray("post") << QByteArray("c=3") << QByteArray("posted");
+    }
+    void sendsTheRequestsMethodAndBody()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, answer);
+        const QString sentMethod = QString::fromLatin1(method.toUpper());
+        QVERIFY(service.overrideRoute(QStringLiteral("/thing"), 200, answer, sentMethod));
+        QNetworkRequest sent = request("/thing");
+        sent.setRawHeader("X-Orvio-Test", "kept");
+        sent.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+        auto delegate = std::make_shared<RecordingDelegate>();
+        auto loader = WJNetURLLoader::loadDataFromURL(WJNetURLRequest(sent, method, body), delegate);
+        QTRY_COMPARE(delegate->calls(), 1);
+        QCOMPARE(delegate->completions, 1);
+        QCOMPARE(delegate->data, answer);
+        const QList<DevServiceRequest> received = service.requestsTo(QStringLiteral("/thing"));
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(received[0].method, sentMethod);
+        QCOMPARE(received[0].body, body);
+        QCOMPARE(received[0].header("X-Orvio-Test"), QByteArray("kept"));
+        QCOMPARE(received[0].header("Content-Type"), QByteArray("application/json"));
+    }
+
+    // A method that is no HTTP token would change the request line: never sent.
+    void malformedMethodIsNotSent()
+    {
+        auto delegate = std::make_shared<RecordingDelegate>();
+        auto loader = WJNetURLLoader::loadDataFromURL(
+            WJNetURLRequest(request("/thing"), "GET /other HTTP/1.1\r\nX:"), delegate);
+        QCOMPARE(delegate->failures, 1);
+        QCOMPARE(delegate->error.domain(), QString::fromLatin1(WJNetURLLoader::kErrorDomain));
+        QTest::qWait(50);
+        QVERIFY(service.requests().isEmpty());
+    }
+
+    // A loader that no shared_ptr owns loads as well, and ends its load
+    // silently when its owner destroys it.
+    void ownedWithoutASharedPointer()
+    {
+        QVERIFY(service.overrideRoute(QStringLiteral("/plain"), 200, "plain bytes", QStringLiteral("GET")));
+        auto delegate = std::make_shared<RecordingDelegate>();
+        WJNetURLLoader onStack;
+        onStack.loadData(request("/plain"), delegate);
+        QVERIFY(onStack.conn() != 0);
+        QTRY_COMPARE(delegate->calls(), 1);
+        QCOMPARE(delegate->data, QByteArray("plain bytes"));
+        QCOMPARE(onStack.conn(), WJHTTPClient::TaskId(0));
+
+        DevServiceOverride stall;
+        stall.path = QStringLiteral("/stall");
+        stall.stall = true;
+        QVERIFY(service.overrideRoute(stall));
+        auto silent = std::make_shared<RecordingDelegate>();
+        auto owned = std::make_unique<WJNetURLLoader>();
+        owned->loadData(request("/stall"), silent);
+        QTRY_COMPARE(service.requestsTo(QStringLiteral("/stall")).size(), 1);
+        const WJHTTPClient::TaskId task = owned->conn();
+        owned.reset();
+        QVERIFY(!WJHTTPClient::shared().runningTasks().contains(task));
+        QTest::qWait(50);
+        QCOMPARE(silent->calls(), 0);
     }
 
     void onlyTheLastResponsesBytesAreDelivered()
@@ -112,7 +189,7 @@ private slots:
         auto loader = WJNetURLLoader::loadDataFromURL(request("/stall"), delegate);
         QTRY_COMPARE(service.requestsTo(QStringLiteral("/stall")).size(), 1);
         loader->cancelLoad();
-        QCOMPARE(loader->conn(), nullptr);
+        QCOMPARE(loader->conn(), WJHTTPClient::TaskId(0));
         QVERIFY(loader->receiveData().isEmpty());
 
         // A later load on the same road completes; the cancelled one stays silent.
@@ -136,13 +213,16 @@ private slots:
         QFETCH(QString, what);
         QFETCH(int, code);
         QNetworkRequest sent = request("/drop");
+        DevService otherName;
         if (what == "refused") {
             sent.setUrl(QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(DevService::closedPort())));
         } else if (what == "untrusted") {
-            // Only the system's authorities: the stand-in's throw-away CA is not among them.
-            QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-            tls.setCaCertificates(QSslConfiguration::systemCaCertificates());
-            sent.setSslConfiguration(tls);
+            // A stand-in presenting its CA's own certificate, which names no
+            // host: trusted issuer, wrong name, so verification fails.
+            const QString ca = DevService::caFile();
+            const QString caKey = QFileInfo(ca).dir().filePath(QStringLiteral("ca.key"));
+            QVERIFY(otherName.start({QStringLiteral("--cert"), ca, QStringLiteral("--key"), caKey}));
+            sent.setUrl(otherName.url(QStringLiteral("/drop")));
         } else {
             DevServiceOverride drop;
             drop.path = QStringLiteral("/drop");
@@ -156,7 +236,7 @@ private slots:
         QCOMPARE(delegate->error.domain(), QStringLiteral("QNetworkReply"));
         QCOMPARE(delegate->error.code(), code);
         QVERIFY(delegate->data.isEmpty());
-        QCOMPARE(loader->conn(), nullptr);
+        QCOMPARE(loader->conn(), WJHTTPClient::TaskId(0));
     }
 
     void onlyWebAddressesAreSent_data()
@@ -176,7 +256,7 @@ private slots:
         QCOMPARE(delegate->failures, 1); // at once, inside the call
         QCOMPARE(delegate->error.domain(), QString::fromLatin1(WJNetURLLoader::kErrorDomain));
         QCOMPARE(delegate->error.code(), 0);
-        QCOMPARE(loader->conn(), nullptr);
+        QCOMPARE(loader->conn(), WJHTTPClient::TaskId(0));
         QVERIFY(service.requests().isEmpty());
     }
 
