@@ -27,9 +27,18 @@ exec dbus-run-session -- bash -c '
   # the default one, where the secret store writes: wait for both (a busy
   # machine can take seconds). Without them the daemon asks a prompter to
   # create a new default keyring, whose window takes the keyboard focus.
+  # A call to the Secret Service name before the daemon has claimed it would
+  # make the bus start a second daemon, one without the password, which never
+  # makes the login collection: wait for the name without starting anything
+  # (NameHasOwner is answered by the bus itself).
   service=/org/freedesktop/secrets
   ready=""
   for _ in $(seq 1 600); do
+    if ! dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q "boolean true"; then
+      sleep 0.05
+      continue
+    fi
     alias=$(dbus-send --session --print-reply --dest=org.freedesktop.secrets $service \
         org.freedesktop.Secret.Service.ReadAlias string:default 2>/dev/null | grep -o "$service/collection/[a-z_0-9]*" || true)
     if [ "$alias" = "$service/collection/login" ]; then
