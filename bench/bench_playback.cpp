@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QMetaObject>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
@@ -136,6 +137,10 @@ void prepare(MYRTitlePlayback &playback, QWidget &window, float progress)
 double clientRun(QWidget &window, float progress)
 {
     MYRMoviePlayerController::reset();
+    // The previous player goes now, outside the clock: its teardown (the
+    // picture's GL context among it) is paid when a playback closes, not at
+    // the next watch action.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     MYRTitlePlayback playback;
     prepare(playback, window, progress);
