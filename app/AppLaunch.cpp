@@ -14,6 +14,7 @@
 #include "shell/MYRAppController.h"
 #include "shell/account/MYRIntroStoryboard.h"
 #include "shell/account/MYRSplashViewController.h"
+#include "toolkit/WJTrustStore.h"
 
 #include <QCoreApplication>
 
@@ -40,6 +41,10 @@ void forEachDetailsSession(const std::function<void(MYRViewingAnalyticsSession *
 
 AppLaunch::AppLaunch(const LaunchOptions &options)
 {
+    // The authorities TLS trusts (the extra ones of --ca-file included) are
+    // read on another thread while the start-up goes on: the first handshake
+    // and the first playback find them ready.
+    WJTrustStore::prepare();
     // Before anything reads the device (forms, the window's size, the User-Agent).
     DeviceProfile::setCurrent(DeviceProfile::forIdiom(options.deviceIdiom));
     for (const QString &argument : options.openedUrls)
