@@ -7,6 +7,7 @@
 #include "shell/MYRAppDelegate.h"
 
 #include <QList>
+#include <QObject>
 #include <QUrl>
 
 #include <memory>
@@ -52,6 +53,8 @@ private:
     std::unique_ptr<AppDetailsPlaybackHandler> m_detailsPlayback;
     MYRAppDelegate m_delegate;
     bool m_launched = false;
+    // Gone with the launch: the session's items read ahead make no session then.
+    QObject m_alive;
 };
 
 } // namespace orvio
