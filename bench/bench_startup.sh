@@ -10,7 +10,8 @@
 # client's so that the machine's load touches both alike.
 # One warm-up run of each fills the caches; then prints each side's runs,
 # their medians and the ratio client / baseline.
-# Usage: bench/bench_startup.sh [runs]   (build dir: ORVIO_BUILD_DIR, default build/)
+# Usage: bench/bench_startup.sh [runs]   (build dir: ORVIO_BUILD_DIR, default build/;
+#        ORVIO_BENCH_CLIENT=path times another `orvio` binary, e.g. one built from main)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVIO_BUILD_DIR:-$here/build}
@@ -35,7 +36,8 @@ for _ in $(seq 1 100); do
 done
 [ -n "$port" ] || { echo "the stand-in service did not start" >&2; exit 1; }
 
-export ORVIO_BENCH_APP="$build/app/orvio --endpoints-url https://127.0.0.1:$port/prod.json --ca-file $ca"
+client_binary=${ORVIO_BENCH_CLIENT:-$build/app/orvio}
+export ORVIO_BENCH_APP="$client_binary --endpoints-url https://127.0.0.1:$port/prod.json --ca-file $ca"
 export ORVIO_BENCH_BASELINE="$build/bench/bench_startup_baseline"
 export ORVIO_BENCH_SIGNIN="$build/app/orvio-demo-signin --endpoints-url https://127.0.0.1:$port/prod.json --ca-file $ca"
 export ORVIO_BENCH_RUNS="$runs"
