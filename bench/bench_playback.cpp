@@ -46,7 +46,7 @@
 
 namespace {
 
-constexpr int kRuns = 7;
+constexpr int kRuns = 15;
 
 void *procAddress(void *, const char *name)
 {
