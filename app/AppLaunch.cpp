@@ -3,6 +3,7 @@
 #include "app/AppGuideDayPlayback.h"
 #include "app/AppSplashReel.h"
 #include "platform/DeviceProfile.h"
+#include "platform/KeychainItem.h"
 #include "platform/services/LaunchOptionKeys.h"
 #include "playback/MYRPlayerControlsViewController.h"
 #include "playback/MYRPlayerWiring.h"
@@ -15,8 +16,10 @@
 #include "shell/MYRBackKey.h"
 #include "shell/account/MYRIntroStoryboard.h"
 #include "shell/account/MYRSplashViewController.h"
+#include "toolkit/WJTrustStore.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 #include <cstdio>
 
@@ -41,6 +44,10 @@ void forEachDetailsSession(const std::function<void(MYRViewingAnalyticsSession *
 
 AppLaunch::AppLaunch(const LaunchOptions &options)
 {
+    // The authorities TLS trusts (the extra ones of --ca-file included) are
+    // read on another thread while the start-up goes on: the first handshake
+    // and the first playback find them ready.
+    WJTrustStore::prepare();
     // Before anything reads the device (forms, the window's size, the User-Agent).
     DeviceProfile::setCurrent(DeviceProfile::forIdiom(options.deviceIdiom));
     for (const QString &argument : options.openedUrls)
@@ -79,6 +86,18 @@ std::optional<int> AppLaunch::launch()
     }
 
     m_launched = true;
+    // The session reads its secret-store items once, when it is made. They
+    // are read ahead, on other threads, while the start-up goes on and the
+    // endpoint list loads; the session is made as soon as they have been
+    // read. Should the automatic sign-in (which needs the token) come first,
+    // it makes the session itself and waits only for what is left of the read.
+    const QPointer<QObject> launchAlive(&m_alive);
+    KeychainItem::readAhead({QString::fromLatin1(MYRUserAccessor::kCredentialsItem),
+                             QString::fromLatin1(MYRUserAccessor::kTokenItem)},
+                            [launchAlive] {
+                                if (launchAlive)
+                                    MYRUserAccessor::sharedInstance();
+                            });
     registerScreensViews(); // the shell's views too
     MYRAppController::installHooks();
     // The home screen comes from the screens library, whose calls reach the controller.
@@ -117,11 +136,6 @@ std::optional<int> AppLaunch::launch()
         QWidget *controls = MYRPlayerControlsViewController::sharedInstance()->view();
         return controls && controls->parentWidget() && controls->isVisible() ? controls : nullptr;
     });
-    // The session reads its secret-store items once, when it is made: here,
-    // before the event loop runs, so the automatic sign-in of the start-up
-    // finds them. The read blocks on the store's own threads (no event loop
-    // runs meanwhile); afterwards the session only writes, asynchronously.
-    MYRUserAccessor::sharedInstance();
 
     // The first link is the one the application is launched with; any others
     // follow as links opened into the running application.

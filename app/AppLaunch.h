@@ -7,6 +7,7 @@
 #include "shell/MYRAppDelegate.h"
 
 #include <QList>
+#include <QObject>
 #include <QUrl>
 
 #include <memory>
@@ -15,11 +16,14 @@
 namespace orvio {
 
 // The application's start-up around its event loop, as `orvio` runs it and
-// as the end-to-end test builds it in its own process: the device profile,
-// the single-instance channel, the endpoint list's address, the screens'
-// registrations, the navigators, playback joined to the details screens and
-// the splash, the session, then the delegate's launch. Destroying it takes
-// the screens away before the window, in the order the application needs.
+// as the end-to-end test builds it in its own process: the reading of the
+// trusted authorities (on another thread), the device profile, the
+// single-instance channel, the endpoint list's address, the reading ahead of
+// the session's secret items (on other threads; the session is made when they
+// have been read), the screens' registrations, the navigators, playback joined
+// to the details screens and the splash, then the delegate's launch.
+// Destroying it takes the screens away before the window, in the order the
+// application needs.
 //
 //     AppLaunch launch(options);
 //     if (const std::optional<int> status = launch.launch())
@@ -52,6 +56,8 @@ private:
     std::unique_ptr<AppDetailsPlaybackHandler> m_detailsPlayback;
     MYRAppDelegate m_delegate;
     bool m_launched = false;
+    // Gone with the launch: the session's items read ahead make no session then.
+    QObject m_alive;
 };
 
 } // namespace orvio

@@ -53,17 +53,20 @@ public:
         if (!recording || m_depth > 0)
             return QApplication::notify(receiver, event);
         ++m_depth;
+        // What the event and its receiver are, read before delivering it: the
+        // delivery may delete the receiver (a deleteLater, a closed popup) and
+        // the event with it.
+        const int type = event->type();
+        const char *className = receiver->metaObject()->className();
+        const QString objectName = receiver->objectName();
         QElapsedTimer clock;
         clock.start();
-        const int type = event->type();
         const bool result = QApplication::notify(receiver, event);
         const qint64 spent = clock.nsecsElapsed();
         --m_depth;
         if (spent > longest) {
             longest = spent;
-            longestWhat = QStringLiteral("%1 to %2 \"%3\"")
-                              .arg(type)
-                              .arg(QString::fromLatin1(receiver->metaObject()->className()), receiver->objectName());
+            longestWhat = QStringLiteral("%1 to %2 \"%3\"").arg(type).arg(QString::fromLatin1(className), objectName);
         }
         return result;
     }

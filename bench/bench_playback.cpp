@@ -11,7 +11,11 @@
 //    controls shown and their progress tick running: the largest gap between
 //    two turns of a 2 ms timer.
 //
-// Runs alternate between the two roads; medians of each are compared.
+// Runs alternate between the two roads; medians of each are compared. Before
+// each run the previous client player is taken away (outside the clock), and
+// waits run the event loop without sleeping, as the application does. The
+// first run of each road (a warm-up) is printed on its own: it pays what the
+// first watch action of a process pays once.
 #include "PlaybackTestBed.h"
 
 #include "playback/MYRMoviePlayerController.h"
@@ -21,8 +25,11 @@
 #include "playback/MYRStreamTrust.h"
 #include "playback/MYRTitlePlayback.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QEvent>
 #include <QMetaObject>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
@@ -32,12 +39,14 @@
 #include <mpv/render_gl.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
 
-constexpr int kRuns = 7;
+constexpr int kRuns = 15;
 
 void *procAddress(void *, const char *name)
 {
@@ -111,6 +120,28 @@ private:
     bool m_frame = false;
 };
 
+// Runs the event loop until `condition` holds (checked each time the loop has
+// handled what was waiting and is about to wait) or `timeoutMs` passes. The
+// application's own event loop never sleeps between events; QTest::qWaitFor
+// does (up to 10 ms between its passes), which delayed every event hop of the
+// road being timed and the moment its first frame was seen, by 10-100 ms at
+// random, and made the GUI-thread gaps measured during playback its own.
+bool runUntil(const std::function<bool()> &condition, int timeoutMs = 10000)
+{
+    if (condition())
+        return true;
+    QEventLoop loop;
+    const QMetaObject::Connection check = QObject::connect(
+        QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
+            if (condition())
+                loop.quit();
+        });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(check);
+    return condition();
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -132,18 +163,28 @@ void prepare(MYRTitlePlayback &playback, QWidget &window, float progress)
     playback.setNode(PlaybackTestBed::title(QStringLiteral("1001"), QStringLiteral("900")));
 }
 
+// Takes the previous client player away before a run, outside its clock:
+// its teardown (the picture's GL context among it) is paid when a playback
+// closes, not at the next watch action, and its picture, left in the window,
+// would go on being painted during the next run of either road.
+void clearPlayer()
+{
+    MYRMoviePlayerController::reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
 // Watch action to first frame, on the client's road.
 double clientRun(QWidget &window, float progress)
 {
-    MYRMoviePlayerController::reset();
-    QCoreApplication::processEvents();
+    clearPlayer();
     MYRTitlePlayback playback;
     prepare(playback, window, progress);
     QElapsedTimer clock;
     clock.start();
     playback.watchTapped();
     MYRMpvVideoWidget *video = nullptr;
-    if (!PlaybackTestBed::waitFor([&] {
+    if (!runUntil([&] {
             video = qobject_cast<MYRMpvVideoWidget *>(MYRMoviePlayerController::sharedPlayer()->view());
             return video && video->framesDrawn() > 0;
         }, 20000))
@@ -155,12 +196,13 @@ double clientRun(QWidget &window, float progress)
 
 double bareRun(QWidget &window, const QByteArray &url, double start)
 {
+    clearPlayer();
     QElapsedTimer clock;
     clock.start();
     auto *bare = new BareMpv(url, start, &window);
     bare->setGeometry(window.rect());
     bare->show();
-    const bool drawn = PlaybackTestBed::waitFor([bare] { return bare->drew; }, 20000);
+    const bool drawn = runUntil([bare] { return bare->drew; }, 20000);
     const double ms = clock.nsecsElapsed() / 1e6;
     delete bare;
     return drawn ? ms : -1;
@@ -169,8 +211,14 @@ double bareRun(QWidget &window, const QByteArray &url, double start)
 void compare(const char *what, QWidget &window, const QByteArray &url, float progress, double start)
 {
     std::vector<double> client, bare;
-    clientRun(window, progress); // warm-up of both roads (connections, GL)
-    bareRun(window, url, start);
+    // Warm-up of both roads (connections, GL); the first of the process also
+    // pays what a first watch action pays once.
+    static bool first = true;
+    const double firstClient = clientRun(window, progress);
+    const double firstBare = bareRun(window, url, start);
+    if (std::exchange(first, false))
+        std::printf("first watch action of the process: client %.1f ms, bare libmpv %.1f ms\n", firstClient,
+                    firstBare);
     for (int run = 0; run < kRuns; ++run) {
         client.push_back(clientRun(window, progress));
         bare.push_back(bareRun(window, url, start));
@@ -195,7 +243,7 @@ int main(int argc, char **argv)
     QWidget window;
     window.resize(1024, 768);
     window.show();
-    PlaybackTestBed::waitFor([&] { return window.isVisible(); });
+    runUntil([&] { return window.isVisible(); });
     const QByteArray url = bed.service.url(QStringLiteral("/media/demo/900s/stream.m3u8")).toEncoded();
 
     std::printf("Watch action to first frame on screen, median of %d runs each, same stream over HTTPS:\n", kRuns);
@@ -208,7 +256,7 @@ int main(int argc, char **argv)
     prepare(playback, window, 0.0f);
     playback.watchTapped();
     MYRMoviePlayerController *player = MYRMoviePlayerController::sharedPlayer();
-    PlaybackTestBed::waitFor([&] { return player->playbackState() == MYRMoviePlayer::PlaybackStatePlaying; }, 20000);
+    runUntil([&] { return player->playbackState() == MYRMoviePlayer::PlaybackStatePlaying; }, 20000);
     MYRPlayerControlsViewController *controls = MYRPlayerControlsViewController::sharedInstance();
     controls->view()->setParent(&window);
     controls->view()->setGeometry(window.rect());
@@ -234,7 +282,7 @@ int main(int argc, char **argv)
             ++*turns;
         });
         tick.start(2);
-        PlaybackTestBed::waitFor([&] { return clock.elapsed() >= seconds * 1000; }, int(seconds * 1000) + 1000);
+        runUntil([&] { return clock.elapsed() >= seconds * 1000; }, int(seconds * 1000) + 1000);
     };
     double worst = 0;
     int over16 = 0, turns = 0;
@@ -245,7 +293,7 @@ int main(int argc, char **argv)
                 video ? video->framesDrawn() - framesBefore : 0, turns, worst, over16);
     // The same with the picture still (paused): what the controls and the progress tick cost alone.
     player->pause();
-    PlaybackTestBed::waitFor([] { return false; }, 300);
+    runUntil([] { return false; }, 300);
     measure(2, &worst, &over16, &turns);
     std::printf("Paused with the controls shown, 2 s: %d turns of a 2 ms timer, longest gap %.1f ms, gaps over "
                 "16 ms: %d\n",

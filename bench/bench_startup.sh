@@ -4,13 +4,19 @@
 # loopback and a real window under Xvfb. The application logs
 # "orvio: home rows first painted at <ms since 1970>" once; this launcher
 # takes the time just before it starts the process and reads that line.
-# One warm-up run fills the caches; then prints each of the runs and their median.
-# Usage: bench/bench_startup.sh [runs]   (build dir: ORVIO_BUILD_DIR, default build/)
+# The baseline, bench_startup_baseline (a minimal Qt Widgets program linked to
+# the same Qt and libmpv), is started and timed to its first paint the same
+# way ("baseline: first painted at ..."), its runs alternating with the
+# client's so that the machine's load touches both alike.
+# One warm-up run of each fills the caches; then prints each side's runs,
+# their medians and the ratio client / baseline.
+# Usage: bench/bench_startup.sh [runs]   (build dir: ORVIO_BUILD_DIR, default build/;
+#        ORVIO_BENCH_CLIENT=path times another `orvio` binary, e.g. one built from main)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVIO_BUILD_DIR:-$here/build}
 runs=${1:-10}
-for target in app/orvio app/orvio-demo-signin devservice/orvio-devservice; do
+for target in app/orvio app/orvio-demo-signin devservice/orvio-devservice bench/bench_startup_baseline; do
   [ -x "$build/$target" ] || { echo "build $target first (cmake --build $build --target $(basename $target))" >&2; exit 1; }
 done
 
@@ -30,7 +36,9 @@ for _ in $(seq 1 100); do
 done
 [ -n "$port" ] || { echo "the stand-in service did not start" >&2; exit 1; }
 
-export ORVIO_BENCH_APP="$build/app/orvio --endpoints-url https://127.0.0.1:$port/prod.json --ca-file $ca"
+client_binary=${ORVIO_BENCH_CLIENT:-$build/app/orvio}
+export ORVIO_BENCH_APP="$client_binary --endpoints-url https://127.0.0.1:$port/prod.json --ca-file $ca"
+export ORVIO_BENCH_BASELINE="$build/bench/bench_startup_baseline"
 export ORVIO_BENCH_SIGNIN="$build/app/orvio-demo-signin --endpoints-url https://127.0.0.1:$port/prod.json --ca-file $ca"
 export ORVIO_BENCH_RUNS="$runs"
 # A private keyring, settings and caches; the sign-in is stored once.
@@ -40,14 +48,15 @@ bash "$here/scripts/with-keyring.sh" bash -c '
   mkdir -p -m 0700 "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
   ORVIO_DEMO_PASSWORD=demo1234 $ORVIO_BENCH_SIGNIN demo >/dev/null 2>&1 || { echo "sign-in failed" >&2; exit 1; }
   xvfb-run -a -s "-screen 0 1024x768x24" bash -c "
+    # one_run COMMAND PATTERN: ms from starting COMMAND to its line PATTERN.
     one_run() {
       log=\$(mktemp)
       start=\$(date +%s%3N)
-      \$ORVIO_BENCH_APP 2>\"\$log\" >/dev/null &
+      \$1 2>\"\$log\" >/dev/null &
       pid=\$!
       line=\"\"
       for _ in \$(seq 1 2000); do
-        line=\$(grep -m1 \"home rows first painted at\" \"\$log\" || true)
+        line=\$(grep -m1 \"\$2\" \"\$log\" || true)
         [ -n \"\$line\" ] && break
         sleep 0.005
       done
@@ -57,11 +66,20 @@ bash "$here/scripts/with-keyring.sh" bash -c '
       stamp=\${line##* at }
       echo \$(( \${stamp% ms} - start ))
     }
-    one_run >/dev/null   # warm-up: fills the reply and picture caches
+    client() { one_run \"\$ORVIO_BENCH_APP\" \"home rows first painted at\"; }
+    baseline() { one_run \"\$ORVIO_BENCH_BASELINE\" \"baseline: first painted at\"; }
+    median() { sorted=(\$(printf \"%s\\n\" \"\$@\" | sort -n)); echo \${sorted[\$(( \${#sorted[@]} / 2 ))]}; }
+    client >/dev/null     # warm-up: fills the reply and picture caches
+    baseline >/dev/null
     times=()
-    for i in \$(seq 1 \$ORVIO_BENCH_RUNS); do times+=(\$(one_run)); done
+    bases=()
+    for i in \$(seq 1 \$ORVIO_BENCH_RUNS); do times+=(\$(client)); bases+=(\$(baseline)); done
     echo \"process start to home rows first painted (ms), \$ORVIO_BENCH_RUNS runs: \${times[*]}\"
-    sorted=(\$(printf \"%s\n\" \"\${times[@]}\" | sort -n))
-    echo \"median \${sorted[\$(( \${#sorted[@]} / 2 ))]} ms (min \${sorted[0]}, max \${sorted[-1]})\"
+    echo \"baseline, start to first paint (ms), \$ORVIO_BENCH_RUNS runs:        \${bases[*]}\"
+    c=\$(median \"\${times[@]}\")
+    b=\$(median \"\${bases[@]}\")
+    sorted=(\$(printf \"%s\\n\" \"\${times[@]}\" | sort -n))
+    r=\$(( (c * 200 / b + 1) / 2 ))   # hundredths, rounded
+    echo \"client median \$c ms (min \${sorted[0]}, max \${sorted[-1]}); baseline median \$b ms; ratio \$(( r / 100 )).\$(printf %02d \$(( r % 100 ))) (target <= 2.0)\"
   "
 '

@@ -82,4 +82,12 @@ void KeychainItem::resetAsync()
         logFailure("resetting")(false);
 }
 
+void KeychainItem::readAhead(const QStringList &identifiers, std::function<void()> ready)
+{
+    QList<QPair<QString, QString>> items;
+    for (const QString &identifier : identifiers)
+        items.append({identifier, kAccount});
+    SecretStore::readAheadShared(items, std::move(ready));
+}
+
 } // namespace orvio

@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace orvio {
@@ -54,6 +56,13 @@ public:
 
     void writeAsync(const QString &account, const QByteArray &data);
     void resetAsync();
+
+    // Reads the items of the shared store ahead, on other threads (the
+    // store's choice included), so that their first read() later returns at
+    // once: the application starts this at launch and makes the session,
+    // which reads its items, when `ready` runs (on the main thread). See
+    // SecretStore::readAheadShared.
+    static void readAhead(const QStringList &identifiers, std::function<void()> ready);
 
 private:
     QByteArray record(const QString &account, const QByteArray &data) const;

@@ -9,6 +9,7 @@
 #include <QMutexLocker>
 #include <QSemaphore>
 #include <QThreadPool>
+#include <QWaitCondition>
 
 namespace orvio {
 
@@ -26,11 +27,32 @@ std::shared_ptr<SecretStore> &sharedStore()
     return store;
 }
 
+// Whether a thread is choosing the shared store (probing the Secret
+// Service), and the condition that thread signals when it has chosen.
+bool &sharedChoosing()
+{
+    static bool choosing = false;
+    return choosing;
+}
+
+QWaitCondition &sharedChosen()
+{
+    static QWaitCondition chosen;
+    return chosen;
+}
+
 // The store whose job runs on this thread, so that a blocking call made from
 // inside a job runs at once instead of waiting for itself.
 thread_local const SecretStore *t_runningStore = nullptr;
 
 } // namespace
+
+// The answer of a read ahead, available once `answered` is released.
+struct SecretStore::Ahead
+{
+    QSemaphore answered;
+    SecretRead result;
+};
 
 SecretStore::SecretStore() : m_worker(std::make_unique<QThreadPool>())
 {
@@ -77,8 +99,33 @@ void SecretStore::waitForPendingJobs()
         m_worker->waitForDone();
 }
 
+void SecretStore::readAhead(const QString &service, const QString &account)
+{
+    auto ahead = std::make_shared<Ahead>();
+    {
+        QMutexLocker locker(&m_aheadLock);
+        m_ahead.insert(Item(service, account), ahead);
+    }
+    enqueue([this, service, account, ahead] {
+        ahead->result = readItem(service, account);
+        ahead->answered.release();
+    });
+}
+
+std::shared_ptr<SecretStore::Ahead> SecretStore::takeAhead(const Item &item)
+{
+    QMutexLocker locker(&m_aheadLock);
+    return m_ahead.isEmpty() ? nullptr : m_ahead.take(item);
+}
+
 SecretRead SecretStore::read(const QString &service, const QString &account)
 {
+    // A job of this store reading its own item runs the read itself: the read
+    // ahead waits behind it in the queue.
+    if (const std::shared_ptr<Ahead> ahead = takeAhead(Item(service, account)); ahead && t_runningStore != this) {
+        ahead->answered.acquire();
+        return ahead->result;
+    }
     SecretRead result;
     runAndWait([&] { result = readItem(service, account); });
     return result;
@@ -86,6 +133,7 @@ SecretRead SecretStore::read(const QString &service, const QString &account)
 
 bool SecretStore::write(const QString &service, const QString &account, const QByteArray &data)
 {
+    takeAhead(Item(service, account)); // the answer read ahead is older than this write
     bool done = false;
     runAndWait([&] { done = writeItem(service, account, data); });
     return done;
@@ -93,6 +141,7 @@ bool SecretStore::write(const QString &service, const QString &account, const QB
 
 bool SecretStore::remove(const QString &service, const QString &account)
 {
+    takeAhead(Item(service, account));
     bool done = false;
     runAndWait([&] { done = removeItem(service, account); });
     return done;
@@ -101,6 +150,7 @@ bool SecretStore::remove(const QString &service, const QString &account)
 void SecretStore::writeAsync(const QString &service, const QString &account, const QByteArray &data,
                              WriteCompletion done)
 {
+    takeAhead(Item(service, account));
     enqueue([this, service, account, data, done = std::move(done)] {
         const bool stored = writeItem(service, account, data);
         if (done)
@@ -110,6 +160,7 @@ void SecretStore::writeAsync(const QString &service, const QString &account, con
 
 void SecretStore::removeAsync(const QString &service, const QString &account, WriteCompletion done)
 {
+    takeAhead(Item(service, account));
     enqueue([this, service, account, done = std::move(done)] {
         const bool removed = removeItem(service, account);
         if (done)
@@ -121,8 +172,13 @@ std::shared_ptr<SecretStore> SecretStore::shared()
 {
     {
         QMutexLocker locker(&sharedMutex());
+        // One thread probes; the others wait for its choice rather than
+        // probing again (and making a second store).
+        while (!sharedStore() && sharedChoosing())
+            sharedChosen().wait(&sharedMutex());
         if (sharedStore())
             return sharedStore();
+        sharedChoosing() = true;
     }
     // The probe waits for the Secret Service (on the store's worker), so it
     // runs without the lock.
@@ -134,7 +190,8 @@ std::shared_ptr<SecretStore> SecretStore::shared()
         chosen = std::make_shared<FileSecretStore>();
 
     QMutexLocker locker(&sharedMutex());
-    if (!sharedStore()) { // the first answer wins
+    sharedChoosing() = false;
+    if (!sharedStore()) { // a store installed meanwhile wins
         sharedStore() = chosen;
         // Writes still queued when the application ends are finished first.
         qAddPostRoutine([] {
@@ -142,6 +199,7 @@ std::shared_ptr<SecretStore> SecretStore::shared()
                 store->waitForPendingJobs();
         });
     }
+    sharedChosen().wakeAll();
     return sharedStore();
 }
 
@@ -149,6 +207,21 @@ void SecretStore::setShared(std::shared_ptr<SecretStore> store)
 {
     QMutexLocker locker(&sharedMutex());
     sharedStore() = std::move(store);
+    sharedChosen().wakeAll();
+}
+
+void SecretStore::readAheadShared(const QList<QPair<QString, QString>> &items, std::function<void()> ready)
+{
+    QThreadPool::globalInstance()->start([items, ready = std::move(ready)] {
+        const std::shared_ptr<SecretStore> store = shared();
+        for (const Item &item : items)
+            store->readAhead(item.first, item.second);
+        // Queued behind the reads: runs once they have answered.
+        store->enqueue([ready] {
+            if (ready)
+                MainQueue::async(ready);
+        });
+    });
 }
 
 } // namespace orvio

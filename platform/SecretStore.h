@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QPair>
 #include <QString>
 
 #include <functional>
@@ -66,12 +70,27 @@ public:
     // Blocks until every operation asked so far has run (tests, shutdown).
     void waitForPendingJobs();
 
+    // Reading ahead: asks for the item now, in order with the store's other
+    // operations, and keeps the answer for the next read() of that item,
+    // which then returns it (waiting only for what is left of it) instead of
+    // asking again. A write or removal of the item asked meanwhile drops the
+    // kept answer, so read() never returns an older state than it would
+    // have. An answer is returned once; later reads ask the store.
+    void readAhead(const QString &service, const QString &account);
+
     // The store of the process: the one installed by setShared(), else the
     // desktop's Secret Service when it answers (asked once), else a file
-    // readable by the user alone in the application's data folder.
+    // readable by the user alone in the application's data folder. While
+    // another thread is choosing it, waits for that choice.
     static std::shared_ptr<SecretStore> shared();
     // Installs a store (tests); nullptr makes shared() choose again.
     static void setShared(std::shared_ptr<SecretStore> store);
+
+    // Chooses the shared store and reads `items` (service, account) ahead in
+    // it, all on other threads: the caller never waits for the Secret
+    // Service. `ready` (may be empty) runs on the main thread, on a later
+    // turn of its event loop, once the items have been read.
+    static void readAheadShared(const QList<QPair<QString, QString>> &items, std::function<void()> ready);
 
 protected:
     // The operations themselves, run on the worker thread one at a time.
@@ -82,11 +101,18 @@ protected:
     virtual bool removeItem(const QString &service, const QString &account) = 0;
 
 private:
+    struct Ahead;
+    using Item = QPair<QString, QString>;
+
     // Runs `job` on the worker thread after the jobs asked before it.
     void enqueue(std::function<void()> job);
     void runAndWait(const std::function<void()> &job);
+    // Takes the kept answer of a read ahead of `item` (nullptr: none).
+    std::shared_ptr<Ahead> takeAhead(const Item &item);
 
     std::unique_ptr<QThreadPool> m_worker;
+    QMutex m_aheadLock;
+    QHash<Item, std::shared_ptr<Ahead>> m_ahead;
 };
 
 } // namespace orvio

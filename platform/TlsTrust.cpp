@@ -22,6 +22,12 @@ QByteArray &extraPem()
     return pem;
 }
 
+int &extraVersion()
+{
+    static int version = 0;
+    return version;
+}
+
 } // namespace
 
 bool TlsTrust::addCaCertificatesFromFile(const QString &path)
@@ -43,8 +49,10 @@ bool TlsTrust::addCaCertificatesFromFile(const QString &path)
     // Only the parsed certificates travel on, not whatever else the file held.
     for (const QSslCertificate &certificate : certificates) {
         const QByteArray pem = certificate.toPem();
-        if (!extraPem().contains(pem))
+        if (!extraPem().contains(pem)) {
             extraPem() += pem;
+            ++extraVersion();
+        }
     }
     return true;
 }
@@ -53,6 +61,12 @@ QByteArray TlsTrust::extraCaCertificatesPem()
 {
     QMutexLocker locker(&trustLock());
     return extraPem();
+}
+
+int TlsTrust::version()
+{
+    QMutexLocker locker(&trustLock());
+    return extraVersion();
 }
 
 } // namespace orvio

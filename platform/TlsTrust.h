@@ -19,6 +19,9 @@ public:
 
     // The PEM text of every certificate added so far (empty when none).
     static QByteArray extraCaCertificatesPem();
+    // A number that changes whenever the extra certificates change, so that
+    // what was made of them can tell it is out of date.
+    static int version();
 };
 
 } // namespace orvio

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/WJKeyTable.h"
 #include "toolkit/WJValueTraits.h"
 
 #include <QStringView>
@@ -136,6 +137,9 @@ public:
         }
     }
 
+    // The keys met so far in dictionaries mapped into this class (see WJKeyTable).
+    WJKeyTable &keyTable() const { return m_keyTable; }
+
     template <class T>
     static const WJClass &of();
 
@@ -174,6 +178,7 @@ private:
     mutable QList<WJProperty> m_properties;
     mutable QList<KeySlot> m_keys;
     mutable size_t m_keyMask = 0;
+    mutable WJKeyTable m_keyTable;
 };
 
 template <class T>

@@ -1,17 +1,16 @@
 #include "toolkit/WJHTTPClient.h"
 
 #include "platform/MainQueue.h"
-#include "platform/TlsTrust.h"
+#include "toolkit/WJTrustStore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QPointer>
 #include <QSocketNotifier>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -33,39 +32,15 @@ CURLM *multiOf(void *handle)
     return static_cast<CURLM *>(handle);
 }
 
-// A file holding the system CA bundle with the extra CAs of orvio::TlsTrust
-// appended; empty while there are none (curl then reads the system bundle file).
-// A file rather than a memory blob, so curl parses it once and keeps the
-// parsed store for every later connection (CURLOPT_CA_CACHE_TIMEOUT) instead
-// of parsing some 140 certificates on the GUI thread per handshake. It lives
-// in a folder only this user can enter, and is rewritten when the CAs change.
-QByteArray caBundleFile()
+// Gives a connection's TLS context the authorities WJTrustStore has read
+// (parsed once, off the GUI thread, and shared by every handshake).
+CURLcode useTrustStore(CURL *, void *context, void *)
 {
-    static QByteArray extraSeen;
-    static std::unique_ptr<QTemporaryDir> folder;
-    static QByteArray path;
-    static int version = 0;
-    const QByteArray extra = orvio::TlsTrust::extraCaCertificatesPem();
-    if (extra.isEmpty())
-        return QByteArray();
-    if (path.isEmpty() || extra != extraSeen) {
-        if (!folder)
-            folder = std::make_unique<QTemporaryDir>(); // made 0700
-        QByteArray pem;
-        const curl_version_info_data *info = curl_version_info(CURLVERSION_NOW);
-        QFile system(QString::fromLocal8Bit(info && info->cainfo ? info->cainfo
-                                                                 : "/etc/ssl/certs/ca-certificates.crt"));
-        if (system.open(QIODevice::ReadOnly))
-            pem = system.readAll() + '\n';
-        pem += extra;
-        // A new name per version: curl's cache of the parsed store is keyed by the file name.
-        QFile file(folder->filePath(QStringLiteral("ca-%1.pem").arg(++version)));
-        if (!folder->isValid() || !file.open(QIODevice::WriteOnly) || file.write(pem) != pem.size())
-            return QByteArray();
-        path = QFile::encodeName(file.fileName());
-        extraSeen = extra;
-    }
-    return path;
+    x509_store_st *store = WJTrustStore::acquireStore();
+    if (!store)
+        return CURLE_SSL_CACERT_BADFILE;
+    SSL_CTX_set_cert_store(static_cast<SSL_CTX *>(context), store); // takes the reference
+    return CURLE_OK;
 }
 
 // Qt's classification of a transport failure, so that the loader, the image
@@ -264,6 +239,7 @@ WJHTTPClient &WJHTTPClient::shared()
 
 WJHTTPClient::WJHTTPClient()
 {
+    WJTrustStore::prepare(); // normally under way since launch
     curl_global_init(CURL_GLOBAL_DEFAULT);
     m_multi = curl_multi_init();
     curl_multi_setopt(multiOf(m_multi), CURLMOPT_SOCKETFUNCTION, &WJHTTPClient::socketCallback);
@@ -350,12 +326,15 @@ void WJHTTPClient::startTransfer(const std::shared_ptr<Transfer> &transfer)
     // Verification is never switched off; the extra CAs join the system ones.
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    // One CA file and no CA folder: curl then keeps the parsed store in the
-    // multi handle and reuses it for every handshake (it does not with a folder).
-    const QByteArray caFile = caBundleFile();
-    if (!caFile.isEmpty())
-        curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.constData()); // curl copies the text
+    // The system's and the extra CAs, already parsed (WJTrustStore): curl
+    // reads no CA file or folder itself.
+    curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
     curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+    curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &useTrustStore);
+    // curl 7.88 calls the function above before it sets up a store of its own,
+    // and with its store cache on would put the first store it met back into
+    // every later connection (so authorities added later were never seen).
+    curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 0L);
 
     // Redirects: curl follows them itself unless the request must stay on its
     // origin, in which case finish() follows same-origin ones by hand.

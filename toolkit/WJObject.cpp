@@ -6,7 +6,6 @@
 #include <QtDebug>
 
 namespace {
-const QString kIdKey = QStringLiteral("id");
 const QString kDescriptionKey = QStringLiteral("description");
 
 // Names of the base object interface that a printed description never lists.
@@ -21,24 +20,27 @@ WJObject::~WJObject() = default;
 
 namespace {
 // Whether a value is built into model objects (a dictionary, or an array whose
-// first element is a dictionary) rather than set as a plain value.
-bool isNested(QJsonValue::Type type, QJsonValueConstRef value)
+// first element is a dictionary) rather than set as a plain value. An array
+// is handed back in `array`, so that it is taken out of the value once (each
+// QJsonArray made from a value costs reference counting).
+bool isNested(QJsonValue::Type type, QJsonValueConstRef value, QJsonArray &array)
 {
     if (type == QJsonValue::Object)
         return true;
     if (type != QJsonValue::Array)
         return false;
-    const QJsonArray array = value.toArray();
-    return !array.isEmpty() && array.at(0).isObject();
+    array = value.toArray();
+    return !array.isEmpty() && array.constBegin()->type() == QJsonValue::Object;
 }
 } // namespace
 
 void WJObject::initWithDictionary(const QJsonObject &dictionary)
 {
-    // One pass over the dictionary, each value read in place. "description"
-    // fills desc only when the dictionary has no "id", which may come after
-    // it: it is held until the end of the pass and then either fills desc or
-    // is offered like any other key.
+    // One pass over the dictionary, each value read in place and each key
+    // matched against the class's key table (no QString made per key).
+    // "description" fills desc only when the dictionary has no "id", which
+    // may come after it: it is held until the end of the pass and then either
+    // fills desc or is offered like any other key.
     const WJClass &cls = wjClass();
     const auto end = dictionary.constEnd();
     auto description = end;
@@ -48,34 +50,36 @@ void WJObject::initWithDictionary(const QJsonObject &dictionary)
     static const WJProperty *const descProperty = WJObject::staticClass().findProperty(u"desc");
     bool descSetByKey = false;
 
+    WJKeyTable::Walk keys(cls, cls.keyTable(), dictionary);
+    QJsonArray array;
     for (auto it = dictionary.constBegin(); it != end; ++it) {
-        const QString key = it.key();
+        const WJKeyEntry &entry = keys.next(it);
         const QJsonValueConstRef value = *it;
         const QJsonValue::Type type = value.type();
 
-        if (key == kIdKey) {
+        if (entry.kind == WJKeyEntry::Id) {
             hasId = true;
             // Through the integer value for integral numbers; text as it stands;
             // null, arrays and dictionaries leave the identifier unset.
             setIdentifier(WJJsonText::text(value));
-        } else if (key == kDescriptionKey) {
+        } else if (entry.kind == WJKeyEntry::Description) {
             description = it;
         }
 
-        if (isNested(type, value)) {
-            setNestedValue(key, cls.findProperty(key), value);
+        if (isNested(type, value, array)) {
+            setNestedValue(entry.name, entry.property, value, array);
             continue;
         }
         if (type == QJsonValue::Null || type == QJsonValue::Undefined)
             continue;
         // The key that filled identifier is not offered again; "description" waits.
-        if (key == kIdKey || it == description)
+        if (entry.kind != WJKeyEntry::Plain)
             continue;
-        if (const WJProperty *property = cls.findProperty(key)) {
+        if (const WJProperty *property = entry.property) {
             if (property->setJsonElement(*this, value) && property == descProperty)
                 descSetByKey = true;
         } else {
-            setValueForUndefinedKey(value, key);
+            setValueForUndefinedKey(value, entry.name);
         }
     }
 
@@ -87,11 +91,12 @@ void WJObject::initWithDictionary(const QJsonObject &dictionary)
         if (!descSetByKey)
             setDesc(WJJsonText::text(value));
     }
-    else if (type != QJsonValue::Null && type != QJsonValue::Undefined && !isNested(type, value))
+    else if (type != QJsonValue::Null && type != QJsonValue::Undefined && !isNested(type, value, array))
         setValue(value, kDescriptionKey);
 }
 
-void WJObject::setNestedValue(const QString &key, const WJProperty *property, QJsonValueConstRef value)
+void WJObject::setNestedValue(const QString &key, const WJProperty *property, QJsonValueConstRef value,
+                              const QJsonArray &array)
 {
     bool set = false;
     if (property) {
@@ -103,7 +108,7 @@ void WJObject::setNestedValue(const QString &key, const WJProperty *property, QJ
                 set = property->setObject(*this, object);
         } else {
             // Elements that are not dictionaries are left out.
-            set = property->setObjectArray(*this, *cls, value.toArray());
+            set = property->setObjectArray(*this, *cls, array);
         }
     }
     if (!set) {

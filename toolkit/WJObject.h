@@ -139,5 +139,7 @@ public:
     WJ_PROPERTY(QString, desc, setDesc)
 
 private:
-    void setNestedValue(const QString &key, const WJProperty *property, QJsonValueConstRef value);
+    // `array` is the value when it is an array (read once by the caller).
+    void setNestedValue(const QString &key, const WJProperty *property, QJsonValueConstRef value,
+                        const QJsonArray &array);
 };

@@ -12,12 +12,14 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <qt6keychain/keychain.h>
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -47,9 +49,24 @@ bool anyFileContains(const QString &folder, const QByteArray &needle)
 
 using StoreFactory = std::function<std::shared_ptr<SecretStore>(const QString &folder)>;
 
+// A memory store that counts the reads that reach it.
+class CountingStore : public MemorySecretStore
+{
+public:
+    std::atomic<int> reads{0};
+
+protected:
+    SecretRead readItem(const QString &service, const QString &account) override
+    {
+        ++reads;
+        return MemorySecretStore::readItem(service, account);
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(StoreFactory)
+Q_DECLARE_METATYPE(orvio::SecretRead)
 
 // The stores that need no Secret Service: memory, file, the keychain item
 // wrapper, and the choice of the shared store where no session bus answers
@@ -74,6 +91,9 @@ private slots:
     void keychainItemTellsAFailedReadFromAMissingItem();
     void keychainWithoutSessionBusIsUnavailable();
     void sharedFallsBackToTheFileStore();
+    void readAheadAnswersTheNextReadOnce_data();
+    void readAheadAnswersTheNextReadOnce();
+    void readAheadSharedChoosesTheStoreOnceOffTheMainThread();
     void secretsNeverReachTheSettings();
     void noBackendErrors_data();
     void noBackendErrors();
@@ -299,6 +319,56 @@ void TestSecretStore::sharedFallsBackToTheFileStore()
     auto memory = std::make_shared<MemorySecretStore>();
     SecretStore::setShared(memory);
     QCOMPARE(SecretStore::shared(), std::shared_ptr<SecretStore>(memory));
+}
+
+void TestSecretStore::readAheadAnswersTheNextReadOnce_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<SecretRead>("expected");
+    QTest::newRow("nothing") << "" << SecretRead::found("first");
+    QTest::newRow("a write") << "write" << SecretRead::found("second");
+    QTest::newRow("a removal") << "remove" << SecretRead::missing();
+    QTest::newRow("a blocking write") << "write now" << SecretRead::found("second");
+}
+
+// The read asked ahead answers the next read of its item without asking the
+// store again, unless the item was written or removed meanwhile (the answer
+// would be older than that); later reads ask the store.
+void TestSecretStore::readAheadAnswersTheNextReadOnce()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(SecretRead, expected);
+    auto store = std::make_shared<CountingStore>();
+    QVERIFY(store->write("KeychainUserToken", "item", "first"));
+    store->readAhead("KeychainUserToken", "item");
+    if (meanwhile == "write")
+        store->writeAsync("KeychainUserToken", "item", "second");
+    else if (meanwhile == "remove")
+        store->removeAsync("KeychainUserToken", "item");
+    else if (meanwhile == "write now")
+        QVERIFY(store->write("KeychainUserToken", "item", "second"));
+
+    QCOMPARE(store->read("KeychainUserToken", "item"), expected);
+    QCOMPARE(store->reads.load(), meanwhile.isEmpty() ? 1 : 2);
+    QCOMPARE(store->read("KeychainUserToken", "item"), expected);
+    QCOMPARE(store->reads.load(), meanwhile.isEmpty() ? 2 : 3);
+    QCOMPARE(store->read("KeychainUserCredentials", "item"), SecretRead::missing()); // not read ahead
+}
+
+// The application reads its items ahead at launch: the store is chosen (the
+// Secret Service probed) on another thread, once, even when the main thread
+// asks for the store meanwhile, and the read answers the next read.
+void TestSecretStore::readAheadSharedChoosesTheStoreOnceOffTheMainThread()
+{
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no Secret Service"));
+    QTest::failOnWarning(QRegularExpression("no Secret Service")); // a second probe
+    QVERIFY(KeychainItem("KeychainUserToken", std::make_shared<FileSecretStore>()).write("501", "tok"));
+    QThread *readyOn = nullptr;
+    SecretStore::readAheadShared({{"KeychainUserToken", "item"}}, [&readyOn] { readyOn = QThread::currentThread(); });
+    const std::shared_ptr<SecretStore> store = SecretStore::shared();
+    QVERIFY(dynamic_cast<FileSecretStore *>(store.get()));
+    QTRY_COMPARE(readyOn, QThread::currentThread());
+    QCOMPARE(KeychainItem("KeychainUserToken").data(), QByteArray("tok"));
 }
 
 void TestSecretStore::secretsNeverReachTheSettings()

@@ -1,9 +1,15 @@
 // WJHTTPClient against the stand-in service over HTTPS: what happens to a
-// request whose kept-alive connection the service has closed, or closes.
+// request whose kept-alive connection the service has closed, or closes; and
+// the authorities it trusts (WJTrustStore).
 
+#include "platform/TlsTrust.h"
 #include "tests/support/DevService.h"
 #include "toolkit/WJHTTPClient.h"
+#include "toolkit/WJTrustStore.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -184,6 +190,50 @@ private slots:
         QCOMPARE(ended->response.statusCode, 200);
         QCOMPARE(WJHTTPClient::shared().sendCount() - sends, 2);
         QCOMPARE(WJHTTPClient::shared().newConnectionCount() - connections, 1);
+    }
+
+    // The authorities are read once into a store every handshake shares: a
+    // server whose certificate none of them signed is refused before any
+    // request reaches it, and is accepted once its authority is added (the
+    // store is read again). The player's file holds the system's and the
+    // extra authorities, and is written anew only when they change.
+    void serverOfAnUntrustedAuthorityIsRefused()
+    {
+        QTemporaryDir folder;
+        const QString cert = folder.filePath(QStringLiteral("other.pem"));
+        const QString key = folder.filePath(QStringLiteral("other.key"));
+        QCOMPARE(QProcess::execute(QStringLiteral("openssl"),
+                                   {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                                    "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
+                                    "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert}),
+                 0);
+        const QString caFileBefore = WJTrustStore::caFile();
+        QVERIFY(!caFileBefore.isEmpty()); // the stand-in's CA is an extra one
+        QCOMPARE(WJTrustStore::caFile(), caFileBefore);
+        QVERIFY(service.start({"--cert", cert, "--key", key}));
+
+        // (The stand-in's own control calls trust its usual CA only: only the
+        // route it answers by itself is asked here.)
+        const QString path = QStringLiteral("/prod.json");
+        const auto refused = start(path, false);
+        QVERIFY(QTest::qWaitFor([&] { return refused->done; }, 10000));
+        QCOMPARE(refused->response.error, QNetworkReply::SslHandshakeFailedError);
+        QCOMPARE(refused->response.statusCode, 0);
+
+        QVERIFY(orvio::TlsTrust::addCaCertificatesFromFile(cert));
+        const auto accepted = start(path, false);
+        QVERIFY(QTest::qWaitFor([&] { return accepted->done; }, 10000));
+        QCOMPARE(accepted->response.errorString, QString());
+        QCOMPARE(accepted->response.error, QNetworkReply::NoError);
+        QCOMPARE(accepted->response.statusCode, 200);
+
+        const QString caFileAfter = WJTrustStore::caFile();
+        QVERIFY(caFileAfter != caFileBefore);
+        QFile pem(caFileAfter);
+        QVERIFY(pem.open(QIODevice::ReadOnly));
+        const QByteArray authorities = pem.readAll();
+        QVERIFY(authorities.contains(orvio::TlsTrust::extraCaCertificatesPem()));
+        QVERIFY(authorities.count("BEGIN CERTIFICATE") > 2); // the system's too
     }
 };
 

@@ -33,6 +33,16 @@ public:
     WJ_PROPERTY(QString, title, setTitle)
 };
 
+// Meets dictionaries of changing keys, one after another (a class of its own,
+// so its key table starts empty).
+class TestShapes : public TestRecorder
+{
+    WJ_OBJECT(TestShapes, TestRecorder)
+public:
+    WJ_PROPERTY(int, count, setCount)
+    WJ_PROPERTY(std::shared_ptr<TestImage>, image, setImage)
+};
+
 class TestWJObject : public QObject
 {
     Q_OBJECT
@@ -58,6 +68,7 @@ private slots:
     void descriptionRedactsSecrets();
     void identifierDescAndOfferedKeys_data();
     void identifierDescAndOfferedKeys();
+    void dictionariesOfChangingKeysMapAsEachAlone();
 };
 
 void TestWJObject::identifierDescAndTitle_data()
@@ -383,6 +394,51 @@ void TestWJObject::identifierDescAndOfferedKeys()
     QStringList got = object->offered;
     got.sort();
     QCOMPARE(got, offered);
+}
+
+// The mapping matches a dictionary's keys against the keys its class has met
+// before (WJKeyTable): dictionaries of one class with other, fewer, more or
+// new keys, met in any order, each map as if it were the first, and the keys
+// without a property are offered in the dictionary's order.
+void TestWJObject::dictionariesOfChangingKeysMapAsEachAlone()
+{
+    struct Case
+    {
+        QByteArray input;
+        QString title;
+        int count;
+        QString identifier;
+        QString imageUrl;
+        QStringList offered;
+    };
+    QList<Case> cases = {
+        {R"({"count": 1, "title": "a"})", "a", 1, QString(), QString(), {}},
+        {R"({"title": "b"})", "b", 0, QString(), QString(), {}},
+        {R"({"count": 2})", QString(), 2, QString(), QString(), {}},
+        {R"({"aa": 1, "count": 3, "id": 7, "title": "c", "zz": 2})", "c", 3, "7", QString(), {"aa", "zz"}},
+        {R"({"count": 4, "mm": 5, "title": "d"})", "d", 4, QString(), QString(), {"mm"}},
+        {R"({"zz": 1, "aa": 2})", QString(), 0, QString(), QString(), {"aa", "zz"}},
+        {R"({"image": {"url": "u"}, "title": "e", "été": 1, "à": 2})", "e", 0, QString(), "u", {"à", "été"}},
+        {R"({"count": 6, "title": "f", "été": 3})", "f", 6, QString(), QString(), {"été"}},
+        {R"({"title": 5, "count": "7", "id": "x"})", "5", 7, "x", QString(), {}},
+        {R"({})", QString(), 0, QString(), QString(), {}},
+    };
+    // Past the table's growth: new keys in each of many more dictionaries.
+    for (int i = 0; i < WJKeyTable::kMaxVersions + 4; ++i) {
+        const QByteArray key = "k" + QByteArray::number(i);
+        cases.append({"{\"" + key + "\": 1, \"title\": \"g\", \"" + key + "x\": 2}", "g", 0, QString(), QString(),
+                      {QString::fromLatin1(key), QString::fromLatin1(key + "x")}});
+    }
+    cases.append({R"({"aa": 9, "count": 8, "title": "h"})", "h", 8, QString(), QString(), {"aa"}});
+    for (const Case &expected : std::as_const(cases)) {
+        const auto object = WJObject::fromDictionary<TestShapes>(json(expected.input.constData()));
+        QCOMPARE(object->title(), expected.title);
+        QCOMPARE(object->title().isNull(), expected.title.isNull());
+        QCOMPARE(object->count(), expected.count);
+        QCOMPARE(object->identifier(), expected.identifier);
+        QCOMPARE(object->image() ? object->image()->url() : QString(), expected.imageUrl);
+        QCOMPARE(object->offered, expected.offered);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestWJObject)

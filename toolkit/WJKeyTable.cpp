@@ -1,0 +1,86 @@
+#include "toolkit/WJKeyTable.h"
+
+#include "toolkit/WJClass.h"
+
+#include <algorithm>
+
+WJKeyEntry WJKeyTable::entryFor(const WJClass &cls, const QString &key)
+{
+    WJKeyEntry entry;
+    entry.name = key;
+    entry.property = cls.findProperty(key);
+    if (key == u"id")
+        entry.kind = WJKeyEntry::Id;
+    else if (key == u"description")
+        entry.kind = WJKeyEntry::Description;
+    return entry;
+}
+
+void WJKeyTable::add(const QList<WJKeyEntry> &added)
+{
+    std::lock_guard<std::mutex> locker(m_lock);
+    if (m_versions.size() >= size_t(kMaxVersions))
+        return;
+    const QList<WJKeyEntry> *current = m_current.load(std::memory_order_relaxed);
+    auto merged = std::make_unique<QList<WJKeyEntry>>(current ? *current : QList<WJKeyEntry>());
+    bool grown = false;
+    for (const WJKeyEntry &entry : added) {
+        // Sorted as QJsonObject sorts its keys; a key already there (added
+        // meanwhile by another dictionary) is not added twice.
+        const auto at = std::lower_bound(merged->begin(), merged->end(), entry.name,
+                                         [](const WJKeyEntry &e, const QString &name) { return e.name < name; });
+        if (at != merged->end() && at->name == entry.name)
+            continue;
+        WJKeyEntry stored = entry;
+        // A CBOR text of its own, holding nothing of the dictionary it came from.
+        stored.key = QCborValue(entry.name);
+        merged->insert(at, std::move(stored));
+        grown = true;
+    }
+    if (!grown)
+        return;
+    m_current.store(merged.get(), std::memory_order_release);
+    m_versions.push_back(std::move(merged));
+}
+
+WJKeyTable::Walk::Walk(const WJClass &cls, WJKeyTable &table, const QJsonObject &dictionary)
+    : m_class(cls), m_table(table), m_entries(table.m_current.load(std::memory_order_acquire))
+{
+    if (!m_entries || dictionary.isEmpty()) {
+        m_entries = nullptr;
+        return;
+    }
+    m_keys = QCborMap::fromJsonObject(dictionary); // shares the dictionary's storage: nothing is copied
+    m_key = m_keys.constBegin();
+}
+
+WJKeyTable::Walk::~Walk()
+{
+    if (!m_added.isEmpty())
+        m_table.add(m_added);
+}
+
+const WJKeyEntry *WJKeyTable::Walk::match()
+{
+    // The table and the dictionary are sorted alike, so the key is the entry
+    // at the cursor or one after it (the entries between are keys this
+    // dictionary lacks).
+    // Taken once (a reference to the dictionary's storage, nothing copied),
+    // then compared with each entry in place.
+    const QCborValue key = m_key.key();
+    for (qsizetype i = m_cursor, size = m_entries->size(); i < size; ++i) {
+        const WJKeyEntry &entry = m_entries->at(i);
+        if (key == entry.key) {
+            m_cursor = i + 1;
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+const WJKeyEntry &WJKeyTable::Walk::miss(const QString &key)
+{
+    m_missed = entryFor(m_class, key);
+    m_added.append(m_missed);
+    return m_missed;
+}

@@ -1,0 +1,123 @@
+#include "toolkit/WJTrustStore.h"
+
+#include "platform/TlsTrust.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <curl/curl.h>
+#include <openssl/x509_vfy.h>
+
+#include <future>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+// What one read of the authorities made.
+struct Authorities
+{
+    QString file;                // system + extra PEM; empty without extra ones
+    X509_STORE *store = nullptr; // one reference, released with the state
+    ~Authorities() { X509_STORE_free(store); }
+};
+
+struct State
+{
+    std::mutex lock;
+    int version = -1; // of TlsTrust's extra authorities read last
+    std::shared_future<std::shared_ptr<const Authorities>> read;
+    std::unique_ptr<QTemporaryDir> folder; // made 0700; holds one file per version
+};
+
+State &state()
+{
+    static State instance;
+    return instance;
+}
+
+// The system's bundle: the file libcurl was built to read (Debian's
+// /etc/ssl/certs/ca-certificates.crt).
+QString systemBundle()
+{
+    const curl_version_info_data *info = curl_version_info(CURLVERSION_NOW);
+    return QString::fromLocal8Bit(info && info->cainfo ? info->cainfo : "/etc/ssl/certs/ca-certificates.crt");
+}
+
+std::shared_ptr<const Authorities> readAuthorities(const QByteArray &extra, int version, const QString &folder)
+{
+    auto authorities = std::make_shared<Authorities>();
+    QString storeFile = systemBundle();
+    if (!extra.isEmpty()) {
+        QByteArray pem;
+        QFile system(storeFile);
+        if (system.open(QIODevice::ReadOnly))
+            pem = system.readAll() + '\n';
+        pem += extra;
+        // A new name per version: a reader of an older file keeps it whole.
+        QFile file(folder + QStringLiteral("/ca-%1.pem").arg(version));
+        if (!folder.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(pem) == pem.size()) {
+            file.close();
+            authorities->file = file.fileName();
+            storeFile = authorities->file;
+        }
+    }
+    X509_STORE *store = X509_STORE_new();
+    if (store && X509_STORE_load_file(store, QFile::encodeName(storeFile).constData()) == 1) {
+        // As libcurl sets up its own store: a certificate of the store is an
+        // anchor even when it is not self-signed, and the store is searched first.
+        X509_STORE_set_flags(store, X509_V_FLAG_PARTIAL_CHAIN | X509_V_FLAG_TRUSTED_FIRST);
+        authorities->store = store;
+    } else {
+        X509_STORE_free(store);
+        qWarning().noquote() << "Cannot read the certificate authorities of" << storeFile;
+    }
+    return authorities;
+}
+
+std::shared_ptr<const Authorities> current()
+{
+    WJTrustStore::prepare();
+    std::shared_future<std::shared_ptr<const Authorities>> read;
+    {
+        std::lock_guard<std::mutex> locker(state().lock);
+        read = state().read;
+    }
+    return read.get();
+}
+
+} // namespace
+
+void WJTrustStore::prepare()
+{
+    State &s = state();
+    const int version = orvio::TlsTrust::version();
+    std::lock_guard<std::mutex> locker(s.lock);
+    if (s.version == version && s.read.valid())
+        return;
+    s.version = version;
+    const QByteArray extra = orvio::TlsTrust::extraCaCertificatesPem();
+    if (!extra.isEmpty() && !s.folder)
+        s.folder = std::make_unique<QTemporaryDir>();
+    const QString folder = s.folder && s.folder->isValid() ? s.folder->path() : QString();
+    auto promise = std::make_shared<std::promise<std::shared_ptr<const Authorities>>>();
+    s.read = promise->get_future().share();
+    QThreadPool::globalInstance()->start([promise, extra, version, folder] {
+        promise->set_value(readAuthorities(extra, version, folder));
+    });
+}
+
+QString WJTrustStore::caFile()
+{
+    return current()->file;
+}
+
+x509_store_st *WJTrustStore::acquireStore()
+{
+    const std::shared_ptr<const Authorities> authorities = current();
+    if (!authorities->store || X509_STORE_up_ref(authorities->store) != 1)
+        return nullptr;
+    return authorities->store;
+}
