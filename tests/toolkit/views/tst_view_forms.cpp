@@ -158,7 +158,7 @@ QString differences(const QStringList &compiled, const QStringList &reference)
 {
     QStringList report;
     const qsizetype count = std::max(compiled.size(), reference.size());
-    for (qsizetype i = 0; i < count && report.size() < 4000; ++i) {
+    for (qsizetype i = 0; i < count && report.size() < 60; ++i) {
         const QString a = compiled.value(i);
         const QString b = reference.value(i);
         if (a != b)
