@@ -32,3 +32,5 @@ function(orvio_add_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "${env};ORVIO_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};ORVIO_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/OrvioForms.cmake)

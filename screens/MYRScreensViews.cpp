@@ -80,4 +80,5 @@ void registerScreensViews()
     WJFormLoader::registerViewClass<MYRGuidesAboutView>();
     WJFormLoader::registerViewClass<MYRGuidesTitlesGridView>();
     WJFormLoader::registerViewClass<MYRGuidesView>();
+    registerScreensForms();
 }

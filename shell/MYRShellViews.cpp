@@ -22,4 +22,5 @@ void registerShellViews()
     WJFormLoader::registerViewClass<MYRSettingsView>();
     WJFormLoader::registerViewClass<MYRLoginPopupView>();
     WJFormLoader::registerViewClass<MYRIntroView>();
+    registerShellForms();
 }

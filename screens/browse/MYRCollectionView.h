@@ -2,6 +2,7 @@
 
 #include "screens/browse/MYRTapOrDrag.h"
 
+#include <QAbstractItemModel>
 #include <QAbstractScrollArea>
 #include <QHash>
 #include <QList>
@@ -13,7 +14,6 @@
 #include <functional>
 
 class MYRCollectionViewCell;
-class QAbstractItemModel;
 
 // A scrolling strip (or grid) of same-sized cells over a list model, which
 // makes cells only for the items on screen and reuses them as the viewer

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "screens/browse/MYRTitlesGridView.h"
 #include "toolkit/views/WJAwakeFromNib.h"
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-
-class MYRTitlesGridView;
 
 // The search results screen: a titles grid of the search for the text typed
 // in the main frame's search field, under the search-results bar. Once the

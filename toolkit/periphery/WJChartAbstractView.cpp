@@ -70,8 +70,10 @@ void WJChartAbstractView::onTouchDown(WJChartItemView *sender)
 {
     if (m_overlay || !sender)
         return;
-    if (!WJFormLoader::isRegistered(QStringLiteral("WJChartOverlayView")))
+    if (!WJFormLoader::isRegistered(QStringLiteral("WJChartOverlayView"))) {
         WJFormLoader::registerViewClass<WJChartOverlayView>();
+        registerPeripheryForms();
+    }
     auto *overlay = WJView::viewFactory<WJChartOverlayView>(this);
     if (!overlay)
         return;

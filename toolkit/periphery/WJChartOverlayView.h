@@ -30,3 +30,7 @@ private:
     QLabel *m_bkgView = nullptr;
     QLabel *m_label = nullptr;
 };
+
+// Registers the periphery's compiled forms (this overlay's) with WJFormLoader;
+// the charts call it before their first overlay (toolkit/periphery/CMakeLists.txt).
+void registerPeripheryForms();

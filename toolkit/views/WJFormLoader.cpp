@@ -7,17 +7,29 @@
 #include "toolkit/views/WJTextField.h"
 #include "toolkit/views/WJWebImageView.h"
 
-#include <QFile>
 #include <QHash>
 #include <QWidget>
 #include <QtDebug>
 
+// The kit's own forms, compiled into this library (toolkit/views/CMakeLists.txt).
+void registerKitForms();
+
 namespace {
 
-QHash<QString, WJFormLoader::Factory> &registry()
+struct Registry
 {
-    static QHash<QString, WJFormLoader::Factory> table = [] {
-        QHash<QString, WJFormLoader::Factory> kit;
+    QHash<QString, WJFormLoader::Factory> classes;
+    QHash<QString, WJFormLoader::FormSetup> forms;
+};
+
+// The registry, with the kit's classes and forms in it from the first use.
+Registry &registry()
+{
+    static Registry table;
+    static bool kitRegistered = false;
+    if (!kitRegistered) {
+        kitRegistered = true; // before registerKitForms(), which comes back here
+        auto &kit = table.classes;
         kit.insert(QStringLiteral("QLineEdit"), [](QWidget *parent) { return new WJTextField(parent); });
         kit.insert(QStringLiteral("WJTextField"), [](QWidget *parent) { return new WJTextField(parent); });
         kit.insert(QStringLiteral("WJActivityIndicatorView"),
@@ -28,13 +40,51 @@ QHash<QString, WJFormLoader::Factory> &registry()
                    [](QWidget *parent) { return new WJBlockerView(parent); });
         kit.insert(QStringLiteral("WJWebImageView"),
                    [](QWidget *parent) { return new WJWebImageView(parent); });
-
-        return kit;
-    }();
+        registerKitForms();
+    }
     return table;
 }
 
-void awake(QWidget *top)
+} // namespace
+
+void WJFormLoader::registerViewClass(const QString &className, Factory factory)
+{
+    registry().classes.insert(className, std::move(factory));
+}
+
+bool WJFormLoader::isRegistered(const QString &className)
+{
+    return registry().classes.contains(className);
+}
+
+WJFormLoader::Factory WJFormLoader::viewClass(const QString &className)
+{
+    return registry().classes.value(className);
+}
+
+void WJFormLoader::registerForm(const QString &formName, FormSetup setup)
+{
+    registry().forms.insert(formName, setup);
+}
+
+bool WJFormLoader::formExists(const QString &formName)
+{
+    return registry().forms.contains(formName);
+}
+
+QWidget *WJFormLoader::loadForm(const QString &formName, QWidget *parent)
+{
+    const FormSetup setup = registry().forms.value(formName);
+    if (!setup) {
+        qWarning("WJFormLoader: no form named \"%s\"", qPrintable(formName));
+        return nullptr;
+    }
+    QWidget *top = setup(parent);
+    awakeFromNib(top);
+    return top;
+}
+
+void WJFormLoader::awakeFromNib(QWidget *top)
 {
     const auto descendants = top->findChildren<QWidget *>();
     for (QWidget *widget : descendants) {
@@ -43,54 +93,4 @@ void awake(QWidget *top)
     }
     if (auto *awakable = dynamic_cast<WJAwakeFromNib *>(top))
         awakable->awakeFromNib();
-}
-
-} // namespace
-
-void WJFormLoader::registerViewClass(const QString &className, Factory factory)
-{
-    registry().insert(className, std::move(factory));
-}
-
-bool WJFormLoader::isRegistered(const QString &className)
-{
-    return registry().contains(className);
-}
-
-QString WJFormLoader::formPath(const QString &formName)
-{
-    return QStringLiteral(":/forms/%1.ui").arg(formName);
-}
-
-bool WJFormLoader::formExists(const QString &formName)
-{
-    return !formName.isEmpty() && QFile::exists(formPath(formName));
-}
-
-QWidget *WJFormLoader::loadForm(const QString &formName, QWidget *parent)
-{
-    QFile file(formPath(formName));
-    if (formName.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        qWarning("WJFormLoader: no form named \"%s\"", qPrintable(formName));
-        return nullptr;
-    }
-    WJFormLoader loader;
-    QWidget *top = loader.load(&file, parent);
-    if (!top) {
-        qWarning("WJFormLoader: form \"%s\" cannot be built: %s", qPrintable(formName),
-                 qPrintable(loader.errorString()));
-        return nullptr;
-    }
-    awake(top);
-    return top;
-}
-
-QWidget *WJFormLoader::createWidget(const QString &className, QWidget *parent, const QString &name)
-{
-    const auto found = registry().constFind(className);
-    if (found == registry().constEnd())
-        return QUiLoader::createWidget(className, parent, name);
-    QWidget *widget = (*found)(parent);
-    widget->setObjectName(name);
-    return widget;
 }

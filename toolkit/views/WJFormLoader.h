@@ -1,26 +1,32 @@
 #pragma once
 
 #include <QString>
-#include <QUiLoader>
 #include <QWidget>
 
 #include <functional>
 
-// Loads the designer forms (.ui) of the views at run time from the Qt resource
-// system, ":/forms/<name>.ui", and makes our own widget classes for them.
+// Makes the views of the designer forms (.ui) by name.
 //
-// A class named in a form (as the top-level class, or through a promoted
-// widget) is made by the factory registered for that name; every other class
-// by QUiLoader as usual. The kit registers its own classes; others register
-// theirs once at start-up with registerViewClass<T>() (see toolkit/views/README.md).
-// "QLineEdit" is registered as WJTextField, so every text field of a form has
-// the system's 15-point text inset.
+// The forms are compiled at build time (uic, see orvio_add_forms() in
+// cmake/OrvioForms.cmake): each form becomes a set-up function that makes the
+// form's top-level widget of the class the form names, its children and their
+// properties. Each library registers its forms' set-up functions under the
+// forms' names from its registration function (the kit's own forms are always
+// there); loadForm() calls the one registered under a name. Nothing is read or
+// parsed at run time.
+//
+// The classes that forms name are registered as well, with a factory per class
+// name: registerViewClass<T>() once at start-up (see toolkit/views/README.md).
+// The compiled forms make the same classes as these factories ("QLineEdit" is
+// registered as WJTextField, and a form's text field is made as one).
 //
 // GUI thread only.
-class WJFormLoader : public QUiLoader
+class WJFormLoader
 {
 public:
     using Factory = std::function<QWidget *(QWidget *parent)>;
+    // A compiled form: its top-level widget, made a child of `parent`.
+    using FormSetup = QWidget *(*)(QWidget *parent);
 
     // Registers (or replaces) the factory for `className`.
     static void registerViewClass(const QString &className, Factory factory);
@@ -33,18 +39,21 @@ public:
         registerViewClass<T>(QString::fromLatin1(T::staticMetaObject.className()));
     }
     static bool isRegistered(const QString &className);
+    // The factory registered for `className`; empty when there is none.
+    static Factory viewClass(const QString &className);
 
-    // ":/forms/<formName>.ui".
-    static QString formPath(const QString &formName);
+    // Registers (or replaces) the set-up function of form `formName`.
+    static void registerForm(const QString &formName, FormSetup setup);
     static bool formExists(const QString &formName);
 
     // The top-level widget of form `formName`, made a child of `parent`, with
-    // awakeFromNib() called; nullptr (with a warning) when the form is missing
-    // or cannot be built.
+    // awakeFromNib() called; nullptr (with a warning) when no such form is
+    // registered.
     static QWidget *loadForm(const QString &formName, QWidget *parent = nullptr);
 
-    QWidget *createWidget(const QString &className, QWidget *parent = nullptr,
-                          const QString &name = QString()) override;
+    // Calls awakeFromNib() on every widget under `top` that implements
+    // WJAwakeFromNib, then on `top`.
+    static void awakeFromNib(QWidget *top);
 };
 
 // The outlet `name` of a view made from a form: its descendant of type T whose

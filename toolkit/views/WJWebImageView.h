@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/WJError.h"
+#include "toolkit/views/WJActivityIndicatorView.h"
 
 #include <QImage>
 #include <QLabel>
@@ -10,7 +11,6 @@
 
 #include <functional>
 
-class WJActivityIndicatorView;
 struct WJImageDownload;
 
 // The image view behind every piece of remote artwork. A load shows the

@@ -4,9 +4,9 @@
 
 #include "platform/DeviceProfile.h"
 #include "platform/NotificationCenter.h"
+#include "tests/toolkit/views/TstFormViews.h"
 #include "toolkit/views/WJActivityIndicatorView.h"
 #include "toolkit/views/WJActivityView.h"
-#include "toolkit/views/WJAwakeFromNib.h"
 #include "toolkit/views/WJBlockerView.h"
 #include "toolkit/views/WJFormLoader.h"
 #include "toolkit/views/WJTextField.h"
@@ -21,33 +21,6 @@
 #include <memory>
 
 using orvio::DeviceProfile;
-
-// A class of ours named in a form, which finishes its set-up once loaded.
-class TstAwakeLabel : public QLabel, public WJAwakeFromNib
-{
-    Q_OBJECT
-public:
-    using QLabel::QLabel;
-    void awakeFromNib() override { ++awakened; }
-    int awakened = 0;
-};
-
-// A view class with its own form, TstOutletsView.ui; its outlets are found by name.
-class TstOutletsView : public QWidget, public WJAwakeFromNib
-{
-    Q_OBJECT
-public:
-    using QWidget::QWidget;
-    void awakeFromNib() override
-    {
-        title = WJOutlet<QLabel>(this, QStringLiteral("title"));
-        awake = WJOutlet<TstAwakeLabel>(this, QStringLiteral("awake"));
-        awakeCountSeenByTop = awake ? awake->awakened : -1;
-    }
-    QLabel *title = nullptr;
-    TstAwakeLabel *awake = nullptr;
-    int awakeCountSeenByTop = -1;
-};
 
 // A class whose form does not name it.
 class TstPanel : public QWidget
@@ -80,6 +53,7 @@ private slots:
     {
         WJFormLoader::registerViewClass<TstAwakeLabel>();
         WJFormLoader::registerViewClass<TstOutletsView>();
+        registerTestForms();
     }
     void cleanup() { DeviceProfile::resetCurrent(); }
 
@@ -175,7 +149,7 @@ private slots:
 
     void typedFactoryRefusesAnotherClass()
     {
-        // The form named like TstPanel makes a plain QWidget (the class is not registered).
+        // The form named like TstPanel makes a plain QWidget (the form names QWidget).
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("does not make one"));
         QCOMPARE(WJView::viewFactory<TstPanel>(), nullptr);
     }
