@@ -43,6 +43,10 @@ bool requestWindowClose(xcb_window_t window)
     event.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
     const bool sent = xcb_flush(connection) > 0;
+    // A round trip before the disconnect: the X server drops what it has not
+    // yet read of a connection that closes, and under load the close message
+    // was lost that way (the application never saw it) in about 1 of 8 runs.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     xcb_disconnect(connection);
     return sent;
 }
