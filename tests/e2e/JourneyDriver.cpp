@@ -1,6 +1,6 @@
 #include "tests/e2e/JourneyDriver.h"
 
-#include "tests/e2e/LayoutAudit.h"
+#include "tests/support/LayoutAudit.h"
 
 #include <QAbstractAnimation>
 #include <QAbstractButton>

@@ -2,8 +2,8 @@
 // each (or a look-alike that is no fault): the findings it gives, by kind and
 // widget. The window's picture is its own rendering (QWidget::grab), which
 // paints as the screen does.
-#include "tests/e2e/InkContrast.h"
-#include "tests/e2e/LayoutAudit.h"
+#include "tests/support/InkContrast.h"
+#include "tests/support/LayoutAudit.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>

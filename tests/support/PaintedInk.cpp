@@ -1,4 +1,4 @@
-#include "tests/e2e/PaintedInk.h"
+#include "tests/support/PaintedInk.h"
 
 #include <QPaintDevice>
 #include <QPaintEngine>

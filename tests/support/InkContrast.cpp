@@ -1,6 +1,6 @@
-#include "tests/e2e/InkContrast.h"
+#include "tests/support/InkContrast.h"
 
-#include "tests/e2e/PaintedInk.h"
+#include "tests/support/PaintedInk.h"
 
 #include <algorithm>
 #include <cmath>

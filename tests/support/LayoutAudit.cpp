@@ -1,7 +1,7 @@
-#include "tests/e2e/LayoutAudit.h"
+#include "tests/support/LayoutAudit.h"
 
-#include "tests/e2e/InkContrast.h"
-#include "tests/e2e/PaintedInk.h"
+#include "tests/support/InkContrast.h"
+#include "tests/support/PaintedInk.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
