@@ -12,8 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPixmap>
-#include <QScreen>
 #include <QTest>
 #include <QWindow>
 
@@ -223,19 +221,13 @@ bool JourneyDriver::screenshot(const QString &step)
     // Let pending paints and image arrivals land first.
     QTest::qWait(300);
     waitForAnimations();
-    QPixmap picture;
-    if (QScreen *screen = m_window->screen())
-        picture = screen->grabWindow(m_window->winId());
-    if (picture.isNull())
-        picture = m_window->grab();
+    // The X server's pixels of the window, one per window point, as the audit measures.
+    const QImage picture = LayoutAudit::picture(m_window);
     const QString file = QStringLiteral("%1-%2.png").arg(m_shots.size() + 1, 2, 10, QLatin1Char('0')).arg(step);
     if (picture.isNull() || !picture.save(QDir(m_folder).filePath(file)))
         return false;
     m_shots.append({step, file});
-    // One picture pixel per window point, as the audit measures.
-    m_lastPicture = picture.toImage().convertToFormat(QImage::Format_RGB32);
-    if (m_lastPicture.size() != m_window->size())
-        m_lastPicture = m_lastPicture.scaled(m_window->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    m_lastPicture = picture;
     return true;
 }
 

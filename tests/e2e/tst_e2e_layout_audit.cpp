@@ -218,6 +218,34 @@ private slots:
                 QStringLiteral("QPushButton { color: #c0c0c0; background: #eeeeee; border: none; }"));
             next->setEnabled(false);
         }) << QStringList();
+        QTest::newRow("picture larger than its label") << Build([](QWidget *w) {
+            QLabel *logo = picture(w, QRect(10, 10, 120, 60), QColor(20, 30, 40), QColor(40, 50, 60));
+            logo->setObjectName(QStringLiteral("logo"));
+            logo->resize(80, 60);
+        }) << QStringList{QStringLiteral("picture cut: logo")};
+        QTest::newRow("picture cut by a parent that does not scroll") << Build([](QWidget *w) {
+            auto *box = new QWidget(w);
+            box->setGeometry(10, 10, 100, 40);
+            picture(box, QRect(0, 0, 100, 80), QColor(20, 30, 40), QColor(40, 50, 60))
+                ->setObjectName(QStringLiteral("logo"));
+        }) << QStringList{QStringLiteral("picture cut: logo")};
+        QTest::newRow("picture past the window's edge") << Build([](QWidget *w) {
+            picture(w, QRect(340, 10, 100, 40), QColor(20, 30, 40), QColor(40, 50, 60))
+                ->setObjectName(QStringLiteral("logo"));
+        }) << QStringList{QStringLiteral("outside the window: logo")};
+        QTest::newRow("pale icon beside a readable text") << Build([](QWidget *w) {
+            QPushButton *b = button(w, QStringLiteral("done"), QStringLiteral("MARK AS DONE"), QRect(10, 10, 200, 40));
+            b->setIcon(playIcon(QColor(), QColor(0x4a, 0x5a, 0x6a)));
+            b->setIconSize(QSize(24, 24));
+            QPushButton *shows =
+                button(w, QStringLiteral("shows"), QStringLiteral("MARK AS DONE"), QRect(10, 60, 200, 40));
+            shows->setIcon(playIcon(QColor(), Qt::white));
+            shows->setIconSize(QSize(24, 24));
+        }) << QStringList{QStringLiteral("contrast: done")};
+        QTest::newRow("text drawn in no colour") << Build([](QWidget *w) {
+            label(w, QStringLiteral("title"), QStringLiteral("Invisible"), QRect(10, 10, 150, 30),
+                  QStringLiteral("color: transparent;"));
+        }) << QStringList{QStringLiteral("text cut: title")};
         QTest::newRow("faded-out label") << Build([](QWidget *w) {
             QLabel *l = label(w, QStringLiteral("title"), QStringLiteral("Gone"), QRect(360, 10, 100, 30));
             auto *effect = new QGraphicsOpacityEffect(l);
@@ -248,6 +276,77 @@ private slots:
             described.append(LayoutAudit::describe(finding));
         }
         found.sort();
+        QVERIFY2(found == expected, qPrintable(described.join(QLatin1Char('\n'))));
+    }
+
+    // Only the widgets inside the root are audited, or all but those inside
+    // the widget excepted; an overlap counts when one of its texts is audited.
+    void scope()
+    {
+        QWidget window;
+        window.setFixedSize(400, 300);
+        window.setAutoFillBackground(true);
+        window.setPalette(QPalette(Qt::white));
+        auto *panel = new QWidget(&window);
+        panel->setGeometry(0, 0, 400, 100);
+        label(panel, QStringLiteral("inside"), QStringLiteral("A title much wider than its label"),
+              QRect(10, 10, 60, 30));
+        label(&window, QStringLiteral("outside"), QStringLiteral("Another wide title"), QRect(10, 150, 40, 30));
+        label(&window, QStringLiteral("over"), QStringLiteral("Over the panel"), QRect(20, 60, 150, 30));
+        label(panel, QStringLiteral("under"), QStringLiteral("Under the text"), QRect(30, 64, 150, 30));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QImage picture = LayoutAudit::picture(&window);
+        const auto names = [](const QList<LayoutFinding> &findings) {
+            QStringList found;
+            for (const LayoutFinding &finding : findings)
+                found.append(LayoutAudit::kindName(finding.kind) + QStringLiteral(": ") +
+                             finding.widget.section(QLatin1Char('"'), 1, 1));
+            found.sort();
+            return found;
+        };
+        QCOMPARE(names(LayoutAudit(&window).within(panel).run(picture)),
+                 (QStringList{QStringLiteral("overlap: under"), QStringLiteral("text cut: inside")}));
+        QCOMPARE(names(LayoutAudit(&window).except(panel).run(picture)),
+                 (QStringList{QStringLiteral("overlap: under"), QStringLiteral("text cut: outside")}));
+        const QList<QWidget *> seen = LayoutAudit(&window).within(panel).seenTexts();
+        QCOMPARE(seen.size(), 2);
+    }
+
+    // One widget on its own rendering, shown or not: its text fits its own
+    // painting, its text and icon stand out.
+    void alone_data()
+    {
+        QTest::addColumn<Build>("build");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("fits") << Build([](QWidget *w) {
+            button(w, QStringLiteral("action"), QStringLiteral("WATCH"), QRect(0, 0, 120, 36));
+        }) << QStringList();
+        QTest::newRow("cut at its padding") << Build([](QWidget *w) {
+            button(w, QStringLiteral("action"), QStringLiteral("MARK AS UNCOMPLETED"), QRect(0, 0, 150, 36))
+                ->setStyleSheet(QStringLiteral("QPushButton { color: white; background-color: #3a4a5a; "
+                                               "border: none; padding: 0 20px; }"));
+        }) << QStringList{QStringLiteral("text cut")};
+        QTest::newRow("pale icon") << Build([](QWidget *w) {
+            QPushButton *b = button(w, QStringLiteral("action"), QStringLiteral("DONE"), QRect(0, 0, 150, 36));
+            b->setIcon(playIcon(QColor(), QColor(0x4a, 0x5a, 0x6a)));
+            b->setIconSize(QSize(24, 24));
+        }) << QStringList{QStringLiteral("contrast")};
+    }
+    void alone()
+    {
+        QFETCH(Build, build);
+        QFETCH(QStringList, expected);
+        QWidget parent; // never shown
+        build(&parent);
+        auto *widget = parent.findChild<QPushButton *>();
+        QVERIFY(widget && !widget->isVisible());
+        QStringList found;
+        QStringList described;
+        for (const LayoutFinding &finding : LayoutAudit::auditAlone(widget)) {
+            found.append(LayoutAudit::kindName(finding.kind));
+            described.append(LayoutAudit::describe(finding));
+        }
         QVERIFY2(found == expected, qPrintable(described.join(QLatin1Char('\n'))));
     }
 

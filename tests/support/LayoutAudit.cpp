@@ -6,9 +6,13 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMovie>
+#include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -53,12 +57,26 @@ bool isIconOnlyButton(const QWidget *widget)
     return button && button->text().trimmed().isEmpty() && !button->icon().isNull();
 }
 
+// A button showing an icon (with or without a text).
+bool showsIcon(const QWidget *widget)
+{
+    const auto *button = qobject_cast<const QAbstractButton *>(widget);
+    return button && !button->icon().isNull();
+}
+
 // Whether the audit checks the widget: a label, button or field showing a
 // text, or a button showing only an icon.
 bool showsTextOrIcon(const QWidget *widget)
 {
     bool field = false;
     return !shownText(widget, &field).trimmed().isEmpty() || isIconOnlyButton(widget);
+}
+
+// A label showing a picture (or a movie) instead of a text.
+bool showsPicture(const QWidget *widget)
+{
+    const auto *label = qobject_cast<const QLabel *>(widget);
+    return label && (!label->pixmap().isNull() || label->movie());
 }
 
 // The product of the opacities of the widget's and its ancestors' fades.
@@ -78,7 +96,7 @@ QString describeWidget(const QWidget *widget, const QString &text)
     QString line = QStringLiteral("%1 \"%2\"")
                        .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName());
     if (text.isEmpty())
-        return line + QStringLiteral(" (icon)");
+        return line + (showsPicture(widget) ? QStringLiteral(" (picture)") : QStringLiteral(" (icon)"));
     QString plain = text.simplified();
     if (plain.size() > 60)
         plain = plain.left(59) + QChar(0x2026);
@@ -163,8 +181,10 @@ void paintOrder(QWidget *widget, QHash<const QWidget *, int> &order, QList<QWidg
 struct Audited
 {
     QWidget *widget = nullptr;
-    QString text;       // the text it shows; empty for an icon-only button
-    bool field = false; // a line edit: its text scrolls sideways
+    QString text;         // the text it shows; empty for an icon-only button and a picture
+    bool field = false;   // a line edit: its text scrolls sideways
+    bool picture = false; // a label showing a picture
+    bool icon = false;    // a button showing an icon
     QRect rect;         // in the window's coordinates
     QPoint origin;      // the widget's top-left corner in the window
     QRegion exposed;    // Qt's visible region, in the window's coordinates
@@ -177,6 +197,7 @@ struct Audited
     std::unique_ptr<PaintedInk> ink;
     QRect textInk;    // in the window's coordinates; null when no text was drawn
     QRegion textArea; // the text items' boxes, in the window's coordinates
+    QRect pictureInk; // a picture label's picture, in the window's coordinates
 
     int seenAt(QPoint p) const
     {
@@ -244,13 +265,24 @@ void markSeen(Audited &item, std::vector<Cover> &covers, const QHash<const QWidg
     }
 }
 
-void checkContrast(const QImage &picture, const Audited &item,
-                   const std::function<void(LayoutFinding::Kind, const QString &)> &add)
+using Report = std::function<void(LayoutFinding::Kind, const QString &)>;
+
+// The contrast of the item's text, or of its icon, against the pixels around it.
+void checkContrast(const QImage &picture, const Audited &item, bool icon, const Report &add)
 {
-    const bool icon = item.text.isEmpty();
-    const InkContrast::Measure contrast = InkContrast::measure(
-        picture, icon ? item.ink->pictures() : item.ink->shownText(), item.origin + item.ink->layerOrigin(),
-        [&](QPoint p) { return item.seenAt(p); }, icon ? QColor() : item.ink->textColour());
+    const QImage &layer = icon ? item.ink->pictures() : item.ink->shownText();
+    const QPoint layerOrigin = item.origin + item.ink->layerOrigin();
+    // Beside an icon the button's own text is no background of it.
+    const auto seenAt = [&](QPoint p) {
+        if (icon && !item.text.isEmpty()) {
+            const QPoint at = p - layerOrigin;
+            if (item.ink->text().rect().contains(at) && qAlpha(item.ink->text().pixel(at)) > 0)
+                return 0;
+        }
+        return item.seenAt(p);
+    };
+    const InkContrast::Measure contrast =
+        InkContrast::measure(picture, layer, layerOrigin, seenAt, icon ? QColor() : item.ink->textColour());
     if (!contrast.measured || contrast.ratio >= LayoutAudit::kMinimumContrast)
         return;
     const QString drawn =
@@ -267,9 +299,45 @@ QRect padded(const QRect &rect, const QImage &picture)
     return rect.adjusted(-12, -12, 12, 12).intersected(picture.rect());
 }
 
-// The window's labels, buttons and fields that show a text or an icon and
-// are seen, with what they paint.
-std::vector<Audited> collect(QWidget *window)
+// What the audit measures of a widget it has decided to audit: its text,
+// its picture or icon, as its own painting lays them out.
+Audited describeItem(QWidget *widget, QWidget *window)
+{
+    Audited item;
+    item.widget = widget;
+    const QString text = shownText(widget, &item.field);
+    item.text = text.trimmed().isEmpty() ? QString() : text;
+    item.picture = item.text.isEmpty() && showsPicture(widget);
+    item.icon = showsIcon(widget);
+    item.origin = widget->mapTo(window, QPoint(0, 0));
+    item.rect = QRect(item.origin, widget->size());
+    return item;
+}
+
+void measureInk(Audited &item)
+{
+    item.ink = std::make_unique<PaintedInk>(item.widget, kInkMargin);
+    if (item.picture) {
+        const QRect ink = item.ink->inkRect(item.ink->pictures(), kInkAlpha);
+        if (!ink.isNull())
+            item.pictureInk = ink.translated(item.origin);
+        return;
+    }
+    if (item.text.isEmpty())
+        return;
+    const QRect ink = item.ink->inkRect(item.ink->text(), kInkAlpha);
+    if (!ink.isNull())
+        item.textInk = ink.translated(item.origin);
+    for (const QRect &box : item.ink->textBoxes())
+        item.textArea += box.translated(item.origin);
+    item.textArea &= item.exposed;
+}
+
+// The window's labels, buttons and fields that show a text or an icon, and
+// its labels that show a picture, that are seen, with what they paint.
+// `wanted` tells the ones to audit; the texts of the others are kept too
+// (with `wanted` false), for the overlaps.
+std::vector<Audited> collect(QWidget *window, const std::function<bool(const QWidget *)> &wanted)
 {
     const QRect windowRect = window->rect();
     QHash<const QWidget *, int> order;
@@ -282,7 +350,9 @@ std::vector<Audited> collect(QWidget *window)
         const qreal opacity = shownOpacity(widget);
         if (!widget->isVisible() || opacity < 0.02)
             continue;
+        const bool picture = showsPicture(widget);
         if (!showsTextOrIcon(widget)) {
+            // A picture hides what lies under it, as any other widget.
             Cover cover;
             cover.widget = widget;
             cover.clip = clippedByAncestors(widget, window) & windowRect;
@@ -292,14 +362,12 @@ std::vector<Audited> collect(QWidget *window)
                 widget->testAttribute(Qt::WA_OpaquePaintEvent) || widget->inherits("QOpenGLWidget");
             if (!cover.clip.isEmpty())
                 covers.push_back(std::move(cover));
-            continue;
+            if (!picture)
+                continue;
         }
-        Audited item;
-        item.widget = widget;
-        const QString text = shownText(widget, &item.field);
-        item.text = text.trimmed().isEmpty() ? QString() : text;
-        item.origin = widget->mapTo(window, QPoint(0, 0));
-        item.rect = QRect(item.origin, widget->size());
+        Audited item = describeItem(widget, window);
+        if (!wanted(widget) && item.text.isEmpty())
+            continue; // only the texts of the widgets not audited are needed (their overlaps)
         item.exposed = widget->visibleRegion().translated(item.origin) & windowRect;
         if (item.exposed.isEmpty())
             continue;
@@ -314,24 +382,73 @@ std::vector<Audited> collect(QWidget *window)
             it = audited.erase(it);
             continue;
         }
-        it->ink = std::make_unique<PaintedInk>(it->widget, kInkMargin);
-        if (!it->text.isEmpty()) {
-            const QRect ink = it->ink->inkRect(it->ink->text(), kInkAlpha);
-            if (!ink.isNull())
-                it->textInk = ink.translated(it->origin);
-            for (const QRect &box : it->ink->textBoxes())
-                it->textArea += box.translated(it->origin);
-            it->textArea &= it->exposed;
-        }
+        measureInk(*it);
         ++it;
     }
     return audited;
 }
 
-// The widget inside the window, and its text inside it and not cut by its own
-// painting or by an ancestor (a scroll area's viewport aside).
-void checkPlace(QWidget *window, const Audited &item,
-                const std::function<void(LayoutFinding::Kind, const QString &)> &add)
+// The item's text (or picture) inside its rectangle and not cut by its own
+// painting. False when it found a fault.
+bool checkOwnPainting(const Audited &item, const Report &add)
+{
+    if (item.picture) {
+        // A label paints only the part of its picture that its contents rectangle holds.
+        const auto *label = qobject_cast<const QLabel *>(item.widget);
+        const QSize size = label->pixmap().deviceIndependentSize().toSize();
+        const QRect room = label->contentsRect();
+        if (!label->hasScaledContents() && !label->pixmap().isNull() &&
+            (size.width() > room.width() + kEdgeTolerance || size.height() > room.height() + kEdgeTolerance)) {
+            add(LayoutFinding::Kind::PictureCut, QStringLiteral("the picture, %1x%2, is cut to the label's %3x%4")
+                                                     .arg(size.width())
+                                                     .arg(size.height())
+                                                     .arg(room.width())
+                                                     .arg(room.height()));
+            return false;
+        }
+        if (item.pictureInk.isNull())
+            return true;
+        if (const QString cut = passedEdges(item.pictureInk, item.rect); !cut.isEmpty()) {
+            add(LayoutFinding::Kind::PictureCut, QStringLiteral("the picture runs %1").arg(cut));
+            return false;
+        }
+        return true;
+    }
+    if (item.text.isEmpty())
+        return true;
+    if (item.textInk.isNull()) {
+        add(LayoutFinding::Kind::TextCut, QStringLiteral("its text is not drawn"));
+        return false;
+    }
+    const QRect inside = item.rect.adjusted(-kEdgeTolerance, -kEdgeTolerance, kEdgeTolerance, kEdgeTolerance);
+    const bool fits = item.field
+                          ? (item.textInk.top() >= inside.top() && item.textInk.bottom() <= inside.bottom())
+                          : inside.contains(item.textInk);
+    if (!fits) {
+        add(LayoutFinding::Kind::TextCut,
+            QStringLiteral("the text runs %1").arg(passedEdges(item.textInk, item.rect, item.field)));
+        return false;
+    }
+    if (item.field)
+        return true;
+    // A style clips a text wider than its contents rectangle (its padding).
+    const QRect shownInk = item.ink->inkRect(item.ink->shownText(), kInkAlpha);
+    if (shownInk.isNull()) {
+        add(LayoutFinding::Kind::TextCut, QStringLiteral("the widget's own painting shows none of its text"));
+        return false;
+    }
+    if (const QString cut = passedEdges(item.textInk, shownInk.translated(item.origin)); !cut.isEmpty()) {
+        add(LayoutFinding::Kind::TextCut,
+            QStringLiteral("the widget's own painting cuts the text: it runs %1 of what is shown of it")
+                .arg(cut));
+        return false;
+    }
+    return true;
+}
+
+// The widget inside the window, and its text (or picture) inside it and not
+// cut by its own painting or by an ancestor (a scroll area's viewport aside).
+void checkPlace(QWidget *window, const Audited &item, const Report &add)
 {
     const QRect windowRect = window->rect();
     // A widget that a plain ancestor cuts at the window's edge lies past the
@@ -341,43 +458,37 @@ void checkPlace(QWidget *window, const Audited &item,
              .contains(clipped))
         add(LayoutFinding::Kind::OutsideWindow,
             QStringLiteral("it reaches %1").arg(passedEdges(clipped, windowRect)));
-    if (item.text.isEmpty() || item.textInk.isNull())
+    if (!checkOwnPainting(item, add) || item.field)
         return;
-
-    const QRect inside = item.rect.adjusted(-kEdgeTolerance, -kEdgeTolerance, kEdgeTolerance, kEdgeTolerance);
-    const bool fits = item.field
-                          ? (item.textInk.top() >= inside.top() && item.textInk.bottom() <= inside.bottom())
-                          : inside.contains(item.textInk);
-    if (!fits) {
-        add(LayoutFinding::Kind::TextCut,
-            QStringLiteral("the text runs %1").arg(passedEdges(item.textInk, item.rect, item.field)));
+    const QRect ink = item.picture ? item.pictureInk : item.textInk;
+    if (ink.isNull())
         return;
-    }
-    if (item.field)
-        return;
-    // A style clips a text wider than its contents rectangle (its padding).
-    const QRect shownInk = item.ink->inkRect(item.ink->shownText(), kInkAlpha);
-    if (shownInk.isNull()) {
-        add(LayoutFinding::Kind::TextCut, QStringLiteral("the widget's own painting shows none of its text"));
-        return;
-    }
-    if (const QString cut = passedEdges(item.textInk, shownInk.translated(item.origin)); !cut.isEmpty()) {
-        add(LayoutFinding::Kind::TextCut,
-            QStringLiteral("the widget's own painting cuts the text: it runs %1 of what is shown of it")
-                .arg(cut));
-        return;
-    }
-    const QWidget *cutter = cuttingAncestor(item.widget, window, item.textInk);
+    const QWidget *cutter = cuttingAncestor(item.widget, window, ink);
     if (cutter && !isScrollViewport(cutter))
-        add(LayoutFinding::Kind::TextCut,
-            QStringLiteral("its ancestor %1 \"%2\" at %3 cuts the text")
+        add(item.picture ? LayoutFinding::Kind::PictureCut : LayoutFinding::Kind::TextCut,
+            QStringLiteral("its ancestor %1 \"%2\" at %3 cuts the %4")
                 .arg(QString::fromLatin1(cutter->metaObject()->className()), cutter->objectName(),
-                     describeRect(rectInWindow(cutter, window))));
+                     describeRect(rectInWindow(cutter, window)),
+                     item.picture ? QStringLiteral("picture") : QStringLiteral("text")));
+}
+
+// The item's text and icon against the picture; an inactive control is
+// exempt: it is not there to be read.
+void checkContrasts(const QImage &picture, const Audited &item, const Report &add)
+{
+    if (item.picture || !item.widget->isEnabled())
+        return;
+    if (!item.text.isEmpty())
+        checkContrast(picture, item, false, add);
+    if (item.icon)
+        checkContrast(picture, item, true, add);
 }
 
 // Texts of widgets that are not ancestor and descendant lying over each
-// other, where both are seen (a panel above both hides the place).
-QList<LayoutFinding> overlaps(const std::vector<Audited> &audited, const QImage &picture)
+// other, where both are seen (a panel above both hides the place); at
+// least one of the two audited.
+QList<LayoutFinding> overlaps(const std::vector<Audited> &audited, const QImage &picture,
+                              const std::function<bool(const QWidget *)> &wanted)
 {
     QList<LayoutFinding> findings;
     for (size_t i = 0; i < audited.size(); ++i) {
@@ -386,10 +497,11 @@ QList<LayoutFinding> overlaps(const std::vector<Audited> &audited, const QImage 
             continue;
         for (size_t j = i + 1; j < audited.size(); ++j) {
             const Audited &b = audited.at(j);
-            if (b.textArea.isEmpty() || a.widget->isAncestorOf(b.widget) || b.widget->isAncestorOf(a.widget))
+            if (b.textArea.isEmpty() || a.widget->isAncestorOf(b.widget) || b.widget->isAncestorOf(a.widget) ||
+                (!wanted(a.widget) && !wanted(b.widget)))
                 continue;
             QRect seenBoth;
-            for (const QRect &part : a.textArea &b.textArea) {
+            for (const QRect &part : a.textArea & b.textArea) {
                 for (int y = part.top(); y <= part.bottom(); ++y) {
                     for (int x = part.left(); x <= part.right(); ++x) {
                         if (a.seenAt(QPoint(x, y)) == 2 && b.seenAt(QPoint(x, y)) == 2)
@@ -409,6 +521,15 @@ QList<LayoutFinding> overlaps(const std::vector<Audited> &audited, const QImage 
     return findings;
 }
 
+// One picture pixel per point of `size`.
+QImage atPointSize(const QPixmap &pixmap, QSize size)
+{
+    QImage image = pixmap.toImage().convertToFormat(QImage::Format_RGB32);
+    if (!image.isNull() && image.size() != size)
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
 } // namespace
 
 QString LayoutAudit::kindName(LayoutFinding::Kind kind)
@@ -422,6 +543,8 @@ QString LayoutAudit::kindName(LayoutFinding::Kind kind)
         return QStringLiteral("overlap");
     case LayoutFinding::Kind::Contrast:
         return QStringLiteral("contrast");
+    case LayoutFinding::Kind::PictureCut:
+        return QStringLiteral("picture cut");
     }
     return {};
 }
@@ -432,22 +555,87 @@ QString LayoutAudit::describe(const LayoutFinding &finding)
         .arg(kindName(finding.kind), finding.widget, describeRect(finding.rect), finding.detail);
 }
 
+bool LayoutAudit::audits(const QWidget *widget) const
+{
+    const auto inside = [widget](const QWidget *root) { return root == widget || root->isAncestorOf(widget); };
+    return (!m_root || inside(m_root)) && (!m_except || !inside(m_except));
+}
+
 QList<LayoutFinding> LayoutAudit::run(const QImage &picture) const
 {
     QList<LayoutFinding> findings;
     if (!m_window)
         return findings;
-    std::vector<Audited> audited = collect(m_window);
+    const auto wanted = [this](const QWidget *widget) { return audits(widget); };
+    std::vector<Audited> audited = collect(m_window, wanted);
     for (const Audited &item : audited) {
+        if (!audits(item.widget))
+            continue;
         const QString name = describeWidget(item.widget, item.text);
         const auto add = [&](LayoutFinding::Kind kind, const QString &detail) {
             findings.append({kind, name, item.rect, detail, QRect(), padded(item.rect, picture)});
         };
         checkPlace(m_window, item, add);
-        // An inactive control's text is exempt: it is not there to be read.
-        if (item.widget->isEnabled())
-            checkContrast(picture, item, add);
+        checkContrasts(picture, item, add);
     }
-    findings += overlaps(audited, picture);
+    findings += overlaps(audited, picture, wanted);
     return findings;
+}
+
+QStringList LayoutAudit::lines(const QImage &picture) const
+{
+    QStringList described;
+    for (const LayoutFinding &finding : run(picture))
+        described.append(describe(finding));
+    return described;
+}
+
+QList<QWidget *> LayoutAudit::seenTexts() const
+{
+    QList<QWidget *> seen;
+    if (!m_window)
+        return seen;
+    for (const Audited &item : collect(m_window, [this](const QWidget *widget) { return audits(widget); })) {
+        if (!item.text.isEmpty() && audits(item.widget))
+            seen.append(item.widget);
+    }
+    return seen;
+}
+
+QList<LayoutFinding> LayoutAudit::auditAlone(QWidget *widget)
+{
+    QList<LayoutFinding> findings;
+    if (!showsTextOrIcon(widget) && !showsPicture(widget))
+        return findings;
+    const QImage picture = atPointSize(widget->grab(), widget->size());
+    Audited item = describeItem(widget, widget);
+    item.exposed = item.rect;
+    item.reach = item.rect;
+    item.seen = QImage(item.rect.size(), QImage::Format_Grayscale8);
+    item.seen.fill(2);
+    measureInk(item);
+    const QString name = describeWidget(widget, item.text);
+    const auto add = [&](LayoutFinding::Kind kind, const QString &detail) {
+        findings.append({kind, name, item.rect, detail, QRect(), item.rect});
+    };
+    checkOwnPainting(item, add);
+    checkContrasts(picture, item, add);
+    return findings;
+}
+
+QImage LayoutAudit::picture(QWidget *window)
+{
+    QPixmap pixmap;
+    // The screen's pixels where a display shows the window (offscreen, the
+    // screen holds no pixels of a widget's GL picture, and the rendering is
+    // the same).
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QWidget *top = window->window();
+        const QPoint at = window->mapTo(top, QPoint(0, 0));
+        if (QScreen *screen = top->screen())
+            pixmap = screen->grabWindow(top->winId(), at.x(), at.y(), window->width(), window->height());
+    }
+    if (pixmap.isNull())
+        pixmap = window->grab();
+    return atPointSize(pixmap, window->size());
 }
