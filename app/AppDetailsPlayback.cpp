@@ -104,8 +104,7 @@ AppDetailsPlayback::AppDetailsPlayback(MYRDetailsView *details, const AppDetails
         view->setParent(nullptr);
         view->setParent(host);
         view->setGeometry(m_details ? m_details->coverFrameIn(host) : QRect());
-        view->show();
-        view->raise();
+        AppPlayerSteps::showPicture(view);
     };
     playbackHooks.requestEnded = [this](bool preview) {
         if (m_details)
@@ -243,12 +242,13 @@ QWidget *AppDetailsPlayback::controlsHost(QWidget *window) const
     if (QWidget *parent = picture->parentWidget(); parent && parent->window() == window && !isSplash(parent))
         return parent;
     // Else the last child of the window that is not the splash screen's (nor
-    // the picture, which goes at every reset and would take the controls
-    // with it); else the window itself.
+    // a picture, this player's or one of a player being reset, which goes
+    // and would take the controls with it); else the window itself.
     const QObjectList children = window->children();
     for (auto it = children.crbegin(); it != children.crend(); ++it) {
         auto *child = qobject_cast<QWidget *>(*it);
-        if (!child || child->isWindow() || child == controls()->view() || child == picture || isSplash(child))
+        if (!child || child->isWindow() || child == controls()->view() || MYRMoviePlayerController::isPlayerView(child)
+            || isSplash(child))
             continue;
         return child;
     }
@@ -348,26 +348,29 @@ void AppDetailsPlayback::didFinishNotification(const orvio::Notification &)
 
     // An error of the media is told by the title playback after the same delay.
     QPointer<AppDetailsPlayback> self(this);
-    m_tidyCall = orvio::MainQueue::after(kFinishTidyDelay, [self, player] {
-        if (!self)
+    const quint64 number = m_playbackNumber;
+    m_tidyCall = orvio::MainQueue::after(kFinishTidyDelay, [self, player, number] {
+        if (!self || !AppPlayerSteps::leaveFullScreenAfterEnd(player, number))
             return;
-        AppPlayerSteps::takeDownControls();
-        if (player)
-            player->setFullscreen(false, true);
         if (self->m_details) {
             self->m_details->hidePlaybackIndicators();
             self->m_details->playbackEnded();
         }
-        self->finishPlayer();
+        self->finishPlayer(number);
     });
 }
 
 void AppDetailsPlayback::finishPlayer()
 {
-    if (!m_player || m_finishScheduled == m_playbackNumber)
+    finishPlayer(m_playbackNumber);
+}
+
+void AppDetailsPlayback::finishPlayer(quint64 number)
+{
+    if (!m_player || m_finishScheduled == number)
         return;
-    m_finishScheduled = m_playbackNumber;
-    AppPlayerSteps::finishPlayer(m_player, m_playbackNumber, kFinishPlayerDelay, kResetDelay);
+    m_finishScheduled = number;
+    AppPlayerSteps::finishPlayer(m_player, number, kFinishPlayerDelay, kResetDelay);
 }
 
 void AppDetailsPlayback::updateDetailViewLabels()

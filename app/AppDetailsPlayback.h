@@ -89,8 +89,10 @@ private:
     void followCurrentPlayer();
     void logEvent(const char *event);
     void removeControls();
-    // The player's view fades out and goes 0.5 s from now, the player is reset 0.5 s after that.
+    // The player's view fades out and goes 0.5 s from now, the player is reset
+    // 0.5 s after that; for the media followed now, or the one numbered `number`.
     void finishPlayer();
+    void finishPlayer(quint64 number);
     QWidget *playerHost() const;
     QWidget *controlsHost(QWidget *window) const;
 

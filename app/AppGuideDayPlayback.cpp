@@ -93,8 +93,7 @@ void AppGuideDayPlayback::playMediaWithURL(const QUrl &url, const std::shared_pt
         picture->setGeometry(QRect(m_guideDetailsView->mapTo(m_guideDetailsView->window(), QPoint(0, 0))
                                        - host->mapTo(host->window(), QPoint(0, 0)),
                                    m_guideDetailsView->size()));
-        picture->show();
-        picture->raise();
+        AppPlayerSteps::showPicture(picture);
     }
     player->play();
     player->setFullscreen(true, true);
@@ -181,17 +180,14 @@ void AppGuideDayPlayback::didFinishNotification(const orvio::Notification &notif
     QPointer<MYRMoviePlayerController> player = MYRMoviePlayerController::sharedPlayer();
     player->stop();
     controls()->hideControls();
-    const bool failed = notification.userInfo.contains(QString::fromLatin1(kErrorUserInfoKey))
-                        || notification.userInfo.value(QString::fromLatin1(kPlaybackDidFinishReasonUserInfoKey)).toInt()
-                               == 1;
+    const bool failed = isPlaybackError(notification.userInfo);
     QPointer<AppGuideDayPlayback> self(this);
-    m_tidyCall = orvio::MainQueue::after(kFinishTidyDelay, [self, player, failed] {
+    const quint64 number = m_playbackNumber;
+    m_tidyCall = orvio::MainQueue::after(kFinishTidyDelay, [self, player, failed, number] {
         if (!self)
             return;
-        AppPlayerSteps::takeDownControls();
-        if (player)
-            player->setFullscreen(false, true);
-        self->finishPlayer();
+        if (AppPlayerSteps::leaveFullScreenAfterEnd(player, number))
+            self->finishPlayer(number);
         if (failed) {
             const QString key = QStringLiteral("VIDEO_ERROR");
             if (self->m_hooks.showError)
@@ -204,8 +200,13 @@ void AppGuideDayPlayback::didFinishNotification(const orvio::Notification &notif
 
 void AppGuideDayPlayback::finishPlayer()
 {
-    if (!m_player || m_finishScheduled == m_playbackNumber)
+    finishPlayer(m_playbackNumber);
+}
+
+void AppGuideDayPlayback::finishPlayer(quint64 number)
+{
+    if (!m_player || m_finishScheduled == number)
         return;
-    m_finishScheduled = m_playbackNumber;
-    AppPlayerSteps::finishPlayer(m_player, m_playbackNumber, kFinishPlayerDelay, kResetDelay);
+    m_finishScheduled = number;
+    AppPlayerSteps::finishPlayer(m_player, number, kFinishPlayerDelay, kResetDelay);
 }

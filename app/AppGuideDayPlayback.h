@@ -62,8 +62,10 @@ public:
 
 private:
     void removeControls();
-    // The player's view fades out 0.5 s from now and the player is reset 0.5 s after that.
+    // The player's view fades out 0.5 s from now and the player is reset 0.5 s
+    // after that; for the media started last, or the one numbered `number`.
     void finishPlayer();
+    void finishPlayer(quint64 number);
 
     QPointer<QWidget> m_guideDetailsView;
     AppGuideDayPlaybackHooks m_hooks;

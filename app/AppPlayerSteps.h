@@ -8,6 +8,7 @@
 #include "screens/browse/MYRPlaylistView.h"
 #include "service/MYRUserAccessor.h"
 #include "toolkit/views/WJViewFade.h"
+#include "toolkit/views/WJViewSubviews.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -81,6 +82,25 @@ inline void pausedAt(MYRMoviePlayerController *player)
     bar->stopTimer();
 }
 
+// Whether `player` is still the shared player, holding the media numbered `number`.
+inline bool stillHolds(const MYRMoviePlayerController *player, quint64 number)
+{
+    return player && player == MYRMoviePlayerController::sharedPlayer() && player->playbackNumber() == number;
+}
+
+// The tidy-up a moment after the end of the media numbered `number`: the
+// controls go and the player leaves full screen. False, touching nothing,
+// when a new media has been put in meanwhile (the viewer watching again at
+// once): its playback owns the controls and the full screen now.
+inline bool leaveFullScreenAfterEnd(MYRMoviePlayerController *player, quint64 number)
+{
+    if (!stillHolds(player, number))
+        return false;
+    takeDownControls();
+    player->setFullscreen(false, true);
+    return true;
+}
+
 // `delay` s from now the player's view fades out and goes, and the player is
 // reset `resetDelay` s after that, unless the player's media is no longer the
 // one numbered `number` by then. Not bound to a screen: the player is tidied
@@ -94,10 +114,25 @@ inline void finishPlayer(MYRMoviePlayerController *player, quint64 number, doubl
     orvio::MainQueue::after(delay, [kept, view, number, resetDelay] {
         if (!kept || kept->playbackNumber() != number)
             return;
-        if (view)
-            WJView::fadeOutAndRemove(view);
+        if (view) {
+            // A new media put in during the fade keeps the picture (placePicture() ends the fade).
+            WJView::fadeOutWithCompletion(view, [kept, view, number] {
+                if (view && (!kept || kept->playbackNumber() == number))
+                    WJView::removeFromSuperview(view);
+            });
+        }
         kept->resetAfter(resetDelay);
     });
+}
+
+// The player's picture is shown on top at full opacity for a new media: the
+// fade-out of the media before (finishPlayer) stops here, so its end neither
+// hides nor removes the picture the new media plays in.
+inline void showPicture(QWidget *picture)
+{
+    picture->show();
+    picture->raise();
+    WJView::fadeInFastNotUsingBloksWithDelegate(picture, nullptr, nullptr);
 }
 
 // Observes the player's notification `name` for `playback`, which acts only

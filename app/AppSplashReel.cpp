@@ -46,8 +46,7 @@ AppSplashReel::AppSplashReel(const QUrl &url, MYRSplashViewController *splash) :
     QWidget *picture = player->view();
     picture->setParent(window);
     picture->setGeometry(window->rect());
-    picture->show();
-    picture->raise();
+    AppPlayerSteps::showPicture(picture);
 
     controls->setIsAlreadyPlaying(false);
     controls->setIsPreview(true);

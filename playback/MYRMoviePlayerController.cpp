@@ -18,6 +18,7 @@ namespace {
 constexpr double kSamePosition = 0.25;
 // The first and last minute of the resume rule (bounds included here).
 constexpr double kResumeMargin = 60.5;
+constexpr const char *kViewName = "moviePlayerView";
 
 QMutex &instanceMutex()
 {
@@ -116,18 +117,28 @@ QWidget *MYRMoviePlayerController::view()
             view->setPalette(palette);
             view->setAutoFillBackground(true);
         }
-        view->setObjectName(QStringLiteral("moviePlayerView"));
+        view->setObjectName(QLatin1String(kViewName));
         m_view = view;
     }
     return m_view;
 }
 
+bool MYRMoviePlayerController::isPlayerView(const QWidget *widget)
+{
+    return widget && widget->objectName() == QLatin1String(kViewName);
+}
+
 void MYRMoviePlayerController::setFullscreen(bool fullscreen, bool)
 {
-    if (fullscreen == m_fullscreen)
+    // A media put in while the player is still full screen for the one before
+    // (whose tidy-up is pending) enters anew: the screen that started it is
+    // told, and lays its controls over the picture.
+    const bool reenter = fullscreen && m_fullscreen && m_fullscreenMedia != m_playbackNumber;
+    if (fullscreen == m_fullscreen && !reenter)
         return;
     post(fullscreen ? kWillEnterFullscreenNotification : kWillExitFullscreenNotification);
     m_fullscreen = fullscreen;
+    m_fullscreenMedia = m_playbackNumber;
     if (m_view && m_view->parentWidget()) {
         if (fullscreen) {
             m_frameBeforeFullscreen = m_view->geometry();
@@ -153,7 +164,10 @@ void MYRMoviePlayerController::setContentURL(const QUrl &url)
         m_opened = false;
     }
     m_contentURL = url;
-    ++m_playbackNumber;
+    // Numbered across the player's instances: a reset player's first media
+    // must not pass for the first media of the player before it.
+    static quint64 lastMediaNumber = 0;
+    m_playbackNumber = ++lastMediaNumber;
     m_loaded = m_started = m_seeking = m_atEnd = false;
     m_startTime = m_heldTime = -1;
     m_lastDuration = 0;

@@ -56,7 +56,8 @@ public:
     void setShouldAutoplay(bool autoplay) { m_shouldAutoplay = autoplay; }
     bool isFullscreen() const { return m_fullscreen; }
     // Enters or leaves full screen: the view covers its parent (the main
-    // window's content) or goes back to the frame it had.
+    // window's content) or goes back to the frame it had. A new media enters
+    // even when the one before left the player full screen.
     void setFullscreen(bool fullscreen, bool animated = false);
 
     QUrl contentURL() const { return m_contentURL; }
@@ -88,6 +89,8 @@ public:
     // The video's view (made on first use; owned by whoever it is added to,
     // else by the player).
     QWidget *view();
+    // Whether `widget` is the view of a player (this one's or one being reset).
+    static bool isPlayerView(const QWidget *widget);
 
     // The position to resume from after a playback: 0 within the first or the
     // last 60.5 s (bounds included), else the current playback time.
@@ -97,7 +100,9 @@ public:
     // Current playback time / duration (0 while the duration is not known).
     float percentProgressed() const;
 
-    // Media put into this player so far; each setContentURL() starts a new one.
+    // The number of the media in the player: each setContentURL() starts a
+    // new one, numbered higher than every media before it in the process
+    // (whichever instance held it); 0 before the first.
     quint64 playbackNumber() const { return m_playbackNumber; }
     // reset() after `seconds`, on behalf of the media playing now: skipped when
     // by then the player has been reset or holds another media.
@@ -126,6 +131,7 @@ private:
     QRect m_frameBeforeFullscreen;
     bool m_shouldAutoplay = false;
     bool m_fullscreen = false;
+    quint64 m_fullscreenMedia = 0; // the media that entered (or left) full screen last
     QUrl m_contentURL;
     quint64 m_playbackNumber = 0;
     bool m_openQueued = false;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <QVariantMap>
+
 // What the movie player posts on the default notification centre, with the
 // player as sender. Observers read the state from MYRMoviePlayerController::sharedPlayer().
 namespace MYRMoviePlayer {
@@ -29,5 +32,12 @@ enum PlaybackState {
     PlaybackStateSeekingBackward = 5,
 };
 enum FinishReason { FinishReasonPlaybackEnded = 0, FinishReasonPlaybackError = 1, FinishReasonUserExited = 2 };
+
+// Whether a finish's user information tells a playback error: reason 1, or an "error" entry.
+inline bool isPlaybackError(const QVariantMap &userInfo)
+{
+    return userInfo.contains(QString::fromLatin1(kErrorUserInfoKey))
+           || userInfo.value(QString::fromLatin1(kPlaybackDidFinishReasonUserInfoKey)).toInt() == FinishReasonPlaybackError;
+}
 
 } // namespace MYRMoviePlayer

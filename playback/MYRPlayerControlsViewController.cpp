@@ -4,6 +4,7 @@
 #include "playback/MYRCastButton.h"
 #include "playback/MYRMoviePlayerController.h"
 #include "playback/MYRPlayerCasting.h"
+#include "playback/MYRPlayerControlsLook.h"
 #include "playback/MYRPlayerSlider.h"
 #include "platform/DeviceProfile.h"
 #include "platform/MainQueue.h"
@@ -141,10 +142,13 @@ void MYRPlayerControlsViewController::buildView()
 {
     m_view = new QWidget;
     m_view->setObjectName(QStringLiteral("playerControlsView"));
+    m_view->setStyleSheet(MYRPlayerControlsLook::styleSheet()); // whatever view holds the controls
     // A host that goes away takes the view with it: the controls make a new one.
     connect(m_view, &QObject::destroyed, this, [this] {
         if (m_destroying)
             return;
+        if (m_barsAnimation)
+            m_barsAnimation->stop();
         m_timer.reset();
         m_controlsTimer.cancel();
         m_isShowingControls = false;
@@ -154,15 +158,20 @@ void MYRPlayerControlsViewController::buildView()
                                                       [this] { layoutBars(); }, this));
 
     // Top bar: the coloured band, the title and the close button.
-    m_topBarView = colourBox(m_view, QColor(0, 0, 0, 170), "topBarView");
+    m_topBarView = colourBox(m_view, QColor(0, 0, 0, MYRPlayerControlsLook::kBarAlpha), "topBarView");
     m_topBarColorView = colourBox(m_topBarView, QColor(0, 201, 201), "topBarColorView");
-    m_titleLabel = textLabel(m_topBarView, "titleLabel", QColor(92, 115, 138));
+    m_titleLabel = new MYRPlayerTitleLabel(m_topBarView);
+    m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
     QFont titleFont = m_titleLabel->font();
     titleFont.setPointSize(20);
     m_titleLabel->setFont(titleFont);
-    m_closeButton = new QPushButton(QStringLiteral("✕"), m_topBarView);
+    m_closeButton = new QPushButton(m_topBarView);
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
+    m_closeButton->setAccessibleName(QStringLiteral("Close"));
     m_closeButton->setFlat(true);
+    m_closeButton->setFixedSize(MYRPlayerControlsLook::kCloseTargetSize, MYRPlayerControlsLook::kCloseTargetSize);
+    m_closeButton->setIcon(MYRPlayerControlsLook::closeMarkIcon());
+    m_closeButton->setIconSize(QSize(MYRPlayerControlsLook::kCloseMarkSize, MYRPlayerControlsLook::kCloseMarkSize));
     connect(m_closeButton, &QPushButton::clicked, this, [this] { closeTapped(); });
     auto *top = new QHBoxLayout(m_topBarView);
     top->setContentsMargins(24, 6, 16, 0);
@@ -170,7 +179,7 @@ void MYRPlayerControlsViewController::buildView()
     top->addWidget(m_closeButton);
 
     // Bottom bar: one row of controls, the strip's place under it.
-    m_bottomBarView = colourBox(m_view, QColor(0, 0, 0, 170), "bottomBarView");
+    m_bottomBarView = colourBox(m_view, QColor(0, 0, 0, MYRPlayerControlsLook::kBarAlpha), "bottomBarView");
     auto *row = new QWidget(m_bottomBarView);
     row->setObjectName(QStringLiteral("bottomBarRow"));
     row->setGeometry(0, 0, 0, kBottomBarHeight);
@@ -262,16 +271,32 @@ void MYRPlayerControlsViewController::buildView()
         m_casting->applyAreaState();
 }
 
-// Places the bars where the current state puts them (no animation).
+// Where the bars lie, shown or hidden, in the view's current size.
+std::pair<QRect, QRect> MYRPlayerControlsViewController::barFrames(bool shown) const
+{
+    const int width = m_view->width();
+    const int height = m_view->height();
+    const int visible = m_playlistButton->isChecked() ? kBottomBarHeight + kStripHeight : kBottomBarHeight;
+    return {QRect(0, shown ? 0 : -kTopBarHeight, width, kTopBarHeight),
+            QRect(0, shown ? height - visible : height, width, kBottomBarHeight + kStripHeight)};
+}
+
+// Places the bars where the current state puts them (no animation). While
+// they slide, the slide goes on to where they belong in the new size.
 void MYRPlayerControlsViewController::layoutBars()
 {
     const int width = m_view->width();
     const int height = m_view->height();
-    m_topBarView->setGeometry(0, m_isShowingControls ? 0 : -kTopBarHeight, width, kTopBarHeight);
+    if (m_barsAnimation && m_barsAnimation->state() == QAbstractAnimation::Running) {
+        const auto [top, bottom] = barFrames(m_barsSlideShown);
+        static_cast<QPropertyAnimation *>(m_barsAnimation->animationAt(0))->setEndValue(top);
+        static_cast<QPropertyAnimation *>(m_barsAnimation->animationAt(1))->setEndValue(bottom);
+    } else {
+        const auto [top, bottom] = barFrames(m_isShowingControls);
+        m_topBarView->setGeometry(top);
+        m_bottomBarView->setGeometry(bottom);
+    }
     m_topBarColorView->setGeometry(0, 0, width, 6);
-    const int visible = m_playlistButton->isChecked() ? kBottomBarHeight + kStripHeight : kBottomBarHeight;
-    m_bottomBarView->setGeometry(0, m_isShowingControls ? height - visible : height, width,
-                                 kBottomBarHeight + kStripHeight);
     if (QWidget *row = m_bottomBarView->findChild<QWidget *>(QStringLiteral("bottomBarRow")))
         row->setGeometry(0, 0, width, kBottomBarHeight);
     if (m_playlistView)
@@ -281,18 +306,28 @@ void MYRPlayerControlsViewController::layoutBars()
     m_chromecastBackgroundImageView->lower();
 }
 
-void MYRPlayerControlsViewController::animateBars(bool shown, std::function<void()> done)
+void MYRPlayerControlsViewController::animateBars(bool shown, double seconds, std::function<void()> then)
 {
-    const int width = m_view->width();
-    const int height = m_view->height();
-    const int visible = m_playlistButton->isChecked() ? kBottomBarHeight + kStripHeight : kBottomBarHeight;
-    const QRect topTarget(0, shown ? 0 : -kTopBarHeight, width, kTopBarHeight);
-    const QRect bottomTarget(0, shown ? height - visible : height, width, kBottomBarHeight + kStripHeight);
-    const int ms = WJAnimationTiming::milliseconds(shown == m_isShowingControls ? 0.5 : 0.3);
+    // The newest slide decides where the bars go: one that still runs stops
+    // where it is and the new one goes on from there. Whichever slide ends
+    // sets the state: shown with the auto-hide armed, or hidden without it.
+    if (m_barsAnimation)
+        m_barsAnimation->stop();
+    const auto [topTarget, bottomTarget] = barFrames(shown);
+    auto end = [this, shown, then = std::move(then)] {
+        m_isShowingControls = shown;
+        if (shown)
+            startControlsTimer();
+        else
+            m_controlsTimer.cancel();
+        if (then)
+            then();
+    };
+    const int ms = WJAnimationTiming::milliseconds(seconds);
     if (ms == 0) {
         m_topBarView->setGeometry(topTarget);
         m_bottomBarView->setGeometry(bottomTarget);
-        done();
+        end();
         return;
     }
     auto *group = new QParallelAnimationGroup(this);
@@ -303,8 +338,16 @@ void MYRPlayerControlsViewController::animateBars(bool shown, std::function<void
         move->setEndValue(target);
         group->addAnimation(move);
     }
-    connect(group, &QAbstractAnimation::finished, this, std::move(done));
+    connect(group, &QAbstractAnimation::finished, this, std::move(end));
+    m_barsAnimation = group;
+    m_barsSlideShown = shown;
     group->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+bool MYRPlayerControlsViewController::barsGoingShown() const
+{
+    const bool sliding = m_barsAnimation && m_barsAnimation->state() == QAbstractAnimation::Running;
+    return sliding ? m_barsSlideShown : m_isShowingControls;
 }
 
 void MYRPlayerControlsViewController::setNode(const std::shared_ptr<MYRNode> &node)
@@ -317,16 +360,19 @@ void MYRPlayerControlsViewController::setValues()
 {
     if (!m_categoryColor.isValid())
         m_categoryColor = defaultCategoryColor();
-    m_titleLabel->setText(m_node ? m_node->title() : QString());
+    m_titleLabel->setTitle(m_node ? m_node->title() : QString());
     m_timerLabel->setText(QStringLiteral("00:00:00"));
     showPlayState();
     m_slider->setFraction(0, false);
-    QString duration = QStringLiteral("00:00:00");
+    m_progressValue = m_slider->value();
+    QString duration;
     if (m_node && m_isPreview && m_node->preview())
         duration = m_node->preview()->humanReadableDuration();
     else if (m_node && !m_isPreview && m_node->feature())
         duration = m_node->feature()->humanReadableDuration();
-    m_durationLabel->setText(QStringLiteral("/ ") + duration);
+    // Without a title (the splash's reel) the length is the player's, once it knows it.
+    m_durationFromPlayer = duration.isEmpty();
+    m_durationLabel->setText(QStringLiteral("/ ") + (duration.isEmpty() ? elapsedText(0) : duration));
 
     // The in-player playlist: large screens and a signed-in viewer only.
     const QSizeF screen = orvio::DeviceProfile::current().screenSize();
@@ -346,29 +392,24 @@ void MYRPlayerControlsViewController::setValues()
 
 void MYRPlayerControlsViewController::showControls()
 {
-    if (m_isShowingControls)
+    if (barsGoingShown())
         return;
     m_bottomBarView->raise();
     m_topBarView->raise();
-    animateBars(true, [this] {
-        m_isShowingControls = true;
-        startControlsTimer();
-    });
+    animateBars(true, 0.3, {});
 }
 
 void MYRPlayerControlsViewController::hideControls()
 {
-    if (!m_isShowingControls)
+    if (!barsGoingShown())
         return;
-    animateBars(false, [this] {
-        m_isShowingControls = false;
-        m_controlsTimer.cancel();
-    });
+    animateBars(false, 0.3, {});
 }
 
+// A tap turns the bars the other way, also while they slide.
 void MYRPlayerControlsViewController::showHideControlsTapped()
 {
-    if (m_isShowingControls)
+    if (barsGoingShown())
         hideControls();
     else
         showControls();
@@ -438,7 +479,7 @@ void MYRPlayerControlsViewController::playlistTapped()
 {
     m_playlistButton->setChecked(!m_playlistButton->isChecked());
     const bool open = m_playlistButton->isChecked();
-    animateBars(m_isShowingControls, [this, open] {
+    animateBars(barsGoingShown(), 0.5, [this, open] {
         if (open) {
             m_controlsTimer.cancel();
             if (trackAnalyticsHook())
@@ -499,13 +540,19 @@ void MYRPlayerControlsViewController::updateTimerUpdatingSlider(bool updateSlide
             length = player->duration();
         }
         const float fraction = length > 0 ? static_cast<float>(position / length) : 0.0f;
-        // The thumb follows only when it is where playback is (within two
-        // points of track), so a thumb just dragged elsewhere stays there.
+        // The thumb follows when it is where playback is: where the last tick
+        // put it (a short media moves it more than two points a tick), or
+        // within two points of track; a thumb just dragged or set elsewhere
+        // stays there until playback gets to it.
         const float near = 2.0f / std::max(1, m_slider->width());
-        if (m_allowScrubberJump || std::abs(m_slider->fraction() - fraction) <= near) {
+        if (m_allowScrubberJump || m_slider->value() == m_progressValue
+            || std::abs(m_slider->fraction() - fraction) <= near) {
             m_slider->setFraction(fraction, true);
+            m_progressValue = m_slider->value();
             m_allowScrubberJump = false;
         }
+        if (m_durationFromPlayer && length > 0)
+            m_durationLabel->setText(QStringLiteral("/ ") + elapsedText(length));
     } else {
         position = player->duration() * m_slider->fraction();
     }

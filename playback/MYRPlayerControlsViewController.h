@@ -1,14 +1,18 @@
 #pragma once
 
+#include "playback/MYRPlayerControlsLook.h"
 #include "platform/DelayedCall.h"
 
 #include <QColor>
 #include <QObject>
+#include <QParallelAnimationGroup>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class CastMediaChannel;
 class MYRNode;
@@ -136,7 +140,11 @@ private:
     MYRPlayerControlsViewController();
     void buildView();
     void layoutBars();
-    void animateBars(bool shown, std::function<void()> done);
+    std::pair<QRect, QRect> barFrames(bool shown) const; // top, bottom
+    // Slides the bars in `seconds` to shown or hidden, then sets the state and `then`.
+    void animateBars(bool shown, double seconds, std::function<void()> then);
+    // Whether the bars are shown or sliding in.
+    bool barsGoingShown() const;
     void airPlayAvailabilityChanged(bool available);
     void appBecomesActive();
     void setButtonsEnabled(bool enabled);
@@ -144,7 +152,7 @@ private:
     QPointer<QWidget> m_view;
     QWidget *m_topBarView = nullptr;
     QWidget *m_topBarColorView = nullptr;
-    QLabel *m_titleLabel = nullptr;
+    MYRPlayerTitleLabel *m_titleLabel = nullptr;
     QPushButton *m_closeButton = nullptr;
     QWidget *m_bottomBarView = nullptr;
     QPushButton *m_actionButton = nullptr;
@@ -164,6 +172,8 @@ private:
 
     std::shared_ptr<MYRNode> m_node;
     QColor m_categoryColor;
+    QPointer<QParallelAnimationGroup> m_barsAnimation; // the bars' slide, while it runs
+    bool m_barsSlideShown = false;                // where it takes them
     std::unique_ptr<MYRRepeatingTimer> m_timer;
     orvio::DelayedCall m_controlsTimer;
     int m_actionTag = kPlayingTag;
@@ -176,5 +186,7 @@ private:
     bool m_isShowingControls = false;
     bool m_isAirPlayAvailable = false;
     bool m_allowScrubberJump = false;
+    int m_progressValue = -1;         // the slider's value as the last progress tick left it
+    bool m_durationFromPlayer = false; // no title gives the length: the player's is shown
     bool m_destroying = false;
 };

@@ -2,11 +2,14 @@
 
 #include "playback/MYRMoviePlayerController.h"
 #include "playback/MYRPlayerControlsViewController.h"
+#include "platform/LocalizedString.h"
 #include "platform/MainQueue.h"
+#include "platform/NotificationCenter.h"
 #include "platform/cast/CastMediaChannel.h"
 #include "service/MYRAPIAccessor.h"
 #include "service/model/MYRNode.h"
 
+#include <QPointer>
 #include <QUrl>
 
 namespace {
@@ -22,6 +25,48 @@ quint64 &latestTap()
 {
     static quint64 tap = 0;
     return tap;
+}
+
+// The media the latest tap put into the player, whose failure is told.
+struct StripMedia
+{
+    QPointer<MYRMoviePlayerController> player;
+    quint64 number = 0;
+};
+
+StripMedia &stripMedia()
+{
+    static StripMedia media;
+    return media;
+}
+
+// Arms the "VIDEO_ERROR" of the media the strip has just put into `player`:
+// the end of that media with an error is told once the screen following it
+// has tidied the player away, as for a playback from the watch button.
+void armVideoError(MYRMoviePlayerController *player)
+{
+    stripMedia() = {player, player->playbackNumber()};
+    // One observer for the process, owned by the controls (which live as long).
+    static QObject *observer = [] {
+        auto *object = new QObject(MYRPlayerControlsViewController::sharedInstance());
+        orvio::NotificationCenter::defaultCenter().addObserver(
+            object, QString::fromLatin1(MYRMoviePlayer::kPlaybackDidFinishNotification), nullptr,
+            [](const orvio::Notification &notification) {
+                StripMedia &media = stripMedia();
+                if (!media.player || notification.sender != media.player.data()
+                    || media.player->playbackNumber() != media.number)
+                    return;
+                media = {};
+                if (!MYRMoviePlayer::isPlaybackError(notification.userInfo))
+                    return;
+                orvio::MainQueue::after(MYRPlayerPlaylistStrip::kErrorDelaySeconds, [] {
+                    if (stripHooks().showError)
+                        stripHooks().showError(orvio::localizedString(QStringLiteral("VIDEO_ERROR")));
+                });
+            });
+        return object;
+    }();
+    Q_UNUSED(observer);
 }
 
 } // namespace
@@ -87,6 +132,7 @@ void MYRPlayerPlaylistStrip::mediaAnswered(const std::shared_ptr<MYRNode> &title
         }
     }
     player->setContentURL(QUrl(address));
+    armVideoError(player);
     controls->setIsAlreadyPlaying(false);
     player->setCurrentPlaybackTime(start);
     player->play();

@@ -9,6 +9,55 @@
 #include "shell/MYRAppController.h"
 #include "toolkit/views/WJViewFactory.h"
 
+#include <QEvent>
+#include <QLabel>
+#include <QPointer>
+
+namespace {
+
+// Calls `resized` after each resize of the object it filters.
+class ResizeHook : public QObject
+{
+public:
+    ResizeHook(std::function<void()> resized, QObject *parent) : QObject(parent), m_resized(std::move(resized)) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_resized();
+        return false;
+    }
+
+private:
+    std::function<void()> m_resized;
+};
+
+// The strip's word while the playlist has no title ("0 TITLES", as the
+// playlist screen's header counts them), over the strip, so that MY PLAYLIST
+// opens something the viewer can see even then.
+void addEmptyLabel(MYRPlaylistView *strip)
+{
+    auto *label = new QLabel(strip);
+    label->setObjectName(QStringLiteral("emptyPlaylistLabel"));
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("color: white; background: transparent; font-size: 16pt;"));
+    label->hide();
+    const QPointer<QLabel> guard(label);
+    const auto update = [strip, guard] {
+        if (!guard)
+            return;
+        guard->setText(QStringLiteral("%1 TITLES").arg(strip->totalResults()));
+        guard->setGeometry(strip->rect());
+        guard->setVisible(strip->totalResults() == 0);
+        guard->raise();
+    };
+    if (QAbstractItemModel *model = strip->collectionView() ? strip->collectionView()->model() : nullptr)
+        QObject::connect(model, &QAbstractItemModel::modelReset, label, update);
+    strip->installEventFilter(new ResizeHook(update, label));
+}
+
+} // namespace
+
 namespace MYRPlayerWiring {
 
 void installPlaylistStrip()
@@ -19,6 +68,7 @@ void installPlaylistStrip()
             return nullptr;
         strip->setIsHorizontal(true); // before it joins its parent
         strip->setParent(parent);
+        addEmptyLabel(strip);
         return strip;
     });
     MYRPlaylistView::setStripHandler(&MYRPlayerPlaylistStrip::stripTapped);

@@ -39,6 +39,7 @@
 #include "shell/account/MYRIntroStoryboard.h"
 #include "shell/account/MYRLogInViewController.h"
 #include "shell/account/MYRSplashViewController.h"
+#include "tests/e2e/AppTestMain.h"
 #include "tests/e2e/JourneyDriver.h"
 #include "tests/support/DevService.h"
 
@@ -823,23 +824,7 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    // Throw-away settings and caches for the whole run, set before anything
-    // reads a standard location. The secret store's keyring and the runtime
-    // folder come from the private session bus the test runs in.
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
-        return 1;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(scratch.filePath(QStringLiteral("config"))));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(scratch.filePath(QStringLiteral("cache"))));
-    if (qEnvironmentVariableIsEmpty("XDG_DATA_HOME"))
-        qputenv("XDG_DATA_HOME", QFile::encodeName(scratch.filePath(QStringLiteral("data"))));
-    QApplication application(argc, argv);
-    orvio::AppLaunch::setApplicationIdentity(QStringLiteral("0.0.0-journey"));
-    // A crash ends the run at once (no debugger attached for a stack dump).
-    qputenv("QTEST_DISABLE_STACK_DUMP", "1");
-    TestJourney test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return runAppTest<TestJourney>(argc, argv, QStringLiteral("0.0.0-journey"));
 }
 
 #include "tst_e2e_journey.moc"

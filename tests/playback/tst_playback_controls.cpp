@@ -11,6 +11,8 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "service/MYRUserAccessor.h"
+#include "service/model/MYRNode.h"
+#include "toolkit/views/WJAnimationTiming.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -108,6 +110,11 @@ private slots:
         QCOMPARE(controls()->timerLabel()->text(), QStringLiteral("00:00:00"));
         QCOMPARE(controls()->actionTag(), int(MYRPlayerControlsViewController::kPlayingTag));
         QVERIFY(controls()->isShowingControls());
+        // A title from the service is shown as it is written, never as markup.
+        title->setTitle(QStringLiteral("<b>Yoga</b> &amp; more"));
+        controls()->setNode(title);
+        QCOMPARE(controls()->titleLabel()->textFormat(), Qt::PlainText);
+        QCOMPARE(controls()->titleLabel()->text(), QStringLiteral("<b>Yoga</b> &amp; more"));
     }
 
     // The bars hide 14 s after the last use; play/pause restarts the wait; a tap brings them back.
@@ -127,6 +134,45 @@ private slots:
         controls()->showHideControlsTapped();
         QVERIFY(controls()->isShowingControls());
         QCOMPARE(controls()->bottomBarView()->y(), 768 - MYRPlayerControlsViewController::kBottomBarHeight);
+    }
+
+    // The bars slide to where they belong in the view's size of the moment
+    // (the phone's window is smaller than the view the controls start with),
+    // and a tap turns them back whenever it comes, even while they slide.
+    void barsSlideToTheViewsSizeAndTurnOnATap()
+    {
+        WJAnimationTiming::setDurationScale(1);
+        QWidget *view = controls()->view();
+        view->resize(1024, 768);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        controls()->showControls();
+        view->resize(568, 320); // while the bars slide in
+        QTRY_VERIFY(controls()->isShowingControls());
+        QCOMPARE(controls()->topBarView()->geometry(), QRect(0, 0, 568, MYRPlayerControlsViewController::kTopBarHeight));
+        QCOMPARE(controls()->bottomBarView()->y(), 320 - MYRPlayerControlsViewController::kBottomBarHeight);
+        QCOMPARE(controls()->bottomBarView()->width(), 568);
+
+        const QPoint middle(284, 160);
+        QTest::mouseClick(view, Qt::LeftButton, {}, middle); // hide...
+        QTest::qWait(100);
+        QTest::mouseClick(view, Qt::LeftButton, {}, middle); // ...and back while they slide out
+        QTRY_VERIFY(controls()->topBarView()->y() == 0 && controls()->isShowingControls());
+        QTest::qWait(400);
+        QVERIFY(controls()->isShowingControls());
+        QCOMPARE(controls()->topBarView()->y(), 0);
+        QCOMPARE(controls()->bottomBarView()->y(), 320 - MYRPlayerControlsViewController::kBottomBarHeight);
+
+        QTest::mouseClick(view, Qt::LeftButton, {}, middle);
+        QTRY_VERIFY(!controls()->isShowingControls());
+        QTest::mouseClick(view, Qt::LeftButton, {}, middle); // shows...
+        QTest::qWait(100);
+        QTest::mouseClick(view, Qt::LeftButton, {}, middle); // ...and hides again while they slide in
+        QTest::qWait(500);
+        QVERIFY(!controls()->isShowingControls());
+        QCOMPARE(controls()->topBarView()->y(), -MYRPlayerControlsViewController::kTopBarHeight);
+        WJAnimationTiming::setDurationScale(0);
+        view->hide();
     }
 
     // Play/pause drives the player, the button's state and the progress tick.
@@ -160,6 +206,39 @@ private slots:
         orvio::MainQueue::advanceTime(0.3);
         QCOMPARE(controls()->slider()->fraction(), 0.8f);
         QCOMPARE(controls()->timerLabel()->text(), QStringLiteral("00:30:01"));
+    }
+
+    void lengthAndThumbOfAShortMedia_data()
+    {
+        QTest::addColumn<bool>("withTitle");
+        QTest::addColumn<QString>("length");
+        QTest::newRow("the splash's reel: no title") << false << "/ 00:00:36";
+        QTest::newRow("a title: its feature's length") << true << "/ 01:00:00";
+    }
+
+    // A short media playing (36 s: more than two points of track a tick): the
+    // thumb follows playback; without a title the length is the player's.
+    void lengthAndThumbOfAShortMedia()
+    {
+        QFETCH(bool, withTitle);
+        player()->setContentURL(QUrl(QStringLiteral("https://127.0.0.1/media/demo/stream.m3u8")));
+        player()->play();
+        QCoreApplication::processEvents();
+        PlaybackTestBed::fake()->mediaDuration = 36;
+        PlaybackTestBed::fake()->open();
+        controls()->setIsPreview(false);
+        controls()->setNode(withTitle ? PlaybackTestBed::title(QStringLiteral("1001"), QStringLiteral("3600")) : nullptr);
+        controls()->view()->show(); // laid out: two points of its track are a small fraction
+        QVERIFY(QTest::qWaitForWindowExposed(controls()->view()));
+        QVERIFY(controls()->slider()->width() > 400);
+        controls()->startTimer();
+        for (double position = 0.4; position < 3; position += 0.4) {
+            PlaybackTestBed::fake()->setPosition(position);
+            orvio::MainQueue::advanceTime(MYRPlayerControlsViewController::kProgressSeconds);
+            QVERIFY2(qAbs(controls()->slider()->fraction() - position / 36) < 1e-3, qPrintable(QString::number(position)));
+        }
+        QTEST(controls()->durationLabel()->text(), "length");
+        controls()->view()->hide();
     }
 
     void scrub_data()

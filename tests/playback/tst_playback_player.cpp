@@ -212,6 +212,44 @@ private slots:
         QCOMPARE(view->geometry(), QRect(10, 20, 300, 200));
         QCOMPARE(bed.events.last(), QString::fromLatin1(kDidExitFullscreenNotification));
     }
+
+    // A media put in while the player is still full screen for the one before
+    // enters full screen anew (its screen lays its controls at "did enter");
+    // the same media asking again changes nothing.
+    void newMediaEntersFullScreenAgain()
+    {
+        QWidget window;
+        window.resize(1024, 768);
+        QWidget *view = player()->view();
+        view->setParent(&window);
+        player()->setFullscreen(true, true);
+        turn();
+        player()->setFullscreen(true, true);
+        turn();
+        QCOMPARE(bed.events, QStringList{kDidEnterFullscreenNotification});
+        player()->setContentURL(QUrl(QStringLiteral("https://127.0.0.1/media/hls/stream.m3u8")));
+        view->setGeometry(10, 20, 300, 200); // laid over the cover again
+        bed.events.clear();
+        player()->setFullscreen(true, true);
+        QCOMPARE(view->geometry(), window.rect());
+        turn();
+        QCOMPARE(bed.events, QStringList{kDidEnterFullscreenNotification});
+        player()->setFullscreen(false, true);
+        QCOMPARE(view->geometry(), QRect(10, 20, 300, 200));
+        view->setParent(nullptr);
+    }
+
+    // Media are numbered across the player's instances: the first media of a
+    // reset player never passes for the first media of the one before.
+    void mediaNumbersGrowAcrossResets()
+    {
+        playOpened();
+        const quint64 first = player()->playbackNumber();
+        MYRMoviePlayerController::reset();
+        QCOMPARE(player()->playbackNumber(), quint64(0));
+        player()->setContentURL(QUrl(QStringLiteral("https://127.0.0.1/media/hls/stream.m3u8")));
+        QVERIFY(player()->playbackNumber() > first);
+    }
 };
 
 QTEST_MAIN(TestPlaybackPlayer)

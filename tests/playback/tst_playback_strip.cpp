@@ -9,6 +9,7 @@
 #include "playback/MYRPlayerWiring.h"
 #include "playback/testing/MYRFakeMediaBackend.h"
 #include "platform/DeviceProfile.h"
+#include "platform/LocalizedString.h"
 #include <QAbstractItemModel> // needed before the collection view header
 
 #include "screens/MYRScreensViews.h"
@@ -132,6 +133,37 @@ private slots:
         QVERIFY(bed.waitFor([&] { return log.contains("track:Video Open - 101002"); }));
         QTest::qWait(200);
         QCOMPARE(log, (QStringList{"switch:1002:1", "track:Video Open - 101002"}));
+    }
+
+    void endOfTheTappedTitle_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QStringList>("told");
+        const QStringList played{"switch:1001:1", "track:Video Open - 101001"};
+        QTest::newRow("failed: the error is told")
+            << "fail" << played + QStringList{"error:" + orvio::localizedString(QStringLiteral("VIDEO_ERROR"))};
+        QTest::newRow("played to its end") << "end" << played;
+        QTest::newRow("stopped") << "stop" << played;
+    }
+
+    // The title a tap started fails: "VIDEO_ERROR" is told, as for the watch
+    // button's playback, once; a normal end or a stop tells nothing.
+    void endOfTheTappedTitle()
+    {
+        QFETCH(QString, end);
+        QVERIFY(bed.service.overrideRoute(DevServiceOverride::answer("/api/media/101001", 200, streamBody())));
+        MYRPlayerPlaylistStrip::stripTapped(PlaybackTestBed::title(QStringLiteral("1001"), QStringLiteral("3600")));
+        QVERIFY(bed.waitFor([] { return PlaybackTestBed::fake() && !PlaybackTestBed::fake()->loads.isEmpty(); }));
+        PlaybackTestBed::fake()->open();
+        if (end == QLatin1String("fail"))
+            PlaybackTestBed::fake()->fail();
+        else if (end == QLatin1String("end"))
+            PlaybackTestBed::fake()->playToEnd();
+        else
+            player()->stop();
+        player()->stop(); // the tidy-up's own stop finishes nothing more
+        QTest::qWait(int(MYRPlayerPlaylistStrip::kErrorDelaySeconds * 1000) + 300);
+        QTEST(log, "told");
     }
 
     void stripOnTabletsOnly_data()

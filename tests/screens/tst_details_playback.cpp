@@ -13,10 +13,14 @@
 #include "shell/MYRButton.h"
 #include "shell/account/MYRSplashViewController.h"
 #include "app/AppSplashReel.h"
+#include "toolkit/views/WJAnimationTiming.h"
 #include "toolkit/views/WJViewFactory.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace MYRMoviePlayer;
 
@@ -284,6 +288,70 @@ private slots:
     // The splash's preview reel plays full screen on the shared player with
     // the controls over it, which lie on the window and never on the
     // splash's own view; at the end of the reel the player is dismissed.
+    void watchingAgainAtOnce_data()
+    {
+        QTest::addColumn<int>("afterCloseMs");
+        QTest::newRow("before the tidy-up of the end") << 0;
+        QTest::newRow("while the picture fades out") << 700;
+        QTest::newRow("after the player's reset") << 1300;
+    }
+
+    // The viewer closes the player and watches again at once, tapping while
+    // the bars slide: the new playback plays in the window with its picture,
+    // and a tap brings the controls over it (the end of the playback before
+    // neither takes the new one's picture, controls or full screen away).
+    void watchingAgainAtOnce()
+    {
+        QFETCH(int, afterCloseMs);
+        WJAnimationTiming::setDurationScale(1); // the slides and the fade as the viewer sees them
+        QVERIFY(bed.signIn());
+        MYRDetailsView *details = bed.openDetails(QStringLiteral("1001"));
+        QVERIFY(details);
+        details->watchButton()->click();
+        QVERIFY(bed.waitForPlaying());
+        QVERIFY(bed.waitFor([&] { return bed.controls()->isShowingControls() && bed.controls()->view()->isVisible(); }));
+        const QPoint middle(bed.window->width() / 2, bed.window->height() / 2);
+        const auto tap = [&] { QTest::mouseClick(bed.window->windowHandle(), Qt::LeftButton, {}, middle); };
+
+        bed.controls()->view()->findChild<QAbstractButton *>(QStringLiteral("closeButton"))->click();
+        QTest::qWait(afterCloseMs);
+        QVERIFY(bed.waitFor([&] { return details->watchButton()->isVisible() && details->watchButton()->isEnabled(); }));
+        details->watchButton()->click();
+        for (int i = 0; i < 6; ++i) {
+            QTest::qWait(80);
+            tap();
+        }
+        QVERIFY(bed.waitForPlaying());
+        QTest::qWait(1500); // past every delayed step of the playback before
+        if (!bed.controls()->isShowingControls())
+            tap();
+        QVERIFY(bed.waitFor([&] { return bed.controls()->isShowingControls() && bed.controls()->topBarView()->y() == 0; }));
+        QWidget *controls = bed.controls()->view();
+        QWidget *hit = bed.window->childAt(middle.x(), 40);
+        QVERIFY(hit && (hit == controls || controls->isAncestorOf(hit)));
+        QWidget *picture = bed.player()->view();
+        QCOMPARE(picture->window(), bed.window.get());
+        QVERIFY(picture->isVisible());
+        QCOMPARE(picture->geometry(), bed.window->rect());
+        QVERIFY(bed.player()->isFullscreen());
+        const double position = bed.player()->currentPlaybackTime();
+        QVERIFY(bed.waitFor([&] { return bed.player()->currentPlaybackTime() > position + 0.3; }));
+
+        // Closed again, this playback is tidied away like the first.
+        MYRMoviePlayerController *player = bed.player();
+        bed.controls()->view()->findChild<QAbstractButton *>(QStringLiteral("closeButton"))->click();
+        QVERIFY(bed.waitFor([&] { return MYRMoviePlayerController::sharedPlayer() != player; }));
+        QVERIFY(!controls->parentWidget());
+        QVERIFY(bed.waitFor([&] { return details->watchButton()->isVisible(); }));
+        QVERIFY(bed.waitFor([&] {
+            const QList<QWidget *> children = bed.window->findChildren<QWidget *>();
+            return std::none_of(children.cbegin(), children.cend(), [](const QWidget *child) {
+                return MYRMoviePlayerController::isPlayerView(child) && child->isVisible();
+            });
+        }));
+        WJAnimationTiming::setDurationScale(0);
+    }
+
     void splashReelPlaysOnTheSharedPlayer()
     {
         MYRSplashViewController splash;
