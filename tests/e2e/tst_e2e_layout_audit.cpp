@@ -11,9 +11,11 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSlider>
 #include <QtTest>
 
 #include <functional>
+#include <tuple>
 
 using Build = std::function<void(QWidget *window)>;
 Q_DECLARE_METATYPE(Build)
@@ -82,6 +84,25 @@ QLabel *picture(QWidget *parent, const QRect &geometry, const QColor &top, const
     l->setGeometry(geometry);
     l->setPixmap(pixmap);
     return l;
+}
+
+// A plain white window of 400 x 300.
+void makeWhite(QWidget &window)
+{
+    window.setFixedSize(400, 300);
+    window.setAutoFillBackground(true);
+    window.setPalette(QPalette(Qt::white));
+}
+
+// "kind: object name" of each finding, sorted.
+QStringList kindsAndNames(const QList<LayoutFinding> &findings)
+{
+    QStringList found;
+    for (const LayoutFinding &finding : findings)
+        found.append(LayoutAudit::kindName(finding.kind) + QStringLiteral(": ") +
+                     finding.widget.section(QLatin1Char('"'), 1, 1));
+    found.sort();
+    return found;
 }
 
 } // namespace
@@ -246,6 +267,23 @@ private slots:
             label(w, QStringLiteral("title"), QStringLiteral("Invisible"), QRect(10, 10, 150, 30),
                   QStringLiteral("color: transparent;"));
         }) << QStringList{QStringLiteral("text cut: title")};
+        QTest::newRow("two buttons over each other") << Build([](QWidget *w) {
+            button(w, QStringLiteral("play"), QStringLiteral("PLAY"), QRect(10, 10, 100, 40));
+            button(w, QStringLiteral("close"), QStringLiteral("X"), QRect(100, 20, 60, 40));
+        }) << QStringList{QStringLiteral("overlap: play")};
+        QTest::newRow("slider, readable and pale") << Build([](QWidget *w) {
+            for (const auto &[name, colour, y] : {std::tuple{"shows", "#ffffff", 10}, std::tuple{"pale", "#5a6a7a", 60}}) {
+                auto *slider = new QSlider(Qt::Horizontal, w);
+                slider->setObjectName(QString::fromLatin1(name));
+                slider->setGeometry(10, y, 300, 40);
+                slider->setStyleSheet(
+                    QStringLiteral("QSlider { background: #3a4a5a; } QSlider::groove:horizontal { height: 4px; "
+                                   "background: %1; } QSlider::handle:horizontal { width: 16px; margin: -6px 0; "
+                                   "border-radius: 8px; background: %1; }")
+                        .arg(QLatin1String(colour)));
+                slider->setValue(40);
+            }
+        }) << QStringList{QStringLiteral("contrast: pale")};
         QTest::newRow("faded-out label") << Build([](QWidget *w) {
             QLabel *l = label(w, QStringLiteral("title"), QStringLiteral("Gone"), QRect(360, 10, 100, 30));
             auto *effect = new QGraphicsOpacityEffect(l);
@@ -267,16 +305,9 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-        const QList<LayoutFinding> findings = LayoutAudit(&window).run(window.grab().toImage());
-        QStringList found;
-        QStringList described;
-        for (const LayoutFinding &finding : findings) {
-            const QString name = finding.widget.section(QLatin1Char('"'), 1, 1);
-            found.append(LayoutAudit::kindName(finding.kind) + QStringLiteral(": ") + name);
-            described.append(LayoutAudit::describe(finding));
-        }
-        found.sort();
-        QVERIFY2(found == expected, qPrintable(described.join(QLatin1Char('\n'))));
+        const LayoutAudit audit(&window);
+        const QImage picture = window.grab().toImage();
+        QVERIFY2(kindsAndNames(audit.run(picture)) == expected, qPrintable(audit.lines(picture).join(QLatin1Char('\n'))));
     }
 
     // Only the widgets inside the root are audited, or all but those inside
@@ -284,9 +315,7 @@ private slots:
     void scope()
     {
         QWidget window;
-        window.setFixedSize(400, 300);
-        window.setAutoFillBackground(true);
-        window.setPalette(QPalette(Qt::white));
+        makeWhite(window);
         auto *panel = new QWidget(&window);
         panel->setGeometry(0, 0, 400, 100);
         label(panel, QStringLiteral("inside"), QStringLiteral("A title much wider than its label"),
@@ -297,20 +326,37 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QImage picture = LayoutAudit::picture(&window);
-        const auto names = [](const QList<LayoutFinding> &findings) {
-            QStringList found;
-            for (const LayoutFinding &finding : findings)
-                found.append(LayoutAudit::kindName(finding.kind) + QStringLiteral(": ") +
-                             finding.widget.section(QLatin1Char('"'), 1, 1));
-            found.sort();
-            return found;
-        };
-        QCOMPARE(names(LayoutAudit(&window).within(panel).run(picture)),
+        QCOMPARE(kindsAndNames(LayoutAudit(&window).within(panel).run(picture)),
                  (QStringList{QStringLiteral("overlap: under"), QStringLiteral("text cut: inside")}));
-        QCOMPARE(names(LayoutAudit(&window).except(panel).run(picture)),
+        QCOMPARE(kindsAndNames(LayoutAudit(&window).except(panel).run(picture)),
                  (QStringList{QStringLiteral("overlap: under"), QStringLiteral("text cut: outside")}));
         const QList<QWidget *> seen = LayoutAudit(&window).within(panel).seenTexts();
         QCOMPARE(seen.size(), 2);
+    }
+
+    // What a scroll area holds out of view is audited at each of its pages,
+    // and the area is put back where it was.
+    void scrolledThrough()
+    {
+        QWidget window;
+        makeWhite(window);
+        auto *area = new QScrollArea(&window);
+        area->setGeometry(10, 10, 200, 100);
+        area->setFrameShape(QFrame::NoFrame);
+        auto *content = new QWidget;
+        content->resize(180, 600);
+        label(content, QStringLiteral("first"), QStringLiteral("First line"), QRect(0, 0, 180, 30));
+        label(content, QStringLiteral("far"), QStringLiteral("A far line much wider than its label"),
+              QRect(0, 450, 60, 30));
+        area->setWidget(content);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto picture = [&] { return LayoutAudit::picture(&window); };
+        QCOMPARE(LayoutAudit(&window).lines(picture()), QStringList());
+        const QList<LayoutFinding> findings = LayoutAudit(&window).runScrolled(picture);
+        QCOMPARE(findings.size(), 1);
+        QVERIFY2(findings.first().widget.contains(QStringLiteral("\"far\"")), qPrintable(findings.first().widget));
+        QCOMPARE(area->verticalScrollBar()->value(), 0);
     }
 
     // One widget on its own rendering, shown or not: its text fits its own

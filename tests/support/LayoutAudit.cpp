@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QHash>
@@ -13,6 +14,10 @@
 #include <QMovie>
 #include <QPixmap>
 #include <QScreen>
+#include <QScrollBar>
+#include <QSet>
+#include <QSlider>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -72,6 +77,18 @@ bool showsTextOrIcon(const QWidget *widget)
     return !shownText(widget, &field).trimmed().isEmpty() || isIconOnlyButton(widget);
 }
 
+// A slider (not a scroll bar): its groove and handle are its marks.
+bool isSlider(const QWidget *widget)
+{
+    return qobject_cast<const QSlider *>(widget) != nullptr;
+}
+
+// A control a viewer taps: a button showing a text or an icon, or a slider.
+bool isControl(const QWidget *widget)
+{
+    return isSlider(widget) || (qobject_cast<const QAbstractButton *>(widget) && showsTextOrIcon(widget));
+}
+
 // A label showing a picture (or a movie) instead of a text.
 bool showsPicture(const QWidget *widget)
 {
@@ -96,7 +113,9 @@ QString describeWidget(const QWidget *widget, const QString &text)
     QString line = QStringLiteral("%1 \"%2\"")
                        .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName());
     if (text.isEmpty())
-        return line + (showsPicture(widget) ? QStringLiteral(" (picture)") : QStringLiteral(" (icon)"));
+        return line + (showsPicture(widget) ? QStringLiteral(" (picture)")
+                       : isSlider(widget)   ? QStringLiteral(" (slider)")
+                                            : QStringLiteral(" (icon)"));
     QString plain = text.simplified();
     if (plain.size() > 60)
         plain = plain.left(59) + QChar(0x2026);
@@ -149,6 +168,19 @@ QRect clippedByAncestors(const QWidget *widget, QWidget *window, bool viewportsO
     return clipped;
 }
 
+// Whether a widget holds several shown children that lie past its edges:
+// a strip that moves them by itself, as a carousel does.
+bool isStrip(const QWidget *widget)
+{
+    int outside = 0;
+    for (const QObject *child : widget->children()) {
+        const auto *w = qobject_cast<const QWidget *>(child);
+        if (w && !w->isWindow() && !w->isHidden() && !widget->rect().contains(w->geometry()))
+            ++outside;
+    }
+    return outside >= 2;
+}
+
 // The first ancestor (below the window) whose rectangle cuts `ink`; nullptr when none does.
 const QWidget *cuttingAncestor(const QWidget *widget, QWidget *window, const QRect &ink)
 {
@@ -185,6 +217,7 @@ struct Audited
     bool field = false;   // a line edit: its text scrolls sideways
     bool picture = false; // a label showing a picture
     bool icon = false;    // a button showing an icon
+    bool slider = false;  // a slider: its marks are what is read
     QRect rect;         // in the window's coordinates
     QPoint origin;      // the widget's top-left corner in the window
     QRegion exposed;    // Qt's visible region, in the window's coordinates
@@ -267,10 +300,16 @@ void markSeen(Audited &item, std::vector<Cover> &covers, const QHash<const QWidg
 
 using Report = std::function<void(LayoutFinding::Kind, const QString &)>;
 
-// The contrast of the item's text, or of its icon, against the pixels around it.
-void checkContrast(const QImage &picture, const Audited &item, bool icon, const Report &add)
+enum class Ink { Text, Icon, Marks };
+
+// The contrast of the item's text, its icon or its marks (a slider's groove
+// and handle) against the pixels around it.
+void checkContrast(const QImage &picture, const Audited &item, Ink what, const Report &add)
 {
-    const QImage &layer = icon ? item.ink->pictures() : item.ink->shownText();
+    const bool icon = what != Ink::Text;
+    const QImage &layer = what == Ink::Text   ? item.ink->shownText()
+                          : what == Ink::Icon ? item.ink->pictures()
+                                              : item.ink->fills();
     const QPoint layerOrigin = item.origin + item.ink->layerOrigin();
     // Beside an icon the button's own text is no background of it.
     const auto seenAt = [&](QPoint p) {
@@ -289,7 +328,10 @@ void checkContrast(const QImage &picture, const Audited &item, bool icon, const 
         icon ? QString() : QStringLiteral(" (drawn in %1)").arg(item.ink->textColour().name(QColor::HexArgb));
     add(LayoutFinding::Kind::Contrast,
         QStringLiteral("%1 %2%3 on %4: %5:1")
-            .arg(icon ? QStringLiteral("icon") : QStringLiteral("text"), QColor(contrast.ink).name(), drawn,
+            .arg(what == Ink::Text   ? QStringLiteral("text")
+                 : what == Ink::Icon ? QStringLiteral("icon")
+                                     : QStringLiteral("marks"),
+                 QColor(contrast.ink).name(), drawn,
                  QColor(contrast.background).name())
             .arg(contrast.ratio, 0, 'f', 2));
 }
@@ -309,6 +351,7 @@ Audited describeItem(QWidget *widget, QWidget *window)
     item.text = text.trimmed().isEmpty() ? QString() : text;
     item.picture = item.text.isEmpty() && showsPicture(widget);
     item.icon = showsIcon(widget);
+    item.slider = isSlider(widget);
     item.origin = widget->mapTo(window, QPoint(0, 0));
     item.rect = QRect(item.origin, widget->size());
     return item;
@@ -351,7 +394,7 @@ std::vector<Audited> collect(QWidget *window, const std::function<bool(const QWi
         if (!widget->isVisible() || opacity < 0.02)
             continue;
         const bool picture = showsPicture(widget);
-        if (!showsTextOrIcon(widget)) {
+        if (!showsTextOrIcon(widget) && !isSlider(widget)) {
             // A picture hides what lies under it, as any other widget.
             Cover cover;
             cover.widget = widget;
@@ -366,8 +409,8 @@ std::vector<Audited> collect(QWidget *window, const std::function<bool(const QWi
                 continue;
         }
         Audited item = describeItem(widget, window);
-        if (!wanted(widget) && item.text.isEmpty())
-            continue; // only the texts of the widgets not audited are needed (their overlaps)
+        if (!wanted(widget) && item.text.isEmpty() && !isControl(widget))
+            continue; // of the widgets not audited, only texts and controls are needed (their overlaps)
         item.exposed = widget->visibleRegion().translated(item.origin) & windowRect;
         if (item.exposed.isEmpty())
             continue;
@@ -393,18 +436,30 @@ std::vector<Audited> collect(QWidget *window, const std::function<bool(const QWi
 bool checkOwnPainting(const Audited &item, const Report &add)
 {
     if (item.picture) {
-        // A label paints only the part of its picture that its contents rectangle holds.
+        // A label paints only the part of its picture that its contents
+        // rectangle holds: the picture's opaque part must lie inside it.
         const auto *label = qobject_cast<const QLabel *>(item.widget);
-        const QSize size = label->pixmap().deviceIndependentSize().toSize();
-        const QRect room = label->contentsRect();
-        if (!label->hasScaledContents() && !label->pixmap().isNull() &&
-            (size.width() > room.width() + kEdgeTolerance || size.height() > room.height() + kEdgeTolerance)) {
-            add(LayoutFinding::Kind::PictureCut, QStringLiteral("the picture, %1x%2, is cut to the label's %3x%4")
-                                                     .arg(size.width())
-                                                     .arg(size.height())
-                                                     .arg(room.width())
-                                                     .arg(room.height()));
-            return false;
+        const QPixmap pixmap = label->pixmap();
+        if (!label->hasScaledContents() && !pixmap.isNull()) {
+            const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(),
+                                                              -label->margin(), -label->margin());
+            const QRect placed = QStyle::alignedRect(label->layoutDirection(), label->alignment(),
+                                                     pixmap.deviceIndependentSize().toSize(), room);
+            const QRect opaque = PaintedInk::alphaBounds(pixmap.toImage(), kInkAlpha);
+            const qreal scale = pixmap.devicePixelRatio();
+            const QRect opaqueAt = opaque.isNull() ? opaque
+                                                   : QRect(placed.topLeft() + (opaque.topLeft() / scale),
+                                                           opaque.size() / scale);
+            if (const QString cut = opaqueAt.isNull() ? QString() : passedEdges(opaqueAt, room); !cut.isEmpty()) {
+                add(LayoutFinding::Kind::PictureCut,
+                    QStringLiteral("the label cuts its picture (%1x%2 in %3x%4): it runs %5")
+                        .arg(placed.width())
+                        .arg(placed.height())
+                        .arg(room.width())
+                        .arg(room.height())
+                        .arg(cut));
+                return false;
+            }
         }
         if (item.pictureInk.isNull())
             return true;
@@ -464,7 +519,8 @@ void checkPlace(QWidget *window, const Audited &item, const Report &add)
     if (ink.isNull())
         return;
     const QWidget *cutter = cuttingAncestor(item.widget, window, ink);
-    if (cutter && !isScrollViewport(cutter))
+    // A strip that moves its pictures by itself (a carousel) shows them partly at its edges.
+    if (cutter && !isScrollViewport(cutter) && !(item.picture && isStrip(cutter)))
         add(item.picture ? LayoutFinding::Kind::PictureCut : LayoutFinding::Kind::TextCut,
             QStringLiteral("its ancestor %1 \"%2\" at %3 cuts the %4")
                 .arg(QString::fromLatin1(cutter->metaObject()->className()), cutter->objectName(),
@@ -479,43 +535,56 @@ void checkContrasts(const QImage &picture, const Audited &item, const Report &ad
     if (item.picture || !item.widget->isEnabled())
         return;
     if (!item.text.isEmpty())
-        checkContrast(picture, item, false, add);
+        checkContrast(picture, item, Ink::Text, add);
     if (item.icon)
-        checkContrast(picture, item, true, add);
+        checkContrast(picture, item, Ink::Icon, add);
+    if (item.slider)
+        checkContrast(picture, item, Ink::Marks, add);
 }
 
-// Texts of widgets that are not ancestor and descendant lying over each
-// other, where both are seen (a panel above both hides the place); at
-// least one of the two audited.
+// The bounds of the part of `region` where both items are seen.
+QRect seenByBoth(const Audited &a, const Audited &b, const QRegion &region)
+{
+    QRect seenBoth;
+    for (const QRect &part : region) {
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            for (int x = part.left(); x <= part.right(); ++x) {
+                if (a.seenAt(QPoint(x, y)) == 2 && b.seenAt(QPoint(x, y)) == 2)
+                    seenBoth |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return seenBoth;
+}
+
+// Widgets that are not ancestor and descendant lying over each other where
+// both are seen (a panel above both hides the place), at least one of them
+// audited: their texts, or two controls (buttons, sliders), where a tap
+// reaches only one of them.
 QList<LayoutFinding> overlaps(const std::vector<Audited> &audited, const QImage &picture,
                               const std::function<bool(const QWidget *)> &wanted)
 {
     QList<LayoutFinding> findings;
+    const auto large = [](const QRect &r) { return r.width() > kOverlapTolerance && r.height() > kOverlapTolerance; };
     for (size_t i = 0; i < audited.size(); ++i) {
         const Audited &a = audited.at(i);
-        if (a.textArea.isEmpty())
-            continue;
         for (size_t j = i + 1; j < audited.size(); ++j) {
             const Audited &b = audited.at(j);
-            if (b.textArea.isEmpty() || a.widget->isAncestorOf(b.widget) || b.widget->isAncestorOf(a.widget) ||
+            if (a.widget->isAncestorOf(b.widget) || b.widget->isAncestorOf(a.widget) ||
                 (!wanted(a.widget) && !wanted(b.widget)))
                 continue;
-            QRect seenBoth;
-            for (const QRect &part : a.textArea & b.textArea) {
-                for (int y = part.top(); y <= part.bottom(); ++y) {
-                    for (int x = part.left(); x <= part.right(); ++x) {
-                        if (a.seenAt(QPoint(x, y)) == 2 && b.seenAt(QPoint(x, y)) == 2)
-                            seenBoth |= QRect(x, y, 1, 1);
-                    }
-                }
+            QString detail;
+            if (const QRect texts = seenByBoth(a, b, a.textArea & b.textArea); large(texts))
+                detail = QStringLiteral("its text overlaps the text of %1 at %2 over %3")
+                             .arg(describeWidget(b.widget, b.text), describeRect(b.rect), describeRect(texts));
+            else if (isControl(a.widget) && isControl(b.widget)) {
+                if (const QRect controls = seenByBoth(a, b, a.rect & b.rect); large(controls))
+                    detail = QStringLiteral("it lies over the control %1 at %2 over %3")
+                                 .arg(describeWidget(b.widget, b.text), describeRect(b.rect), describeRect(controls));
             }
-            if (seenBoth.width() <= kOverlapTolerance || seenBoth.height() <= kOverlapTolerance)
-                continue;
-            findings.append(
-                {LayoutFinding::Kind::Overlap, describeWidget(a.widget, a.text), a.rect,
-                 QStringLiteral("its text overlaps the text of %1 at %2 over %3")
-                     .arg(describeWidget(b.widget, b.text), describeRect(b.rect), describeRect(seenBoth)),
-                 b.rect, padded(a.rect | b.rect, picture)});
+            if (!detail.isEmpty())
+                findings.append({LayoutFinding::Kind::Overlap, describeWidget(a.widget, a.text), a.rect, detail,
+                                 b.rect, padded(a.rect | b.rect, picture)});
         }
     }
     return findings;
@@ -582,6 +651,47 @@ QList<LayoutFinding> LayoutAudit::run(const QImage &picture) const
     return findings;
 }
 
+QList<LayoutFinding> LayoutAudit::runScrolled(const std::function<QImage()> &picture) const
+{
+    QList<LayoutFinding> findings;
+    QSet<QString> listed;
+    const auto keep = [&](const QList<LayoutFinding> &found) {
+        for (const LayoutFinding &finding : found) {
+            if (!listed.contains(describe(finding))) {
+                listed.insert(describe(finding));
+                findings.append(finding);
+            }
+        }
+    };
+    keep(run(picture()));
+    if (!m_window)
+        return findings;
+    const QWidget *root = m_root ? m_root : m_window;
+    QList<QAbstractScrollArea *> areas = root->findChildren<QAbstractScrollArea *>();
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(const_cast<QWidget *>(root)))
+        areas.prepend(area);
+    for (QAbstractScrollArea *area : std::as_const(areas)) {
+        if (!area->isVisible())
+            continue;
+        for (QScrollBar *bar : {area->verticalScrollBar(), area->horizontalScrollBar()}) {
+            if (bar->maximum() <= bar->minimum())
+                continue;
+            const int was = bar->value();
+            const int page = qMax(1, bar->pageStep());
+            for (int value = bar->minimum();; value = qMin(bar->maximum(), value + page)) {
+                bar->setValue(value);
+                QCoreApplication::processEvents();
+                keep(run(picture()));
+                if (value >= bar->maximum())
+                    break;
+            }
+            bar->setValue(was);
+            QCoreApplication::processEvents();
+        }
+    }
+    return findings;
+}
+
 QStringList LayoutAudit::lines(const QImage &picture) const
 {
     QStringList described;
@@ -605,7 +715,7 @@ QList<QWidget *> LayoutAudit::seenTexts() const
 QList<LayoutFinding> LayoutAudit::auditAlone(QWidget *widget)
 {
     QList<LayoutFinding> findings;
-    if (!showsTextOrIcon(widget) && !showsPicture(widget))
+    if (!showsTextOrIcon(widget) && !showsPicture(widget) && !isSlider(widget))
         return findings;
     const QImage picture = atPointSize(widget->grab(), widget->size());
     Audited item = describeItem(widget, widget);
@@ -631,6 +741,10 @@ QImage LayoutAudit::picture(QWidget *window)
     // the same).
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         QWidget *top = window->window();
+        // Painted and sent to the display now (a window shown a moment ago
+        // may not have been painted yet; the grab comes after on the same
+        // connection).
+        top->repaint();
         const QPoint at = window->mapTo(top, QPoint(0, 0));
         if (QScreen *screen = top->screen())
             pixmap = screen->grabWindow(top->winId(), at.x(), at.y(), window->width(), window->height());

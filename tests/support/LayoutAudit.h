@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 // One fault of what the viewer sees, found by LayoutAudit.
@@ -70,6 +72,11 @@ public:
     QList<LayoutFinding> run(const QImage &picture) const;
     // The same, one line each (describe()).
     QStringList lines(const QImage &picture) const;
+    // run() at every place of the scroll areas (inside the root) that hold
+    // more than they show, as a viewer scrolls: each is scrolled from its
+    // start a page at a time and put back where it was; `picture` takes the
+    // window's picture anew. A finding seen at several places is listed once.
+    QList<LayoutFinding> runScrolled(const std::function<QImage()> &picture) const;
     // The labels, buttons and fields with a text that the audit sees.
     QList<QWidget *> seenTexts() const;
 

@@ -7,13 +7,15 @@
 #include <QTextItem>
 #include <QWidget>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <optional>
 
 // Draws the text items into the text layer (and, within the painter's clip,
 // into the shown-text layer), the pixmaps and images into the pictures layer
-// and every other drawing into the fills layer, with the painter's
+// filled shapes over the whole widget into the backgrounds layer and every
+// other drawing into the fills layer, with the painter's
 // transform, pen, brush and opacity (and not its clip). Claims every
 // feature, so the painter hands it its calls as they are (no emulation
 // through other calls).
@@ -103,15 +105,21 @@ public:
     // Backgrounds, frames and marks.
     void drawTiledPixmap(const QRectF &rect, const QPixmap &pixmap, const QPointF &offset) override
     {
-        fill([&](QPainter &painter) { painter.drawTiledPixmap(rect, pixmap, offset); });
+        fill([&](QPainter &painter) { painter.drawTiledPixmap(rect, pixmap, offset); }, rect);
     }
     void drawRects(const QRect *rects, int count) override
     {
-        fill([&](QPainter &painter) { painter.drawRects(rects, count); });
+        QRectF bounds;
+        for (int i = 0; i < count; ++i)
+            bounds |= QRectF(rects[i]);
+        fill([&](QPainter &painter) { painter.drawRects(rects, count); }, bounds);
     }
     void drawRects(const QRectF *rects, int count) override
     {
-        fill([&](QPainter &painter) { painter.drawRects(rects, count); });
+        QRectF bounds;
+        for (int i = 0; i < count; ++i)
+            bounds |= rects[i];
+        fill([&](QPainter &painter) { painter.drawRects(rects, count); }, bounds);
     }
     void drawLines(const QLine *lines, int count) override
     {
@@ -131,7 +139,7 @@ public:
     }
     void drawPath(const QPainterPath &path) override
     {
-        fill([&](QPainter &painter) { painter.drawPath(path); });
+        fill([&](QPainter &painter) { painter.drawPath(path); }, path.boundingRect());
     }
     void drawPoints(const QPointF *points, int count) override
     {
@@ -143,11 +151,13 @@ public:
     }
     void drawPolygon(const QPointF *points, int count, PolygonDrawMode mode) override
     {
-        fill([&](QPainter &painter) { drawPolygonAs(painter, points, count, mode); });
+        const QRectF bounds = mode == PolylineMode ? QRectF() : QPolygonF(QList<QPointF>(points, points + count)).boundingRect();
+        fill([&](QPainter &painter) { drawPolygonAs(painter, points, count, mode); }, bounds);
     }
     void drawPolygon(const QPoint *points, int count, PolygonDrawMode mode) override
     {
-        fill([&](QPainter &painter) { drawPolygonAs(painter, points, count, mode); });
+        const QRectF bounds = mode == PolylineMode ? QRectF() : QRectF(QPolygon(QList<QPoint>(points, points + count)).boundingRect());
+        fill([&](QPainter &painter) { drawPolygonAs(painter, points, count, mode); }, bounds);
     }
 
 private:
@@ -160,9 +170,14 @@ private:
             painter.drawPolygon(points, count, mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
     }
 
-    void fill(const std::function<void(QPainter &)> &draw) const
+    // `bounds`: what a filled shape covers (null for lines and points); a
+    // filled shape over the whole widget is its background.
+    void fill(const std::function<void(QPainter &)> &draw, const QRectF &bounds = QRectF()) const
     {
-        QPainter painter(&m_ink.m_fills);
+        const bool background =
+            !bounds.isNull() && m_brush.style() != Qt::NoBrush &&
+            (m_transform * m_shift).mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1).contains(m_ink.m_widgetRect);
+        QPainter painter(background ? &m_ink.m_backgrounds : &m_ink.m_fills);
         prepare(painter);
         painter.setPen(m_pen);
         painter.setBrush(m_brush);
@@ -259,6 +274,8 @@ PaintedInk::PaintedInk(QWidget *widget, int margin, const QRect &area)
     m_shownText = emptyLayer(covered.size());
     m_pictures = emptyLayer(covered.size());
     m_fills = emptyLayer(covered.size());
+    m_backgrounds = emptyLayer(covered.size());
+    m_widgetRect = widget->rect().translated(-m_layerOrigin);
     InkDevice device(widget, covered.size(), *this);
     // The widget's own painting only (its background, not the window's;
     // not its children). The engine shifts its drawings onto the layers.
@@ -270,7 +287,8 @@ int PaintedInk::paintedAlpha(QPoint point) const
     const QPoint at = point - m_layerOrigin;
     if (!m_text.rect().contains(at))
         return 0;
-    return qMax(qMax(qAlpha(m_text.pixel(at)), qAlpha(m_pictures.pixel(at))), qAlpha(m_fills.pixel(at)));
+    return std::max({qAlpha(m_text.pixel(at)), qAlpha(m_pictures.pixel(at)), qAlpha(m_fills.pixel(at)),
+                     qAlpha(m_backgrounds.pixel(at))});
 }
 
 QRect PaintedInk::inkRect(const QImage &layer, int minAlpha) const

@@ -10,8 +10,9 @@ class QWidget;
 
 // What a widget paints, sorted: the widget's own painting (its background
 // and its paint code, not its children's) runs on a paint engine that draws
-// text items into text(), pixmaps and images into pictures(), and everything
-// else (backgrounds, frames, borders, marks) into fills(), each where and in
+// text items into text(), pixmaps and images into pictures(), fills of the
+// whole widget into backgrounds() and everything else (frames, borders,
+// marks) into fills(), each where and in
 // the colour the widget's code puts it, without the clip. So what a label,
 // a button or a field draws is known exactly, whatever paints it (the style,
 // a style sheet, a subclass, a text document), including text that runs past
@@ -31,7 +32,10 @@ public:
     // that does not fit its contents rectangle).
     const QImage &shownText() const { return m_shownText; }
     const QImage &pictures() const { return m_pictures; }
+    // Everything else, but a fill of the whole widget: its marks and frames.
     const QImage &fills() const { return m_fills; }
+    // The fills of the whole widget: its background.
+    const QImage &backgrounds() const { return m_backgrounds; }
     // The alpha of everything painted at a point of the widget.
     int paintedAlpha(QPoint point) const;
     // The colour of the pen of the last text drawn (its alpha times the
@@ -54,6 +58,8 @@ private:
     QImage m_shownText;
     QImage m_pictures;
     QImage m_fills;
+    QImage m_backgrounds;
+    QRect m_widgetRect; // in the layers' coordinates
     QColor m_textColour;
     QList<QRect> m_textBoxes;
 };
