@@ -18,6 +18,7 @@
 #include "service/MYRUserAccessor.h"
 #include "shell/MYRAppController.h"
 #include "shell/MYRButton.h"
+#include "tests/support/LayoutAudit.h"
 #include "toolkit/views/WJFormLoader.h"
 #include "toolkit/views/WJViewFactory.h"
 #include "toolkit/views/WJViewFade.h"
@@ -228,6 +229,33 @@ private slots:
         panel->starReleased();
         QCOMPARE(panel->starImageName(1), images.at(0));
         QCOMPARE(panel->starImageName(5), images.at(4));
+    }
+
+    // Every star a signed-in viewer may tap stands out 3:1 from the white
+    // panel: grey, red, half red, and teal while pressed.
+    void starsStandOutFromThePanel()
+    {
+        MYRUserAccessor::sharedInstance()->setLoggedIn(true);
+        auto *panel = WJView::viewFactory<MYRNodeDetailView>(m_bed.window.get());
+        QVERIFY(panel);
+        QJsonObject title = titleJson(77, "900", false, false);
+        title.insert("fivestar", QJsonObject{{"average", QJsonObject{{"value", "70"}}}});
+        panel->setNode(WJObject::fromDictionary<MYRNode>(title));
+        panel->renderNotVotedStars();
+        panel->ratingView()->show();
+        panel->show();
+        // On the white of the details screen, as the screen shows it.
+        m_bed.window->setPalette(QPalette(Qt::white));
+        m_bed.window->setAutoFillBackground(true);
+        const auto faults = [&] {
+            return LayoutAudit(m_bed.window.get())
+                .within(panel->ratingView())
+                .lines(LayoutAudit::picture(m_bed.window.get()))
+                .join(QLatin1Char('\n'));
+        };
+        QVERIFY2(faults().isEmpty(), qPrintable(faults()));
+        panel->starPressed(2);
+        QVERIFY2(faults().isEmpty(), qPrintable(faults()));
     }
 
     void ownRatingShowsTealStarsEnabledOnlyWhileSignedIn()
