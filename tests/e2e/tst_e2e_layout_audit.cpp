@@ -250,6 +250,23 @@ private slots:
             picture(box, QRect(0, 0, 100, 80), QColor(20, 30, 40), QColor(40, 50, 60))
                 ->setObjectName(QStringLiteral("logo"));
         }) << QStringList{QStringLiteral("picture cut: logo")};
+        QTest::newRow("picture whose clear margin its label cuts") << Build([](QWidget *w) {
+            // A logo with 6 clear pixels above and below its ink, in a label 4 px lower than it.
+            QPixmap logo(120, 60);
+            logo.fill(Qt::transparent);
+            QPainter(&logo).fillRect(QRect(0, 6, 120, 48), QColor(0, 120, 120));
+            auto *l = new QLabel(w);
+            l->setObjectName(QStringLiteral("logo"));
+            l->setGeometry(10, 10, 120, 56);
+            l->setPixmap(logo);
+        }) << QStringList();
+        QTest::newRow("pictures of a strip, partly shown at its edges") << Build([](QWidget *w) {
+            // A carousel: a plain strip moving its pictures itself.
+            auto *strip = new QWidget(w);
+            strip->setGeometry(60, 10, 280, 100);
+            for (int x : {-50, 80, 210})
+                picture(strip, QRect(x, 0, 120, 100), QColor(20, 30, 40), QColor(40, 50, 60));
+        }) << QStringList();
         QTest::newRow("picture past the window's edge") << Build([](QWidget *w) {
             picture(w, QRect(340, 10, 100, 40), QColor(20, 30, 40), QColor(40, 50, 60))
                 ->setObjectName(QStringLiteral("logo"));
