@@ -254,8 +254,28 @@ struct Cover
     QRect clip; // its rectangle cut by its ancestors, in the window's coordinates
     QPoint origin;
     qreal opacity = 1;
-    bool opaque = false;             // painted opaque all over (Qt's own notion, or a GL picture)
-    std::unique_ptr<PaintedInk> ink; // made when first needed
+    bool opaque = false; // painted opaque all over (Qt's own notion, or a GL picture)
+    // Over `clip`: 1 where its painting hides what lies under it; made when first needed.
+    QImage hides;
+
+    const QImage &hidden()
+    {
+        if (!hides.isNull())
+            return hides;
+        hides = QImage(clip.size(), QImage::Format_Grayscale8);
+        if (opaque) {
+            hides.fill(1);
+            return hides;
+        }
+        const QImage alphas = PaintedInk(widget, 0, clip.translated(-origin)).paintedAlphas();
+        for (int y = 0; y < hides.height(); ++y) {
+            const uchar *alpha = alphas.constScanLine(y);
+            uchar *line = hides.scanLine(y);
+            for (int x = 0; x < hides.width(); ++x)
+                line[x] = alpha[x] * opacity >= kCoverAlpha;
+        }
+        return hides;
+    }
 };
 
 // Marks in `item.seen` what the viewer sees of the widget: its visible region
@@ -285,14 +305,13 @@ void markSeen(Audited &item, std::vector<Cover> &covers, const QHash<const QWidg
         const QRect shared = cover.clip.intersected(item.reach);
         if (shared.isEmpty())
             continue;
-        if (!cover.opaque && !cover.ink)
-            cover.ink = std::make_unique<PaintedInk>(cover.widget, 0, cover.clip.translated(-cover.origin));
+        const QImage &hidden = cover.hidden();
         for (int y = shared.top(); y <= shared.bottom(); ++y) {
-            uchar *line = item.seen.scanLine(y - item.reach.y());
+            uchar *line = item.seen.scanLine(y - item.reach.y()) - item.reach.x();
+            const uchar *hides = hidden.constScanLine(y - cover.clip.y()) - cover.clip.x();
             for (int x = shared.left(); x <= shared.right(); ++x) {
-                if (cover.opaque ||
-                    cover.ink->paintedAlpha(QPoint(x, y) - cover.origin) * cover.opacity >= kCoverAlpha)
-                    line[x - item.reach.x()] = 0;
+                if (hides[x])
+                    line[x] = 0;
             }
         }
     }
@@ -359,7 +378,8 @@ Audited describeItem(QWidget *widget, QWidget *window)
 
 void measureInk(Audited &item)
 {
-    item.ink = std::make_unique<PaintedInk>(item.widget, kInkMargin);
+    // A label paints its picture within itself: no margin needed to see it run past.
+    item.ink = std::make_unique<PaintedInk>(item.widget, item.picture ? 0 : kInkMargin);
     if (item.picture) {
         const QRect ink = item.ink->inkRect(item.ink->pictures(), kInkAlpha);
         if (!ink.isNull())
@@ -445,7 +465,8 @@ bool checkOwnPainting(const Audited &item, const Report &add)
                                                               -label->margin(), -label->margin());
             const QRect placed = QStyle::alignedRect(label->layoutDirection(), label->alignment(),
                                                      pixmap.deviceIndependentSize().toSize(), room);
-            const QRect opaque = PaintedInk::alphaBounds(pixmap.toImage(), kInkAlpha);
+            const QRect opaque =
+                room.contains(placed) ? QRect() : PaintedInk::alphaBounds(pixmap.toImage(), kInkAlpha);
             const qreal scale = pixmap.devicePixelRatio();
             const QRect opaqueAt = opaque.isNull() ? opaque
                                                    : QRect(placed.topLeft() + (opaque.topLeft() / scale),

@@ -282,13 +282,19 @@ PaintedInk::PaintedInk(QWidget *widget, int margin, const QRect &area)
     widget->render(&device, QPoint(), QRegion(covered.intersected(widget->rect())), QWidget::RenderFlags());
 }
 
-int PaintedInk::paintedAlpha(QPoint point) const
+QImage PaintedInk::paintedAlphas() const
 {
-    const QPoint at = point - m_layerOrigin;
-    if (!m_text.rect().contains(at))
-        return 0;
-    return std::max({qAlpha(m_text.pixel(at)), qAlpha(m_pictures.pixel(at)), qAlpha(m_fills.pixel(at)),
-                     qAlpha(m_backgrounds.pixel(at))});
+    QImage alphas(m_text.size(), QImage::Format_Grayscale8);
+    for (int y = 0; y < alphas.height(); ++y) {
+        uchar *line = alphas.scanLine(y);
+        std::fill_n(line, alphas.width(), uchar(0));
+        for (const QImage *layer : {&m_text, &m_pictures, &m_fills, &m_backgrounds}) {
+            const auto *pixels = reinterpret_cast<const QRgb *>(layer->constScanLine(y));
+            for (int x = 0; x < alphas.width(); ++x)
+                line[x] = std::max(line[x], uchar(qAlpha(pixels[x])));
+        }
+    }
+    return alphas;
 }
 
 QRect PaintedInk::inkRect(const QImage &layer, int minAlpha) const

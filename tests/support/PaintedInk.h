@@ -36,8 +36,8 @@ public:
     const QImage &fills() const { return m_fills; }
     // The fills of the whole widget: its background.
     const QImage &backgrounds() const { return m_backgrounds; }
-    // The alpha of everything painted at a point of the widget.
-    int paintedAlpha(QPoint point) const;
+    // The alpha of everything painted, pixel by pixel over the layers (Format_Grayscale8).
+    QImage paintedAlphas() const;
     // The colour of the pen of the last text drawn (its alpha times the
     // painter's opacity); invalid when no text was drawn.
     QColor textColour() const { return m_textColour; }
