@@ -9,9 +9,11 @@
 #include "platform/DeviceProfile.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "screens/MYRBundleImages.h"
 #include "screens/MYRScreenNotifications.h"
 #include "screens/browse/MYRCollectionView.h"
 #include "screens/browse/MYRTitlesListModel.h"
+#include "screens/browse/MYRViewColors.h"
 #include "screens/details/MYRDetailsView.h"
 #include "screens/details/MYREpisodeCell.h"
 #include "service/MYRAPIAccessor.h"
@@ -256,6 +258,20 @@ private slots:
         QVERIFY2(faults().isEmpty(), qPrintable(faults()));
         panel->starPressed(2);
         QVERIFY2(faults().isEmpty(), qPrintable(faults()));
+        // Every part of every star, the grey half of the half star too.
+        for (const char *name : {MYRNodeDetailView::kStarGrey, MYRNodeDetailView::kStarRed,
+                                 MYRNodeDetailView::kStarRedHalf, MYRNodeDetailView::kStarTeal}) {
+            const QImage star = MYRBundleImages::named(QString::fromLatin1(name) + QStringLiteral(".png"));
+            QVERIFY(!star.isNull());
+            for (int y = 0; y < star.height(); ++y) {
+                for (int x = 0; x < star.width(); ++x) {
+                    const QColor colour = star.pixelColor(x, y);
+                    if (colour.alpha() == 255)
+                        QVERIFY2(MYRViewColors::contrastRatio(colour, Qt::white) >= 3.0,
+                                 qPrintable(QStringLiteral("%1 at %2,%3: %4").arg(name).arg(x).arg(y).arg(colour.name())));
+                }
+            }
+        }
     }
 
     void ownRatingShowsTealStarsEnabledOnlyWhileSignedIn()
