@@ -47,6 +47,12 @@ void MYRMainViewController::viewDidLoad()
     if (!orvio::DeviceProfile::current().isTablet() && m_searchResultsTitleLabel)
         m_searchResultsTitleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     view()->installEventFilter(this);
+    // The title keeps clear of the playlist's buttons, which the playlist
+    // screen shows, hides and widens.
+    for (QWidget *button : {static_cast<QWidget *>(m_removeButton), static_cast<QWidget *>(m_doneButton)}) {
+        if (button)
+            button->installEventFilter(this);
+    }
     layoutFrame();
     connectActions();
     addNavigationView();
@@ -144,6 +150,10 @@ bool MYRMainViewController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == view() && event->type() == QEvent::Resize)
         layoutFrame();
+    else if ((watched == m_removeButton || watched == m_doneButton) &&
+             (event->type() == QEvent::Show || event->type() == QEvent::Hide || event->type() == QEvent::Move ||
+              event->type() == QEvent::Resize))
+        placeTitle();
     return MYRScrollViewController::eventFilter(watched, event);
 }
 
@@ -181,10 +191,8 @@ void MYRMainViewController::layoutTopBar(int width)
         place(widget, frame.translated(grow, 0));
     place(m_logoImageView, form.logo.translated(grow / 2, 0));
 
-    // The title, centred, keeps clear of the menu button by the form's margin.
-    const int titleLeftLimit = form.menuButton.isValid() ? form.menuButton.right() + 1 + 10 : 0;
-    const int titleX = std::max(form.title.x() + grow / 2, std::min(form.title.x(), titleLeftLimit));
-    place(m_titleLabel, QRect(titleX, form.title.y(), width - 2 * titleX, form.title.height()));
+    placeTitle();
+    const int titleX = titleLeft(width);
     // The search-results bar ends where the open search field begins, less the form's gap.
     if (form.searchResults.isValid()) {
         const int gap = m_searchViewFrame.x() - (form.searchResults.right() + 1);
@@ -194,6 +202,38 @@ void MYRMainViewController::layoutTopBar(int width)
         if (m_searchResultsTitleLabel)
             WJView::setWidth(m_searchResultsTitleLabel, right - titleX);
     }
+}
+
+int MYRMainViewController::titleLeft(int width) const
+{
+    // The title, centred, keeps clear of the menu button by the form's margin.
+    const TopBarForm &form = m_topBarForm;
+    const int titleLeftLimit = form.menuButton.isValid() ? form.menuButton.right() + 1 + kTitleMargin : 0;
+    return std::max(form.title.x() + (width - form.width) / 2, std::min(form.title.x(), titleLeftLimit));
+}
+
+void MYRMainViewController::placeTitle()
+{
+    if (!m_titleLabel || !m_topBarView || m_topBarForm.width <= 0)
+        return;
+    const int width = m_topBarView->width();
+    const int left = titleLeft(width);
+    const int centre = width / 2;
+    // Centred on the bar while its text fits between the menu side and the
+    // playlist's buttons shown on the right; otherwise in the room left of them.
+    int right = width - left;
+    for (QWidget *button : {static_cast<QWidget *>(m_removeButton), static_cast<QWidget *>(m_doneButton)}) {
+        if (button && !button->isHidden() && button->x() < right + kTitleMargin)
+            right = std::min(right, button->x() - kTitleMargin);
+    }
+    const int halfRoom = std::min(centre - left, right - centre);
+    m_titleLabel->ensurePolished();
+    const int textWidth = m_titleLabel->fontMetrics().horizontalAdvance(m_titleLabel->text());
+    const QRect frame = textWidth <= 2 * halfRoom
+                            ? QRect(centre - halfRoom, m_topBarForm.title.y(), 2 * halfRoom, m_topBarForm.title.height())
+                            : QRect(left, m_topBarForm.title.y(), right - left, m_topBarForm.title.height());
+    if (frame.width() > 0)
+        m_titleLabel->setGeometry(frame);
 }
 
 QWidget *MYRMainViewController::frontMostContentSubview() const
@@ -311,6 +351,7 @@ void MYRMainViewController::setHearderTitle(const QString &title)
         setVisible(m_searchResultsTitleLabel, false);
         setVisible(m_titleLabel, true);
         m_titleLabel->setText(title.toUpper());
+        placeTitle();
     }
 }
 

@@ -155,6 +155,12 @@ private:
     // the titles narrow to the room between the buttons and the open search
     // field. At the form's width everything stays where the form puts it.
     void layoutTopBar(int width);
+    // The title label's frame: centred on the bar, clear of the menu button
+    // and of the playlist's REMOVE and DONE buttons while they show.
+    void placeTitle();
+    int titleLeft(int width) const;
+    // Between the title and the buttons beside it.
+    static constexpr int kTitleMargin = 10;
     // The search field's frame when open (the form's) and when closed (a
     // tenth as wide, centred under the search button).
     QRect searchViewOpenFrame() const;

@@ -1,14 +1,17 @@
 #include "tests/e2e/JourneyDriver.h"
 
+#include "tests/support/LayoutAudit.h"
+
+#include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
-#include <QScreen>
+#include <QPainter>
 #include <QTest>
 #include <QWindow>
 
@@ -25,15 +28,15 @@ QString shown(const QWidget *widget)
     return {};
 }
 
-QString describe(const QWidget *widget)
+} // namespace
+
+QString JourneyDriver::describe(const QWidget *widget)
 {
     if (!widget)
         return QStringLiteral("nothing");
     return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(widget->metaObject()->className()),
                                           widget->objectName());
 }
-
-} // namespace
 
 JourneyDriver::JourneyDriver(QString shotsFolder) : m_folder(std::move(shotsFolder))
 {
@@ -80,6 +83,19 @@ QWidget *JourneyDriver::seenText(const QString &text) const
     return found;
 }
 
+QList<QWidget *> JourneyDriver::shownTexts(const QString &text) const
+{
+    QList<QWidget *> found;
+    if (!m_window)
+        return found;
+    const QString wanted = text.trimmed();
+    for (QWidget *widget : m_window->findChildren<QWidget *>()) {
+        if (widget->isVisible() && shown(widget).trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+            found.append(widget);
+    }
+    return found;
+}
+
 QStringList JourneyDriver::seenTexts() const
 {
     QStringList texts;
@@ -118,7 +134,7 @@ bool JourneyDriver::click(QWidget *widget)
 
 bool JourneyDriver::clickText(const QString &text)
 {
-    QWidget *widget = seenText(text);
+    QWidget *widget = scrollToText(text);
     if (!widget) {
         qInfo().noquote() << "no text" << text << "on screen; seen:" << seenTexts().join(QStringLiteral(" | "));
         return false;
@@ -132,9 +148,13 @@ bool JourneyDriver::drag(QWidget *widget, QPoint from, QPoint to)
         qInfo().noquote() << "cannot drag" << describe(widget) << ": not on screen";
         return false;
     }
+    pointerDrag(widget->mapTo(m_window, from), widget->mapTo(m_window, to));
+    return true;
+}
+
+void JourneyDriver::pointerDrag(QPoint start, QPoint end)
+{
     QWindow *handle = m_window->windowHandle();
-    const QPoint start = widget->mapTo(m_window, from);
-    const QPoint end = widget->mapTo(m_window, to);
     beforeInput();
     QTest::mouseMove(handle, start);
     QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, start);
@@ -142,7 +162,22 @@ bool JourneyDriver::drag(QWidget *widget, QPoint from, QPoint to)
     for (int i = 1; i <= kSteps; ++i)
         QTest::mouseMove(handle, start + (end - start) * i / kSteps, 16);
     QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, end);
-    return true;
+}
+
+QStyleOptionSlider JourneyDriver::sliderOption(const QAbstractSlider *slider)
+{
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->sliderPosition();
+    option.sliderValue = slider->value();
+    option.singleStep = slider->singleStep();
+    option.pageStep = slider->pageStep();
+    option.upsideDown = slider->invertedAppearance();
+    option.subControls = QStyle::SC_All;
+    return option;
 }
 
 bool JourneyDriver::typeInto(QWidget *field, const QString &text)
@@ -162,22 +197,82 @@ void JourneyDriver::pressKey(int key)
     QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
 }
 
+void JourneyDriver::waitForAnimations() const
+{
+    const auto running = [this] {
+        const QList<QAbstractAnimation *> animations = m_window->findChildren<QAbstractAnimation *>();
+        return std::any_of(animations.cbegin(), animations.cend(), [](const QAbstractAnimation *animation) {
+            return animation->state() == QAbstractAnimation::Running && animation->totalDuration() >= 0;
+        });
+    };
+    if (!running())
+        return;
+    if (!waitFor([&] { return !running(); }, 3000))
+        qInfo("an animation still runs after 3 s");
+    // Let the last frame be painted.
+    QTest::qWait(100);
+}
+
 bool JourneyDriver::screenshot(const QString &step)
 {
+    m_lastPicture = QImage();
     if (!m_window)
         return false;
     // Let pending paints and image arrivals land first.
     QTest::qWait(300);
-    QPixmap picture;
-    if (QScreen *screen = m_window->screen())
-        picture = screen->grabWindow(m_window->winId());
-    if (picture.isNull())
-        picture = m_window->grab();
+    waitForAnimations();
+    // The X server's pixels of the window, one per window point, as the audit measures.
+    const QImage picture = LayoutAudit::picture(m_window);
     const QString file = QStringLiteral("%1-%2.png").arg(m_shots.size() + 1, 2, 10, QLatin1Char('0')).arg(step);
     if (picture.isNull() || !picture.save(QDir(m_folder).filePath(file)))
         return false;
     m_shots.append({step, file});
+    m_lastPicture = picture;
     return true;
+}
+
+QString JourneyDriver::auditScreenshot()
+{
+    if (m_lastPicture.isNull() || m_shots.isEmpty())
+        return QStringLiteral("no screenshot to audit");
+    QElapsedTimer auditTime;
+    auditTime.start();
+    const QList<LayoutFinding> findings = LayoutAudit(m_window).run(m_lastPicture);
+    qInfo().noquote() << "layout audit of" << m_shots.last().file << ":" << findings.size() << "findings in"
+                      << auditTime.elapsed() << "ms";
+    Shot &shot = m_shots.last();
+    shot.findings = findings.size();
+    if (findings.isEmpty())
+        return {};
+
+    const QString base = QFileInfo(shot.file).completeBaseName();
+    QStringList lines;
+    for (qsizetype i = 0; i < findings.size(); ++i) {
+        const LayoutFinding &finding = findings.at(i);
+        // The finding's surroundings, its widget outlined in red (and the other one of an overlap).
+        QImage crop = m_lastPicture.copy(finding.shown);
+        {
+            QPainter painter(&crop);
+            painter.setPen(QPen(Qt::red, 1));
+            painter.drawRect(finding.rect.translated(-finding.shown.topLeft()).adjusted(0, 0, -1, -1));
+            if (!finding.other.isNull())
+                painter.drawRect(finding.other.translated(-finding.shown.topLeft()).adjusted(0, 0, -1, -1));
+        }
+        const QString cropFile = QStringLiteral("%1-audit-%2.png").arg(base).arg(i + 1);
+        crop.save(QDir(m_folder).filePath(cropFile));
+        lines.append(LayoutAudit::describe(finding) + QStringLiteral(" (%1)").arg(cropFile));
+    }
+    const QString message = QStringLiteral("%1 layout finding(s) in %2:\n  %3")
+                                .arg(findings.size())
+                                .arg(shot.file, lines.join(QStringLiteral("\n  ")));
+    QFile list(QDir(m_folder).filePath(QStringLiteral("audit-findings.txt")));
+    if (list.open(QIODevice::WriteOnly | QIODevice::Append))
+        list.write((message + QLatin1Char('\n')).toUtf8());
+    if (qEnvironmentVariable("ORVIO_AUDIT") == QLatin1String("report")) {
+        qInfo().noquote() << message;
+        return {};
+    }
+    return message;
 }
 
 bool JourneyDriver::writeIndex(qint64 wallTimeMs) const
@@ -193,10 +288,13 @@ bool JourneyDriver::writeIndex(qint64 wallTimeMs) const
     for (int i = 0; i < m_shots.size(); ++i) {
         const QString step = m_shots.at(i).step.toHtmlEscaped();
         const QString file = m_shots.at(i).file.toHtmlEscaped();
-        html += QStringLiteral("<figure><a href=\"%1\"><img src=\"%1\" alt=\"%2\"></a><figcaption>%3. %2"
+        const qsizetype findings = m_shots.at(i).findings;
+        const QString audit = findings > 0 ? QStringLiteral(" (%1 layout findings)").arg(findings) : QString();
+        html += QStringLiteral("<figure><a href=\"%1\"><img src=\"%1\" alt=\"%2\"></a><figcaption>%3. %2%4"
                                "</figcaption></figure>\n")
                     .arg(file, step)
-                    .arg(i + 1);
+                    .arg(i + 1)
+                    .arg(audit);
     }
     html += QStringLiteral("</body></html>\n");
     return index.write(html.toUtf8()) > 0;

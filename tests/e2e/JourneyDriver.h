@@ -1,12 +1,17 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QPoint>
+#include <Qt>
 #include <QString>
 #include <QStringList>
+#include <QStyleOptionSlider>
 
 #include <functional>
 
+class QAbstractScrollArea;
+class QAbstractSlider;
 class QWidget;
 
 // Drives the application's window as a viewer would: clicks land on the
@@ -34,13 +39,19 @@ public:
     // The front-most visible label or button of the window whose text is
     // `text` (case ignored, surrounding spaces trimmed); nullptr when none.
     QWidget *seenText(const QString &text) const;
+    // The shown labels and buttons of the window whose text is `text` (as
+    // for seenText()), on screen or not (scrolled out of view).
+    QList<QWidget *> shownTexts(const QString &text) const;
     // Every text visible in the window (labels, buttons, fields), for messages.
     QStringList seenTexts() const;
 
     // A click at the centre of `widget`, through the window. False (with a
     // warning naming what is on top) when another widget covers that point.
     bool click(QWidget *widget);
-    // A click on the visible text `text`.
+    // The visible text `text` (as seenText()); where it is shown but scrolled
+    // out of view, after scrolling to it as a viewer would (scrollIntoView()).
+    QWidget *scrollToText(const QString &text);
+    // A click on the text `text`, scrolled to first when it is out of view.
     bool clickText(const QString &text);
     // A press at `from`, a move in steps to `to` and a release there (points
     // in `widget`), through the window. False when `from` is not on screen.
@@ -49,16 +60,48 @@ public:
     bool typeInto(QWidget *field, const QString &text);
     // A key press on the widget with the focus.
     void pressKey(int key);
+    // What a viewer does to bring a widget that lies off screen in scrolling
+    // areas into view: scrolls the nearest scroll area that shows it only in
+    // part (up and down, or sideways), a step at a time (scrollStep()), until
+    // every scroll area holding it shows it whole (or as much of it as fits).
+    // False when an area stops moving before.
+    bool scrollIntoView(QWidget *widget);
+    // Scrolls `area` (as scrollIntoView()) down, or up, until `condition`
+    // holds; false when the area stops moving first.
+    bool scrollUntil(QAbstractScrollArea *area, bool down, const std::function<bool()> &condition);
 
     // Saves the window's picture as the next step's screenshot and adds it to
-    // the index. False when the picture could not be taken or written.
+    // the index, once the window's animations have ended. False when the
+    // picture could not be taken or written.
     bool screenshot(const QString &step);
+    // The layout audit (LayoutAudit) of the last screenshot's picture. Each
+    // finding is listed in audit-findings.txt with a cropped picture of it
+    // next to the screenshot; the description of every finding is returned,
+    // to fail the step. With ORVIO_AUDIT=report in the environment the
+    // findings are only printed and listed, and nothing is returned.
+    QString auditScreenshot();
     // Writes index.html: the screenshots in step order with their names and
     // what the viewer saw.
     bool writeIndex(qint64 wallTimeMs) const;
 
+    // The style option of a slider or scroll bar as it stands, to find its parts.
+    static QStyleOptionSlider sliderOption(const QAbstractSlider *slider);
+
 private:
+    // "Class \"object name\"", for messages.
+    static QString describe(const QWidget *widget);
     QPoint centreInWindow(const QWidget *widget) const;
+    // A press at `start`, a move in steps to `end` and a release there, in the window.
+    void pointerDrag(QPoint start, QPoint end);
+    // One step of scrolling `area` forward (down, right) or back: a click on
+    // the arrow of its scroll bar when the bar is on screen, else a swipe by
+    // `distance` (or, where a swipe does not scroll it, a notch of the
+    // wheel). False (saying so) when the area did not move.
+    bool scrollStep(QAbstractScrollArea *area, Qt::Orientation orientation, bool forward, int distance);
+    // A notch of the pointer's wheel at a point of the window.
+    void turnWheel(QPoint point, QPoint angleDelta) const;
+    // Waits (3 s at most) until no animation of a set length runs in the window.
+    void waitForAnimations() const;
 
     void beforeInput() const
     {
@@ -73,6 +116,8 @@ private:
     {
         QString step;
         QString file;
+        qsizetype findings = -1; // -1: not audited
     };
     QList<Shot> m_shots;
+    QImage m_lastPicture;
 };

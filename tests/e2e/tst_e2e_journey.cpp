@@ -7,6 +7,7 @@
 #include "app/AppLaunch.h"
 #include "app/LaunchOptions.h"
 #include "platform/TlsTrust.h"
+#include "screens/browse/MYRCollectionView.h"
 #include "screens/browse/MYRHomeView.h"
 #include "screens/browse/MYRSubCategoryView.h"
 #include "screens/browse/MYRTitleCell.h"
@@ -20,6 +21,7 @@
 #include "screens/browse/MYRPlaylistView.h"
 #include "screens/details/MYRDetailsView.h"
 #include "screens/guides/MYRGuideCell.h"
+#include "screens/guides/MYRGuidesTitlesGridView.h"
 #include "screens/guides/MYRGuideDetailsView.h"
 #include "screens/guides/MYRGuidePanels.h"
 #include "screens/guides/MYRGuideWelcomeView.h"
@@ -53,6 +55,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -71,10 +74,22 @@ void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QSt
         previousHandler(type, context, message);
 }
 
+// The device the application shows: the tablet, or the phone with
+// ORVIO_DEVICE_PROFILE=phone (as the application reads it).
+orvio::DeviceProfile::Idiom deviceIdiom()
+{
+    return qEnvironmentVariable("ORVIO_DEVICE_PROFILE") == QLatin1String("phone") ? orvio::DeviceProfile::Idiom::Phone
+                                                                                    : orvio::DeviceProfile::Idiom::Tablet;
+}
+
+// ORVIO_JOURNEY_SHOTS_DIR, else the build's screenshots/journey (the phone's: journey-phone).
 QString shotsFolder()
 {
     const QString chosen = qEnvironmentVariable("ORVIO_JOURNEY_SHOTS_DIR");
-    return chosen.isEmpty() ? QStringLiteral(ORVIO_JOURNEY_SHOTS_DIR) : chosen;
+    if (!chosen.isEmpty())
+        return chosen;
+    const bool phone = deviceIdiom() == orvio::DeviceProfile::Idiom::Phone;
+    return QStringLiteral(ORVIO_JOURNEY_SHOTS_DIR) + (phone ? QStringLiteral("-phone") : QString());
 }
 
 } // namespace
@@ -91,6 +106,7 @@ class TestJourney : public QObject
     QList<qsizetype> m_stepStarts;  // the log's size as each step began
     QList<qsizetype> m_inputStarts; // ...and as each step or input of the viewer began
     bool m_failed = false;
+    QString m_findings; // the layout audit's findings of the step under way
 
     static MYRAppController *controller() { return MYRAppController::sharedInstance(); }
     MYRWindow *window() const { return m_launch ? m_launch->delegate().window() : nullptr; }
@@ -117,6 +133,20 @@ class TestJourney : public QObject
         return content ? QString::fromLatin1(content->metaObject()->className()) : QStringLiteral("empty");
     }
 
+    // The step's screenshot, then the layout audit of that picture. Its
+    // findings fail the step once the step has run to its end (cleanup()),
+    // so the journey goes on and one run lists the findings of every step.
+    // False when the screenshot could not be taken.
+    bool screen(const QString &step)
+    {
+        if (!m_driver.screenshot(step))
+            return false;
+        const QString findings = m_driver.auditScreenshot();
+        if (!findings.isEmpty())
+            m_findings += (m_findings.isEmpty() ? QString() : QStringLiteral("\n")) + findings;
+        return true;
+    }
+
     bool screenIs(const QString &className, int timeoutMs = 15000)
     {
         if (JourneyDriver::waitFor([&] { return frontScreen() == className; }, timeoutMs))
@@ -125,8 +155,13 @@ class TestJourney : public QObject
         return false;
     }
 
+    // The text on screen; where it is shown but scrolled out of view (the
+    // phone's small window), the viewer scrolls to it first.
     bool textSeen(const QString &text, int timeoutMs = 15000)
     {
+        if (JourneyDriver::waitFor([&] { return m_driver.seenText(text) || !m_driver.shownTexts(text).isEmpty(); },
+                                   timeoutMs))
+            m_driver.scrollToText(text);
         if (JourneyDriver::waitFor([&] { return m_driver.seenText(text) != nullptr; }, timeoutMs))
             return true;
         qInfo().noquote() << "no" << text << "on screen; seen:" << m_driver.seenTexts().join(QStringLiteral(" | "));
@@ -180,29 +215,32 @@ class TestJourney : public QObject
         return shown;
     }
 
-    // The player's bars, brought back with a tap on the picture when they have hidden.
+    // The player's bars, brought back with a tap on the picture when they have
+    // hidden. Bars on their way out (the controls hide after a while) still
+    // count as shown until they are out: the tap waits for them.
     bool showControls()
     {
         MYRPlayerControlsViewController *controls = MYRPlayerControlsViewController::sharedInstance();
+        JourneyDriver::waitFor([&] {
+            const QList<QAbstractAnimation *> moves = controls->findChildren<QAbstractAnimation *>();
+            return std::none_of(moves.cbegin(), moves.cend(), [](const QAbstractAnimation *move) {
+                return move->state() == QAbstractAnimation::Running;
+            });
+        }, 3000);
         if (!controls->isShowingControls() && !m_driver.click(controls->view()))
             return false;
-        return JourneyDriver::waitFor([&] { return controls->isShowingControls() && m_driver.isSeen(controls->bottomBarView()); });
+        const auto shown = [&] { return controls->isShowingControls() && m_driver.isSeen(controls->bottomBarView()); };
+        if (JourneyDriver::waitFor(shown))
+            return true;
+        qInfo() << "the controls count as shown:" << controls->isShowingControls() << "; their bottom bar lies at"
+                << controls->bottomBarView()->geometry() << "in their view at" << controls->view()->geometry();
+        return false;
     }
 
     // The centre of a slider's handle, in the slider.
     static QPoint handleCentre(QSlider *slider)
     {
-        QStyleOptionSlider option;
-        option.initFrom(slider);
-        option.orientation = slider->orientation();
-        option.minimum = slider->minimum();
-        option.maximum = slider->maximum();
-        option.sliderPosition = slider->sliderPosition();
-        option.sliderValue = slider->value();
-        option.singleStep = slider->singleStep();
-        option.pageStep = slider->pageStep();
-        option.upsideDown = slider->invertedAppearance();
-        option.subControls = QStyle::SC_All;
+        const QStyleOptionSlider option = JourneyDriver::sliderOption(slider);
         return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).center();
     }
 
@@ -267,6 +305,7 @@ private slots:
         QVERIFY(m_service.start());
         orvio::LaunchOptions options;
         options.endpointsUrl = m_service.endpointsUrl();
+        options.deviceIdiom = deviceIdiom();
         m_launch = std::make_unique<orvio::AppLaunch>(options);
         m_driver.setBeforeInput([this] { m_inputStarts.append(m_service.requests().size()); });
     }
@@ -282,7 +321,7 @@ private slots:
         MYRSplashViewController *splash = controller()->splashViewController()->splashViewController();
         QVERIFY(JourneyDriver::waitFor([&] { return m_driver.isSeen(splash->loginButton()); }));
         QVERIFY(m_driver.isSeen(splash->signupButton()));
-        QVERIFY(m_driver.screenshot(QStringLiteral("splash")));
+        QVERIFY(screen(QStringLiteral("splash")));
     }
 
     // The splash's preview reel: the service names it, it plays full screen
@@ -293,7 +332,7 @@ private slots:
         QVERIFY(m_driver.clickText(QStringLiteral("▶  WATCH PREVIEW")));
         QVERIFY(playerShowsFrames(mediaBefore));
         QVERIFY(JourneyDriver::waitFor([&] { return player()->currentPlaybackTime() > 0.5; }));
-        QVERIFY(m_driver.screenshot(QStringLiteral("preview-reel")));
+        QVERIFY(screen(QStringLiteral("preview-reel")));
         MYRPlayerControlsViewController *controls = MYRPlayerControlsViewController::sharedInstance();
         QVERIFY(showControls());
         QVERIFY(m_driver.click(controls->view()->findChild<QAbstractButton *>(QStringLiteral("closeButton"))));
@@ -314,34 +353,43 @@ private slots:
         QVERIFY(login);
         QVERIFY(JourneyDriver::waitFor([&] { return m_driver.isSeen(login->usernameEmailTextField()); }));
         QVERIFY(!login->logInButton()->isEnabled());
-        QVERIFY(m_driver.screenshot(QStringLiteral("log-in")));
+        QVERIFY(screen(QStringLiteral("log-in")));
 
         QVERIFY(m_driver.typeInto(login->usernameEmailTextField(), QStringLiteral("demo@orvio.tv")));
         QVERIFY(m_driver.typeInto(login->passwordTextField(), QStringLiteral("demo1234")));
         QCOMPARE(login->passwordTextField()->echoMode(), QLineEdit::Password);
         QVERIFY(login->logInButton()->isEnabled());
-        QVERIFY(m_driver.screenshot(QStringLiteral("log-in-typed")));
+        QVERIFY(screen(QStringLiteral("log-in-typed")));
         QVERIFY(m_driver.click(login->logInButton()));
 
         QVERIFY(screenIs(QStringLiteral("MYRHomeView"), 20000));
         auto *home = qobject_cast<MYRHomeView *>(controller()->homeView());
         QVERIFY(home);
-        // Rows painted: each row on screen has its title and covers with titles.
-        QVERIFY(JourneyDriver::waitFor([&] {
-            const QList<MYRTitlesListView *> rows = home->rows();
-            if (rows.isEmpty())
-                return false;
+        // Rows painted: each row on screen has its title and covers with titles
+        // (on the phone the viewer scrolls down past the carousel to the first row).
+        const auto rowsPainted = [&] {
             int painted = 0;
-            for (MYRTitlesListView *row : rows)
+            for (MYRTitlesListView *row : home->rows())
                 painted += m_driver.isSeen(row) && !seenCells(row).isEmpty();
             return painted >= 1;
+        };
+        MYRTitleCell *firstCell = nullptr;
+        QVERIFY(JourneyDriver::waitFor([&] {
+            const QList<MYRTitlesListView *> rows = home->rows();
+            const QList<MYRTitleCell *> cells =
+                rows.isEmpty() ? QList<MYRTitleCell *>() : rows.first()->findChildren<MYRTitleCell *>();
+            firstCell = cells.isEmpty() ? nullptr : cells.first();
+            return rowsPainted() || (firstCell && firstCell->node() && firstCell->isVisible());
         }));
-        // The demo account's recently watched titles lead, then the catalogue's rows.
+        if (!rowsPainted())
+            QVERIFY(m_driver.scrollIntoView(firstCell));
+        QVERIFY(JourneyDriver::waitFor(rowsPainted));
         QVERIFY(textSeen(QStringLiteral("CONTINUE WATCHING")));
+        // The demo account's recently watched titles lead, then the catalogue's rows.
         QVERIFY(textSeen(QStringLiteral("Hatha Balance")));
         QVERIFY(textSeen(QStringLiteral("NEW AND NOTEWORTHY")));
         QVERIFY(MYRUserAccessor::sharedInstance()->loggedIn());
-        QVERIFY(m_driver.screenshot(QStringLiteral("home")));
+        QVERIFY(screen(QStringLiteral("home")));
     }
 
     // The side menu from the top bar's menu button: the viewer's name and the
@@ -352,7 +400,7 @@ private slots:
         QVERIFY(textSeen(QStringLiteral("demo")));
         QVERIFY(textSeen(QStringLiteral("YOGA CLASSES")));
         QVERIFY(textSeen(QStringLiteral("WORKOUTS")));
-        QVERIFY(m_driver.screenshot(QStringLiteral("side-menu")));
+        QVERIFY(screen(QStringLiteral("side-menu")));
     }
 
     // A pillar from the menu: its screen, with the pillar's name in the top bar.
@@ -363,7 +411,7 @@ private slots:
         QVERIFY(menuClosed());
         QVERIFY(textSeen(QStringLiteral("YOGA")));
         QVERIFY(JourneyDriver::waitFor([&] { return !seenCells(frame()->frontMostContentSubview()).isEmpty(); }));
-        QVERIFY(m_driver.screenshot(QStringLiteral("pillar")));
+        QVERIFY(screen(QStringLiteral("pillar")));
     }
 
     // A sub-category from the menu, then one value of its first facet chosen
@@ -379,11 +427,11 @@ private slots:
         QVERIFY(textSeen(QStringLiteral("YOGA CLASSES")));
         QVERIFY(JourneyDriver::waitFor([&] { return m_driver.isSeen(subCategory->filterButton(0)); }));
         QVERIFY(JourneyDriver::waitFor([&] { return !seenCells(subCategory).isEmpty(); }));
-        QVERIFY(m_driver.screenshot(QStringLiteral("sub-category")));
+        QVERIFY(screen(QStringLiteral("sub-category")));
 
         QVERIFY(m_driver.click(subCategory->filterButton(0)));
         QVERIFY(textSeen(QStringLiteral("Vinyasa")));
-        QVERIFY(m_driver.screenshot(QStringLiteral("sub-category-filter-list")));
+        QVERIFY(screen(QStringLiteral("sub-category-filter-list")));
         const int requestsBefore = m_service.requests().size();
         QVERIFY(m_driver.clickText(QStringLiteral("Vinyasa")));
         QVERIFY(JourneyDriver::waitFor([&] {
@@ -408,7 +456,7 @@ private slots:
             QVERIFY2(cell->titleLabel()->text().contains(QStringLiteral("Vinyasa"), Qt::CaseInsensitive)
                          || !cell->titleLabel()->isVisible(),
                      qPrintable(cell->titleLabel()->text()));
-        QVERIFY(m_driver.screenshot(QStringLiteral("sub-category-filtered")));
+        QVERIFY(screen(QStringLiteral("sub-category-filtered")));
     }
 
     // The main frame's search field: a term typed and sent with Return shows
@@ -429,7 +477,7 @@ private slots:
         const QList<MYRTitleCell *> cells = seenCells(results);
         m_searchedTitle = cells.first()->node()->title();
         QVERIFY(m_searchedTitle.contains(QStringLiteral("Hatha"), Qt::CaseInsensitive));
-        QVERIFY(m_driver.screenshot(QStringLiteral("search-results")));
+        QVERIFY(screen(QStringLiteral("search-results")));
     }
 
     // A tap on the first result: the title's details slide over the frame.
@@ -447,7 +495,7 @@ private slots:
         // Wait for the slide to end before the picture.
         QVERIFY(JourneyDriver::waitFor([&] { return details->geometry().topLeft() == QPoint(details->x(), 0) || details->y() <= 0; }));
         QTest::qWait(600);
-        QVERIFY(m_driver.screenshot(QStringLiteral("title-details")));
+        QVERIFY(screen(QStringLiteral("title-details")));
     }
 
     // WATCH: the title plays full screen on libmpv with the controls over it
@@ -467,7 +515,7 @@ private slots:
         QVERIFY(JourneyDriver::waitFor([&] { return controls->titleLabel()->text() == m_searchedTitle; }));
         QVERIFY(textSeen(m_searchedTitle));
         QVERIFY(JourneyDriver::waitFor([&] { return player()->currentPlaybackTime() > 0.5; }));
-        QVERIFY(m_driver.screenshot(QStringLiteral("playing")));
+        QVERIFY(screen(QStringLiteral("playing")));
 
         // Pause: the position stops moving.
         QVERIFY(showControls());
@@ -476,7 +524,7 @@ private slots:
         const double pausedAt = player()->currentPlaybackTime();
         QTest::qWait(500);
         QCOMPARE(player()->currentPlaybackTime(), pausedAt);
-        QVERIFY(m_driver.screenshot(QStringLiteral("paused")));
+        QVERIFY(screen(QStringLiteral("paused")));
 
         // Scrub to the middle of the title.
         const double duration = player()->duration();
@@ -488,7 +536,7 @@ private slots:
             return qAbs(player()->currentPlaybackTime() - duration / 2) < duration * 0.05 && !controls->isScrubbing();
         }));
         QVERIFY(JourneyDriver::waitFor([&] { return elapsedSeconds(controls->timerLabel()->text()) >= 60; }));
-        QVERIFY(m_driver.screenshot(QStringLiteral("scrubbed")));
+        QVERIFY(screen(QStringLiteral("scrubbed")));
 
         // Close: back on the details, which offer to resume.
         QVERIFY(showControls());
@@ -497,7 +545,7 @@ private slots:
         QVERIFY(screenIs(QStringLiteral("MYRDetailsView")));
         QVERIFY(JourneyDriver::waitFor([&] { return details->watchLabel()->text().startsWith(QStringLiteral("RESUME FULL")); }));
         QVERIFY(JourneyDriver::waitFor([&] { return m_driver.isSeen(details->watchButton()); }));
-        QVERIFY(m_driver.screenshot(QStringLiteral("details-resume")));
+        QVERIFY(screen(QStringLiteral("details-resume")));
     }
 
     // The details' playlist button adds the title (the button then offers to
@@ -517,7 +565,7 @@ private slots:
         QVERIFY(MYRUserAccessor::sharedInstance()->playlistIds().contains(details->node()->nid()));
         QTest::qWait(300);
         QVERIFY(noConnectionFailurePopup());
-        QVERIFY(m_driver.screenshot(QStringLiteral("details-in-playlist")));
+        QVERIFY(screen(QStringLiteral("details-in-playlist")));
 
         QVERIFY(closeDetails(details));
         QVERIFY(openSideMenu());
@@ -529,18 +577,18 @@ private slots:
         QVERIFY(textSeen(QStringLiteral("MY PLAYLIST")));
         QVERIFY(JourneyDriver::waitFor([&] { return seenCells(playlist).size() == 1; }));
         QCOMPARE(seenCells(playlist).first()->node()->title(), m_searchedTitle);
-        QVERIFY(m_driver.screenshot(QStringLiteral("playlist")));
+        QVERIFY(screen(QStringLiteral("playlist")));
 
         QVERIFY(m_driver.click(playlist->headerView()->button()));
         QVERIFY(JourneyDriver::waitFor([&] { return playlist->editMode(); }));
         QVERIFY(m_driver.click(seenCells(playlist).first()));
         QVERIFY(JourneyDriver::waitFor([&] { return m_driver.isSeen(frame()->removeButton()); }));
         QCOMPARE(frame()->removeButton()->text(), QStringLiteral("REMOVE (1)"));
-        QVERIFY(m_driver.screenshot(QStringLiteral("playlist-edit")));
+        QVERIFY(screen(QStringLiteral("playlist-edit")));
         QVERIFY(m_driver.click(frame()->removeButton()));
         QVERIFY(JourneyDriver::waitFor([&] { return MYRUserAccessor::sharedInstance()->playlistIds().isEmpty(); }));
         QVERIFY(JourneyDriver::waitFor([&] { return seenCells(playlist).isEmpty() && !playlist->editMode(); }));
-        QVERIFY(m_driver.screenshot(QStringLiteral("playlist-empty")));
+        QVERIFY(screen(QStringLiteral("playlist-empty")));
     }
 
     // The guides screen from the menu; a guide's details; "Get Started" joins
@@ -553,26 +601,38 @@ private slots:
         QVERIFY(screenIs(QStringLiteral("MYRGuidesView")));
         QVERIFY(menuClosed());
         QWidget *guides = frame()->frontMostContentSubview();
-        const auto guideCells = [&] {
-            QList<MYRGuideCell *> cells;
-            for (MYRGuideCell *cell : guides->findChildren<MYRGuideCell *>()) {
-                if (cell->guide() && m_driver.isSeen(cell) && !cell->titleLabel()->text().isEmpty())
-                    cells.append(cell);
+        // The guides listed (at least two), the first one's cell on screen. The
+        // grid makes its cells as they come on screen: on the phone the featured
+        // guide above the list fills the window, and the viewer scrolls down.
+        auto *grid = guides->findChild<MYRGuidesTitlesGridView *>();
+        auto *list = grid ? grid->findChild<MYRCollectionView *>() : nullptr;
+        QVERIFY(list);
+        QVERIFY(JourneyDriver::waitFor([&] { return list->numberOfItems() >= 2 && !grid->isUpdating(); }));
+        // The guide's cell (the featured guide above the list bears the same name).
+        const auto calmCell = [&]() -> MYRGuideCell * {
+            for (MYRGuideCell *cell : list->findChildren<MYRGuideCell *>()) {
+                QWidget *top = window()->childAt(cell->mapTo(window(), cell->rect().center()));
+                if (cell->guide() && cell->isVisible() && top && (top == cell || cell->isAncestorOf(top) || top->isAncestorOf(cell))
+                    && cell->titleLabel()->text() == QLatin1String("7 Days of Calm"))
+                    return cell;
             }
-            return cells;
+            return nullptr;
         };
-        QVERIFY(JourneyDriver::waitFor([&] { return guideCells().size() >= 2; }));
+        QTest::qWait(300); // the list lays out its cells
+        QVERIFY(m_driver.scrollUntil(list, true, [&] { return calmCell() != nullptr; }));
+        MYRGuideCell *calm = calmCell();
+        QVERIFY(calm && m_driver.scrollIntoView(calm));
         QVERIFY(textSeen(QStringLiteral("7 Days of Calm")));
-        QVERIFY(m_driver.screenshot(QStringLiteral("guides")));
+        QVERIFY(screen(QStringLiteral("guides")));
 
-        QVERIFY(m_driver.clickText(QStringLiteral("7 Days of Calm")));
+        QVERIFY(m_driver.click(calm->titleLabel()));
         QVERIFY(screenIs(QStringLiteral("MYRGuideDetailsView")));
         auto *guide = qobject_cast<MYRGuideDetailsView *>(controller()->guideDetailsView());
         QVERIFY(guide);
         QVERIFY(JourneyDriver::waitFor([&] { return guide->guideStatus() == 2; }));
         QVERIFY(textSeen(QStringLiteral("Get Started")));
         QTest::qWait(600);
-        QVERIFY(m_driver.screenshot(QStringLiteral("guide-details")));
+        QVERIFY(screen(QStringLiteral("guide-details")));
 
         QVERIFY(m_driver.clickText(QStringLiteral("Get Started")));
         MYRGuideWelcomeView *welcome = nullptr;
@@ -584,11 +644,11 @@ private slots:
 
         // Over the welcome panel, the offer of a reminder for the next day: not now.
         QVERIFY(textSeen(QStringLiteral("Stay on track")));
-        QVERIFY(m_driver.screenshot(QStringLiteral("guide-reminder-offer")));
+        QVERIFY(screen(QStringLiteral("guide-reminder-offer")));
         QVERIFY(m_driver.clickText(QStringLiteral("Not now")));
         QVERIFY(JourneyDriver::waitFor([&] { return !m_driver.seenText(QStringLiteral("Stay on track")); }));
         QTest::qWait(400);
-        QVERIFY(m_driver.screenshot(QStringLiteral("guide-welcome")));
+        QVERIFY(screen(QStringLiteral("guide-welcome")));
         QAbstractButton *start = welcome->findChild<QAbstractButton *>(QStringLiteral("startButton"));
         QVERIFY(start);
         QVERIFY(m_driver.click(start));
@@ -597,13 +657,13 @@ private slots:
         QVERIFY(JourneyDriver::waitFor([&] { return day && day->guideDay() && m_driver.isSeen(guide->dayView()); }));
         QVERIFY(textSeen(QStringLiteral("WATCH NOW")));
         QTest::qWait(600);
-        QVERIFY(m_driver.screenshot(QStringLiteral("guide-day")));
+        QVERIFY(screen(QStringLiteral("guide-day")));
 
         const quint64 mediaBefore = player()->playbackNumber();
         QVERIFY(m_driver.clickText(QStringLiteral("WATCH NOW")));
         QVERIFY(playerShowsFrames(mediaBefore));
         QVERIFY(JourneyDriver::waitFor([&] { return player()->currentPlaybackTime() > 0.5; }));
-        QVERIFY(m_driver.screenshot(QStringLiteral("guide-day-playing")));
+        QVERIFY(screen(QStringLiteral("guide-day-playing")));
         MYRPlayerControlsViewController *controls = MYRPlayerControlsViewController::sharedInstance();
         QVERIFY(showControls());
         QVERIFY(m_driver.click(controls->view()->findChild<QAbstractButton *>(QStringLiteral("closeButton"))));
@@ -613,7 +673,7 @@ private slots:
         QVERIFY(JourneyDriver::waitFor([&] { return !controller()->guideDetailsView(); }));
         QVERIFY(screenIs(QStringLiteral("MYRGuidesView")));
         QVERIFY(JourneyDriver::waitFor([&] { return !m_driver.isSeen(frame()->grayOutView()); }));
-        QVERIFY(m_driver.screenshot(QStringLiteral("guides-joined")));
+        QVERIFY(screen(QStringLiteral("guides-joined")));
     }
 
     // The settings panel from the menu.
@@ -624,7 +684,7 @@ private slots:
         QVERIFY(screenIs(QStringLiteral("MYRSettingsView")));
         QVERIFY(textSeen(QStringLiteral("SIGN OUT")));
         QTest::qWait(600);
-        QVERIFY(m_driver.screenshot(QStringLiteral("settings")));
+        QVERIFY(screen(QStringLiteral("settings")));
     }
 
     // Sign-out from the settings panel: the session ends and the home screen
@@ -637,15 +697,15 @@ private slots:
         QVERIFY(JourneyDriver::waitFor([] { return !MYRUserAccessor::sharedInstance()->loggedIn(); }));
         QVERIFY(screenIs(QStringLiteral("MYRHomeView")));
         QVERIFY(JourneyDriver::waitFor([&] { return !m_driver.isSeen(frame()->grayOutView()); }));
-        QVERIFY(m_driver.screenshot(QStringLiteral("signed-out-home")));
+        QVERIFY(screen(QStringLiteral("signed-out-home")));
         QVERIFY(noConnectionFailurePopup());
         QVERIFY(openSideMenu());
         QVERIFY(textSeen(QStringLiteral("Log In/ Sign Up")));
         QVERIFY(!m_driver.seenText(QStringLiteral("demo")));
-        QVERIFY(m_driver.screenshot(QStringLiteral("signed-out-menu")));
+        QVERIFY(screen(QStringLiteral("signed-out-menu")));
         QVERIFY(m_driver.click(frame()->navigationView()->signInButton()));
         QVERIFY(screenIs(QStringLiteral("MYRSplashViewController")));
-        QVERIFY(m_driver.screenshot(QStringLiteral("splash-again")));
+        QVERIFY(screen(QStringLiteral("splash-again")));
         MYRSplashViewController *splash = controller()->splashViewController()->splashViewController();
         QVERIFY(JourneyDriver::waitFor([&] { return m_driver.isSeen(splash->loginButton()); }));
     }
@@ -730,16 +790,25 @@ private slots:
         }
     }
 
-    // A failed step lists the requests it sent, to tell a client fault from a service answer.
+    // A failed step lists the requests it sent, to tell a client fault from a
+    // service answer. Layout findings fail a step that ran to its end; the
+    // next steps still run.
     void cleanup()
     {
+        const QString findings = std::exchange(m_findings, QString());
         m_failed = m_failed || QTest::currentTestFailed();
-        if (!QTest::currentTestFailed() || m_stepStarts.isEmpty())
+        if (QTest::currentTestFailed() && !m_stepStarts.isEmpty()) {
+            m_driver.screenshot(QStringLiteral("failed-%1").arg(QString::fromLatin1(QTest::currentTestFunction())));
+            const QList<DevServiceRequest> sent = m_service.requests();
+            for (qsizetype i = m_stepStarts.last(); i < sent.size(); ++i)
+                qInfo().noquote() << "sent in this step:" << sent.at(i).method << sent.at(i).target;
+        }
+        if (findings.isEmpty())
             return;
-        m_driver.screenshot(QStringLiteral("failed-%1").arg(QString::fromLatin1(QTest::currentTestFunction())));
-        const QList<DevServiceRequest> sent = m_service.requests();
-        for (qsizetype i = m_stepStarts.last(); i < sent.size(); ++i)
-            qInfo().noquote() << "sent in this step:" << sent.at(i).method << sent.at(i).target;
+        if (QTest::currentTestFailed())
+            qInfo().noquote() << findings;
+        else
+            QFAIL(qPrintable(findings));
     }
 
     void cleanupTestCase()

@@ -29,8 +29,9 @@
 #include "shell/account/MYRSplashViewController.h"
 #include "tests/e2e/AppTestMain.h"
 #include "tests/e2e/JourneyDriver.h"
-#include "tests/e2e/PlayerScreenAudit.h"
 #include "tests/support/DevService.h"
+#include "tests/support/InkContrast.h"
+#include "tests/support/LayoutAudit.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -38,6 +39,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -53,6 +55,34 @@ QString shotsFolder()
     if (!chosen.isEmpty())
         return chosen;
     return QStringLiteral(ORVIO_PLAYER_SHOTS_DIR) + (isPhone() ? QStringLiteral("-phone") : QStringLiteral("-tablet"));
+}
+
+// The bounding box of the near-white pixels (every channel at least 200)
+// in `area` of `screen`; empty when there are none.
+QRect whiteMarkIn(const QImage &screen, const QRect &area)
+{
+    QRect mark;
+    const QRect inside = area.intersected(screen.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb pixel = screen.pixel(x, y);
+            if (std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)}) >= 200)
+                mark |= QRect(x, y, 1, 1);
+        }
+    }
+    return mark;
+}
+
+// The mean relative luminance (0 to 1) of the pixels of `area` of `screen`.
+double meanLuminance(const QImage &screen, const QRect &area)
+{
+    const QRect inside = area.intersected(screen.rect());
+    double sum = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            sum += InkContrast::luminance(screen.pixel(x, y));
+    }
+    return inside.isEmpty() ? 0 : sum / (double(inside.width()) * inside.height());
 }
 
 } // namespace
@@ -115,21 +145,21 @@ class TestPlayerScreen : public QObject
     bool controlsReadable(const QString &step)
     {
         QTest::qWait(400); // the progress tick and the paint of the last frame
-        const QImage screen = PlayerScreenAudit::grab(window());
+        const QImage screen = LayoutAudit::picture(window());
         if (screen.isNull() || !m_driver.screenshot(step))
             return false;
-        QStringList problems = PlayerScreenAudit::audit(window(), controls()->view(), screen);
+        QStringList problems = LayoutAudit(window()).within(controls()->view()).lines(screen);
 
         // The top bar is dark over the picture, and its close mark shows.
         QWidget *top = controls()->topBarView();
         const QRect bar(top->mapTo(window(), QPoint(0, 8)), QSize(top->width(), top->height() - 8));
         const QRect closeRect(closeButton()->mapTo(window(), QPoint(0, 0)), closeButton()->size());
-        const double barLight = PlayerScreenAudit::meanLuminance(screen, bar);
+        const double barLight = meanLuminance(screen, bar);
         if (barLight > 0.05)
             problems << QStringLiteral("the top bar is light: mean luminance %1").arg(barLight);
         if (closeRect.width() < 44 || closeRect.height() < 44)
             problems << QStringLiteral("the close button is %1 x %2").arg(closeRect.width()).arg(closeRect.height());
-        const QRect mark = PlayerScreenAudit::whiteMarkIn(screen, closeRect);
+        const QRect mark = whiteMarkIn(screen, closeRect);
         if (mark.width() < 20 || mark.height() < 20)
             problems << QStringLiteral("the close mark shows %1 x %2 white pixels").arg(mark.width()).arg(mark.height());
         if (!problems.isEmpty())
@@ -185,7 +215,7 @@ class TestPlayerScreen : public QObject
         QTest::qWait(700); // the slide and the covers
         bool ok = controlsReadable(step);
         // The panel stands out from the picture: its own colour, not the picture's.
-        const QImage screen = PlayerScreenAudit::grab(window());
+        const QImage screen = LayoutAudit::picture(window());
         const QRect panel(strip->mapTo(window(), QPoint(0, 0)), strip->size());
         QLabel *empty = strip->findChild<QLabel *>(QStringLiteral("emptyPlaylistLabel"));
         if (titles == 0) {
@@ -196,7 +226,7 @@ class TestPlayerScreen : public QObject
                 covers += cell->node() && m_driver.isSeen(cell);
             ok = ok && covers == titles && !(empty && m_driver.isSeen(empty));
         }
-        const double light = PlayerScreenAudit::meanLuminance(screen, panel);
+        const double light = meanLuminance(screen, panel);
         if (light > 0.1) {
             qInfo() << "the strip's panel is light:" << light;
             ok = false;

@@ -9,11 +9,10 @@
 //   mode, a video's details, a series' details, an episode and back: on each
 //   every shown label and button of the screen fits its text, lies inside the
 //   window, overlaps no other text and stands out 3:1 from what is under it
-//   (ScreenAudit).
+//   on the screen's pixels (LayoutAudit).
 // Pictures go to <build>/screenshots/audit/<profile>-<step>.png for a person to look at.
 #include "AppFrameBed.h"
 #include "DetailsTestBed.h"
-#include "ScreenAudit.h"
 
 #include "app/AppScreens.h"
 #include "screens/browse/MYRCarrouselView.h"
@@ -31,12 +30,12 @@
 #include "shell/MYRButton.h"
 #include "shell/MYRMainViewController.h"
 #include "shell/MYRWindow.h"
+#include "tests/support/LayoutAudit.h"
 #include "toolkit/views/WJViewFade.h"
 #include "toolkit/views/WJWebImageView.h"
 
 #include <QDir>
 #include <QLabel>
-#include <QScreen>
 #include <QtTest>
 
 class TestScreensAudit : public QObject
@@ -93,14 +92,14 @@ private:
     {
         const QString folder = QStringLiteral(ORVIO_SCREENSHOTS_DIR "/audit");
         QDir().mkpath(folder);
-        QPixmap picture;
-        if (QScreen *screen = m_window->screen())
-            picture = screen->grabWindow(m_window->winId());
-        if (picture.isNull() || picture.size() != m_window->size() * picture.devicePixelRatio())
-            picture = m_window->grab();
         const QString file = QStringLiteral("%1/%2-%3.png").arg(folder, m_profile, step);
-        picture.save(file);
+        LayoutAudit::picture(m_window.get()).save(file);
         qInfo("screenshot: %s", qPrintable(file));
+    }
+
+    QStringList audit(QWidget *root) const
+    {
+        return LayoutAudit(m_window.get()).within(root).lines(LayoutAudit::picture(m_window.get()));
     }
 
     // Settles, takes the picture and keeps what the audit of `root` found.
@@ -108,7 +107,7 @@ private:
     {
         QTest::qWait(300);
         shoot(step);
-        for (const QString &finding : ScreenAudit::audit(m_window.get(), root))
+        for (const QString &finding : audit(root))
             m_findings << QStringLiteral("%1 %2: %3").arg(m_profile, step, finding);
     }
 
@@ -132,8 +131,7 @@ private:
                                                             : qobject_cast<QAbstractButton *>(widget)->text();
         if (shown != text)
             return QStringLiteral("reads '%1'").arg(shown);
-        const QStringList findings = ScreenAudit::audit(m_window.get(), widget);
-        return findings.join(QLatin1String("; "));
+        return audit(widget).join(QLatin1String("; "));
     }
 
 private slots:

@@ -9,15 +9,18 @@
 #include "platform/DeviceProfile.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "screens/MYRBundleImages.h"
 #include "screens/MYRScreenNotifications.h"
 #include "screens/browse/MYRCollectionView.h"
 #include "screens/browse/MYRTitlesListModel.h"
+#include "screens/browse/MYRViewColors.h"
 #include "screens/details/MYRDetailsView.h"
 #include "screens/details/MYREpisodeCell.h"
 #include "service/MYRAPIAccessor.h"
 #include "service/MYRUserAccessor.h"
 #include "shell/MYRAppController.h"
 #include "shell/MYRButton.h"
+#include "tests/support/LayoutAudit.h"
 #include "toolkit/views/WJFormLoader.h"
 #include "toolkit/views/WJViewFactory.h"
 #include "toolkit/views/WJViewFade.h"
@@ -228,6 +231,47 @@ private slots:
         panel->starReleased();
         QCOMPARE(panel->starImageName(1), images.at(0));
         QCOMPARE(panel->starImageName(5), images.at(4));
+    }
+
+    // Every star a signed-in viewer may tap stands out 3:1 from the white
+    // panel: grey, red, half red, and teal while pressed.
+    void starsStandOutFromThePanel()
+    {
+        MYRUserAccessor::sharedInstance()->setLoggedIn(true);
+        auto *panel = WJView::viewFactory<MYRNodeDetailView>(m_bed.window.get());
+        QVERIFY(panel);
+        QJsonObject title = titleJson(77, "900", false, false);
+        title.insert("fivestar", QJsonObject{{"average", QJsonObject{{"value", "70"}}}});
+        panel->setNode(WJObject::fromDictionary<MYRNode>(title));
+        panel->renderNotVotedStars();
+        panel->ratingView()->show();
+        panel->show();
+        // On the white of the details screen, as the screen shows it.
+        m_bed.window->setPalette(QPalette(Qt::white));
+        m_bed.window->setAutoFillBackground(true);
+        const auto faults = [&] {
+            return LayoutAudit(m_bed.window.get())
+                .within(panel->ratingView())
+                .lines(LayoutAudit::picture(m_bed.window.get()))
+                .join(QLatin1Char('\n'));
+        };
+        QVERIFY2(faults().isEmpty(), qPrintable(faults()));
+        panel->starPressed(2);
+        QVERIFY2(faults().isEmpty(), qPrintable(faults()));
+        // Every part of every star, the grey half of the half star too.
+        for (const char *name : {MYRNodeDetailView::kStarGrey, MYRNodeDetailView::kStarRed,
+                                 MYRNodeDetailView::kStarRedHalf, MYRNodeDetailView::kStarTeal}) {
+            const QImage star = MYRBundleImages::named(QString::fromLatin1(name) + QStringLiteral(".png"));
+            QVERIFY(!star.isNull());
+            for (int y = 0; y < star.height(); ++y) {
+                for (int x = 0; x < star.width(); ++x) {
+                    const QColor colour = star.pixelColor(x, y);
+                    if (colour.alpha() == 255)
+                        QVERIFY2(MYRViewColors::contrastRatio(colour, Qt::white) >= 3.0,
+                                 qPrintable(QStringLiteral("%1 at %2,%3: %4").arg(name).arg(x).arg(y).arg(colour.name())));
+                }
+            }
+        }
     }
 
     void ownRatingShowsTealStarsEnabledOnlyWhileSignedIn()

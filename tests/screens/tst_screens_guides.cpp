@@ -4,7 +4,6 @@
 // buttons and heights, previous / next, superseded day answers, the watch
 // seam, the featured header and the welcome and about panels.
 #include "GuideFixtures.h"
-#include "TextAudit.h"
 
 #include "platform/NotificationCenter.h"
 #include "screens/MYRScreenNotifications.h"
@@ -35,6 +34,7 @@
 #include "shell/MYRGuideDetailsOverlay.h"
 #include "shell/MYRNotificationView.h"
 #include "shell/MYRPopupAnimator.h"
+#include "tests/support/LayoutAudit.h"
 #include "toolkit/views/WJActivityIndicatorView.h"
 #include "toolkit/views/WJViewFactory.h"
 #include "toolkit/views/WJViewFade.h"
@@ -123,16 +123,14 @@ private:
         return qobject_cast<MYRGuideHeaderCell *>(view->guideDetailsListView()->tableView()->cellForRow(0, 0));
     }
 
-    // Whether a button's icon, if it has one, stands out from the button (3:1).
-    static bool iconShows(QAbstractButton *button)
+    // What is wrong with a button on its own: its title cut by the button
+    // (with its icon), its title or icon standing out less than 3:1.
+    static QStringList buttonFaults(QAbstractButton *button, const QString &row = QString())
     {
-        if (button->icon().isNull())
-            return true;
-        const QSize icon = button->icon().actualSize(button->iconSize());
-        const QRect contents = TextAudit::contentsRect(button);
-        const int left = contents.x() + (contents.width() - TextAudit::neededSize(button).width()) / 2;
-        const QRect area(left, contents.y() + (contents.height() - icon.height()) / 2, icon.width(), icon.height());
-        return TextAudit::contrast(button->grab().toImage(), area) >= 3.0;
+        QStringList faults;
+        for (const LayoutFinding &finding : LayoutAudit::auditAlone(button))
+            faults << row + LayoutAudit::describe(finding);
+        return faults;
     }
 
     // What each section of the guide list holds: "header", "info", "days:7"; headers as "[title]", "[bar]"...
@@ -790,14 +788,8 @@ private slots:
                 for (MYRButton *button : {row->actionButton(), row->completeButton(), row->playlistButton()}) {
                     if (!button->isVisibleTo(row) && button != row->actionButton())
                         continue;
-                    const QSize needed = TextAudit::neededSize(button);
-                    const QRect contents = TextAudit::contentsRect(button);
-                    if (needed.width() > contents.width() || needed.height() > button->height())
-                        unfit << QStringLiteral("\"%1\" needs %2 x %3, has %4 x %5")
-                                     .arg(button->text()).arg(needed.width()).arg(needed.height())
-                                     .arg(contents.width()).arg(button->height());
+                    unfit << buttonFaults(button);
                     QVERIFY(row->rect().contains(button->geometry()));
-                    QVERIFY2(iconShows(button), qPrintable(button->text()));
                     checked << button->text();
                 }
             }
@@ -819,12 +811,7 @@ private slots:
             bonus->setNode(video);
             MYRButton *button = bonus->playlistButton();
             QVERIFY(button->isVisibleTo(bonus));
-            const QSize needed = TextAudit::neededSize(button);
-            if (needed.width() > TextAudit::contentsRect(button).width() || needed.height() > button->height())
-                unfit << QStringLiteral("bonus \"%1\" needs %2 x %3, has %4 x %5")
-                             .arg(button->text()).arg(needed.width()).arg(needed.height())
-                             .arg(TextAudit::contentsRect(button).width()).arg(button->height());
-            QVERIFY2(iconShows(button), qPrintable(button->text()));
+            unfit << buttonFaults(button, QStringLiteral("bonus: "));
             checked << button->text();
         }
         unfit.removeDuplicates();
@@ -1067,7 +1054,7 @@ private slots:
         QVERIFY(qGray(after.pixel(screen)) < dimmedScreen);
         QCOMPARE(qGray(after.pixel(box.center().x(), box.bottom() - 4)), 255); // the offer's own box is not dimmed
         // Under the offer's grey-out no text of the welcome panel is seen.
-        const QList<QWidget *> seen = TextAudit::seenTexts(&frame);
+        const QList<QWidget *> seen = LayoutAudit(&frame).seenTexts();
         QVERIFY(seen.contains(offer->titleLabel()));
         for (QWidget *text : seen)
             QVERIFY2(!welcome->isAncestorOf(text), qPrintable(text->objectName()));

@@ -3,7 +3,6 @@
 // one, a tap opening the guide's details, a failed load, and pictures of the
 // screen for the tablet and the phone under <build>/screenshots/guides/.
 #include "GuideFixtures.h"
-#include "TextAudit.h"
 
 #include "platform/DeviceProfile.h"
 #include "screens/browse/MYRCollectionView.h"
@@ -19,6 +18,7 @@
 #include "service/model/MYRGuide.h"
 #include "service/model/MYRTerm.h"
 #include "service/model/MYRUserGuide.h"
+#include "tests/support/LayoutAudit.h"
 #include "toolkit/WJResult.h"
 #include "toolkit/views/WJViewFactory.h"
 
@@ -83,8 +83,9 @@ private:
     {
         const QString folder = QStringLiteral(ORVIO_SCREENSHOT_DIR "/guides");
         QDir().mkpath(folder);
-        QVERIFY(m_bed.window->grab().save(QStringLiteral("%1/%2.png").arg(folder, name)));
-        const QStringList faults = TextAudit::faults(m_bed.window.get());
+        const QImage picture = LayoutAudit::picture(m_bed.window.get());
+        QVERIFY(picture.save(QStringLiteral("%1/%2.png").arg(folder, name)));
+        const QStringList faults = LayoutAudit(m_bed.window.get()).lines(picture);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 

@@ -1,10 +1,9 @@
 // The guide details screen, its day panel and the welcome and about panels as
 // a viewer sees them, for the tablet and the phone profile, against the
 // stand-in: each state is pictured under <build>/screenshots/guides/ and its
-// texts audited (TextAudit: each fits its rect, lies inside the window,
-// overlaps no other text and stands out from the pixels under it).
+// texts audited (LayoutAudit: each fits its rect, lies inside the window,
+// overlaps no other text and stands out 3:1 from the pixels around it).
 #include "GuideFixtures.h"
-#include "TextAudit.h"
 
 #include "platform/DeviceProfile.h"
 #include "screens/guides/MYRGuideDayDetailCell.h"
@@ -14,6 +13,7 @@
 #include "screens/guides/MYRGuidesAboutView.h"
 #include "shell/MYRButton.h"
 #include "shell/MYRNotificationView.h"
+#include "tests/support/LayoutAudit.h"
 #include "toolkit/WJResult.h"
 #include "toolkit/views/WJActivityIndicatorView.h" // completes WJWebImageView.h
 #include "toolkit/views/WJWebImageView.h"
@@ -113,8 +113,9 @@ private:
     void pictureAndAudit(const QString &state, bool phone, const QWidget *notOurs = nullptr)
     {
         const QString device = phone ? QStringLiteral("phone") : QStringLiteral("tablet");
-        QVERIFY(m_bed.window->grab().save(QStringLiteral("%1/%2-%3.png").arg(folder(), state, device)));
-        const QStringList faults = TextAudit::faults(m_bed.window.get(), notOurs);
+        const QImage picture = LayoutAudit::picture(m_bed.window.get());
+        QVERIFY(picture.save(QStringLiteral("%1/%2-%3.png").arg(folder(), state, device)));
+        const QStringList faults = LayoutAudit(m_bed.window.get()).except(notOurs).lines(picture);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 

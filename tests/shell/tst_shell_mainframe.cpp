@@ -10,6 +10,7 @@
 #include "tests/shell/MainFrameTestSetup.h"
 #include "tests/shell/RecordingBrowsingScreens.h"
 #include "tests/shell/ShellTestBed.h"
+#include "tests/support/LayoutAudit.h"
 #include "toolkit/views/WJViewFade.h"
 
 #include <QScrollBar>
@@ -79,6 +80,39 @@ private slots:
             QCOMPARE(main->titleLabel()->geometry().left(), 212);
             QCOMPARE(main->searchResultsTopBarView()->geometry(), QRect(212, 0, 560, 63));
         }
+    }
+
+    // In the playlist's edit mode the title stays clear of REMOVE and DONE
+    // (on the phone REMOVE (1) lay over "MY PLAYLIST"), centred on the bar
+    // while it fits there; the bar's texts read as the audit reads them.
+    void editModeTitleClearOfItsButtons_data() { deviceRows(); }
+    void editModeTitleClearOfItsButtons()
+    {
+        QFETCH(bool, phone);
+        QVERIFY(showFrameAs(phone));
+        main->setHearderTitle(QStringLiteral("My Playlist"));
+        orvio::NotificationCenter::defaultCenter().postNotification(
+            QString::fromLatin1(MYRMainViewController::kEditPlaylistNotification));
+        QAbstractButton *remove = main->removeButton();
+        // Titled and widened leftwards as the playlist screen does.
+        remove->setText(QStringLiteral("REMOVE (12)"));
+        const int wanted = remove->sizeHint().width();
+        remove->setGeometry(remove->geometry().right() + 1 - wanted, remove->y(), wanted, remove->height());
+        remove->show();
+        const auto audit = [&] {
+            return LayoutAudit(window.get())
+                .within(main->topBarView())
+                .lines(LayoutAudit::picture(window.get()))
+                .join(QLatin1Char('\n'));
+        };
+        QVERIFY2(audit().isEmpty(), qPrintable(audit()));
+        QVERIFY(main->titleLabel()->geometry().right() < remove->x());
+        if (!phone)
+            QCOMPARE(main->titleLabel()->geometry().center().x() + 1, main->view()->width() / 2);
+        // Picked titles dropped: the title is centred again beside DONE.
+        remove->hide();
+        QVERIFY2(audit().isEmpty(), qPrintable(audit()));
+        QCOMPARE(main->titleLabel()->geometry().center().x() + 1, main->view()->width() / 2);
     }
 
     // The menu fills the frame's height with its join entry at the bottom and

@@ -1,8 +1,9 @@
 // The shell's and the account screens' labels and buttons as a viewer sees
 // them, in the real window on the tablet and on the phone: every text fits
 // its rect, lies inside the window, overlaps no other text and stands out
-// 3:1 from what is under it (ScreenAudit). Each screen is also pictured in
-// <build>/screenshots/shell/.
+// 3:1 from what is under it, on the screen's pixels (LayoutAudit; what
+// a screen holds out of view is scrolled to as a viewer does). Each screen
+// is also pictured in <build>/screenshots/shell/.
 #include "platform/DeviceProfile.h"
 #include "platform/LocalizedString.h"
 #include "platform/MainQueue.h"
@@ -16,7 +17,7 @@
 #include "shell/account/MYRSettingsView.h"
 #include "shell/account/MYRSignUpViewController.h"
 #include "tests/shell/MainFrameTestSetup.h"
-#include "tests/shell/ScreenAudit.h"
+#include "tests/support/LayoutAudit.h"
 #include "toolkit/views/WJViewFactory.h"
 
 #include <QDir>
@@ -49,9 +50,11 @@ class TestShellScreens : public QObject, public MainFrameTestSetup
         QCoreApplication::processEvents();
         const QString folder = qEnvironmentVariable("ORVIO_TEST_BINARY_DIR") + QStringLiteral("/screenshots/shell");
         QDir().mkpath(folder);
-        window->grab().save(folder + QLatin1Char('/') + m_profile + QLatin1Char('-') + name + QStringLiteral(".png"));
-        for (const QString &finding : ScreenAudit::audit(window.get(), root))
-            m_findings << name + QStringLiteral(": ") + finding;
+        LayoutAudit::picture(window.get())
+            .save(folder + QLatin1Char('/') + m_profile + QLatin1Char('-') + name + QStringLiteral(".png"));
+        const auto picture = [this] { return LayoutAudit::picture(window.get()); };
+        for (const LayoutFinding &finding : LayoutAudit(window.get()).within(root).runScrolled(picture))
+            m_findings << name + QStringLiteral(": ") + LayoutAudit::describe(finding);
     }
 
     void verifyNothingFound() { QVERIFY2(m_findings.isEmpty(), qPrintable(m_findings.join(QLatin1Char('\n')))); }
