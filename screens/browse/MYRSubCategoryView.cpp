@@ -78,6 +78,14 @@ MYRSubCategoryView::~MYRSubCategoryView()
 {
     if (m_titlesGridView)
         m_titlesGridView->setGridViewDelegate(nullptr);
+    // The filter bar and the dimming button are kept out of the screen, with no
+    // parent, between two showings; one kept out now goes with the screen (a
+    // child goes with it anyway).
+    for (QWidget *kept : {static_cast<QWidget *>(m_filtersBarView.data()),
+                          static_cast<QWidget *>(m_hideFiltersListbutton.data())}) {
+        if (kept && !kept->parentWidget())
+            delete kept;
+    }
 }
 
 bool MYRSubCategoryView::event(QEvent *event)
