@@ -493,7 +493,11 @@ private slots:
         QVERIFY(JourneyDriver::waitFor([&] { return details->node() && details->titleLabel()->text() == m_searchedTitle; }));
         QVERIFY(textSeen(m_searchedTitle));
         // Wait for the slide to end before the picture.
-        QVERIFY(JourneyDriver::waitFor([&] { return details->geometry().topLeft() == QPoint(details->x(), 0) || details->y() <= 0; }));
+        const bool slid = JourneyDriver::waitFor([&] { return details->y() <= 0; });
+        QVERIFY2(slid, qPrintable(QStringLiteral("details at (%1,%2) %3x%4 in a parent of %5x%6")
+                                      .arg(details->x()).arg(details->y()).arg(details->width()).arg(details->height())
+                                      .arg(details->parentWidget() ? details->parentWidget()->width() : -1)
+                                      .arg(details->parentWidget() ? details->parentWidget()->height() : -1)));
         QTest::qWait(600);
         QVERIFY(screen(QStringLiteral("title-details")));
     }
