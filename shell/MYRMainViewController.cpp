@@ -49,7 +49,7 @@ void MYRMainViewController::viewDidLoad()
     view()->installEventFilter(this);
     // The title keeps clear of the playlist's buttons, which the playlist
     // screen shows, hides and widens.
-    for (QWidget *button : {static_cast<QWidget *>(m_removeButton), static_cast<QWidget *>(m_doneButton)}) {
+    for (QWidget *button : {m_removeButton.data(), m_doneButton.data()}) {
         if (button)
             button->installEventFilter(this);
     }
@@ -106,10 +106,10 @@ void MYRMainViewController::connectActions()
         connect(m_showNavigationButton, &QPushButton::clicked, this, [this] { showNavigationTapped(); });
     if (m_searchButton)
         connect(m_searchButton, &QPushButton::clicked, this, [this] { searchTapped(); });
-    if (m_removeButton)
-        connect(m_removeButton, &QPushButton::clicked, this, [this] { removeTapped(); });
-    if (m_doneButton)
-        connect(m_doneButton, &QPushButton::clicked, this, [this] { doneTapped(); });
+    if (MYRButton *button = removeButton())
+        connect(button, &QPushButton::clicked, this, [this] { removeTapped(); });
+    if (MYRButton *button = doneButton())
+        connect(button, &QPushButton::clicked, this, [this] { doneTapped(); });
     connectSearchField();
 }
 
@@ -222,7 +222,7 @@ void MYRMainViewController::placeTitle()
     // Centred on the bar while its text fits between the menu side and the
     // playlist's buttons shown on the right; otherwise in the room left of them.
     int right = width - left;
-    for (QWidget *button : {static_cast<QWidget *>(m_removeButton), static_cast<QWidget *>(m_doneButton)}) {
+    for (QWidget *button : {m_removeButton.data(), m_doneButton.data()}) {
         if (button && !button->isHidden() && button->x() < right + kTitleMargin)
             right = std::min(right, button->x() - kTitleMargin);
     }
@@ -405,7 +405,7 @@ void MYRMainViewController::exitedEditMode()
         if (widget)
             widget->show();
     }
-    for (QWidget *widget : {static_cast<QWidget *>(m_removeButton), static_cast<QWidget *>(m_doneButton)}) {
+    for (QWidget *widget : {m_removeButton.data(), m_doneButton.data()}) {
         if (widget)
             widget->hide();
     }

@@ -121,8 +121,8 @@ public:
 
     // --- Views (nullptr until the view is loaded) ---
     QWidget *contentView() const { return m_contentView; }
-    MYRButton *removeButton() const { return m_removeButton; }
-    MYRButton *doneButton() const { return m_doneButton; }
+    MYRButton *removeButton() const { return static_cast<MYRButton *>(m_removeButton.data()); }
+    MYRButton *doneButton() const { return static_cast<MYRButton *>(m_doneButton.data()); }
     MYRNavigationView *navigationView() const { return m_navigationView; }
     QPushButton *grayOutView() const { return m_grayOutView; }
     QPushButton *showNavigationButton() const { return m_showNavigationButton; }
@@ -170,8 +170,10 @@ private:
 
     QPointer<QWidget> m_frameView;
     QPointer<QWidget> m_contentView;
-    QPointer<MYRButton> m_removeButton;
-    QPointer<MYRButton> m_doneButton;
+    // The playlist's buttons, held as plain widgets: the event filter meets
+    // them during their destruction, when they are no longer MYRButtons.
+    QPointer<QWidget> m_removeButton;
+    QPointer<QWidget> m_doneButton;
     QPointer<QPushButton> m_showNavigationButton;
     QPointer<QPushButton> m_grayOutView;
     QPointer<QLabel> m_logoImageView;
