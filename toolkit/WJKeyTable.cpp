@@ -44,14 +44,11 @@ void WJKeyTable::add(const QList<WJKeyEntry> &added)
 }
 
 WJKeyTable::Walk::Walk(const WJClass &cls, WJKeyTable &table, const QJsonObject &dictionary)
-    : m_class(cls), m_table(table), m_entries(table.m_current.load(std::memory_order_acquire))
+    : m_class(cls), m_table(table),
+      m_entries(dictionary.isEmpty() ? nullptr : table.m_current.load(std::memory_order_acquire)),
+      // Shares the dictionary's storage: nothing is copied.
+      m_keys(m_entries ? QCborMap::fromJsonObject(dictionary) : QCborMap()), m_key(m_keys.constBegin())
 {
-    if (!m_entries || dictionary.isEmpty()) {
-        m_entries = nullptr;
-        return;
-    }
-    m_keys = QCborMap::fromJsonObject(dictionary); // shares the dictionary's storage: nothing is copied
-    m_key = m_keys.constBegin();
 }
 
 WJKeyTable::Walk::~Walk()

@@ -100,12 +100,16 @@ void WJObject::setNestedValue(const QString &key, const WJProperty *property, QJ
 {
     bool set = false;
     if (property) {
-        const WJClass *cls = classForKey(key);
+        // Without an override of classForKey, its answer is the element class
+        // of `property` (the property of `key`): read without looking it up again.
+        const WJClass *cls = wjClass().ownClassForKey()
+            ? classForKey(key)
+            : property->elementClass ? &property->elementClass() : nullptr;
         if (!cls) {
             set = property->setJsonElement(*this, value);
         } else if (value.type() == QJsonValue::Object) {
             if (auto object = cls->createWithDictionary(value.toObject()))
-                set = property->setObject(*this, object);
+                set = property->setObject(*this, std::move(object));
         } else {
             // Elements that are not dictionaries are left out.
             set = property->setObjectArray(*this, *cls, array);

@@ -248,6 +248,12 @@ void TestWJObject::classForKeyOverride()
     const auto image = std::dynamic_pointer_cast<TestImage>(holder->thing());
     QVERIFY(image);
     QCOMPARE(image->url(), "u.png");
+
+    // A class that inherits the override keeps it.
+    const auto child = WJObject::fromDictionary<TestHolderChild>(json(R"({"thing": {"url": "c.png"}})"));
+    const auto childImage = std::dynamic_pointer_cast<TestImage>(child->thing());
+    QVERIFY(childImage);
+    QCOMPARE(childImage->url(), "c.png");
 }
 
 void TestWJObject::nestedValueWithoutSetterIsLoggedAndDropped_data()
