@@ -50,10 +50,12 @@ void WJObject::initWithDictionary(const QJsonObject &dictionary)
     static const WJProperty *const descProperty = WJObject::staticClass().findProperty(u"desc");
     bool descSetByKey = false;
 
-    WJKeyTable::Walk keys(cls, cls.keyTable(), dictionary);
+    WJKeyTable::Walk keys(*this, cls, cls.keyTable(), dictionary);
     QJsonArray array;
     for (auto it = dictionary.constBegin(); it != end; ++it) {
         const WJKeyEntry &entry = keys.next(it);
+        if (entry.kind == WJKeyEntry::ReadByClass)
+            continue;
         const QJsonValueConstRef value = *it;
         const QJsonValue::Type type = value.type();
 
@@ -139,6 +141,11 @@ void WJObject::setValue(const QJsonValue &value, const QString &key)
 }
 
 void WJObject::setValueForUndefinedKey(const QJsonValue &, const QString &) {}
+
+bool WJObject::readsKeyItself(QStringView) const
+{
+    return false;
+}
 
 QStringList WJObject::allProperties() const
 {
