@@ -1,5 +1,6 @@
-// Maps a 30-title page reply into title objects and compares the time with
-// parsing the same bytes with QJsonDocument alone. Prints both times per page
+// Maps a 30-title page reply into title objects (through MYRNode's createList,
+// as the list calls do) and compares the time with parsing the same bytes with
+// QJsonDocument alone. Prints both times per page
 // and their ratio: medians of rounds that alternate between the two sides,
 // so a change of the machine's load touches both alike. The page is made
 // of the first 30 titles of the stand-in's
@@ -30,6 +31,21 @@ double microseconds(Work work)
     return timer.nsecsElapsed() / 1000.0;
 }
 
+// The page parsed, its array of titles read: the work any reader of the reply does.
+Q_NEVER_INLINE qsizetype parsePage(const QByteArray &bytes)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    return document.object().value(QLatin1String("titles")).toArray().size();
+}
+
+// The same, then each title built into a MYRNode (the objects are freed with the list).
+Q_NEVER_INLINE qsizetype parseAndMapPage(const QByteArray &bytes)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    const QJsonArray page = document.object().value(QLatin1String("titles")).toArray();
+    return MYRNode::staticClass().createList(page).size();
+}
+
 double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -58,21 +74,14 @@ int main(int argc, char **argv)
                                                        {QStringLiteral("totalCount"), catalogue.size()}})
                                  .toJson(QJsonDocument::Compact);
 
-    // Both sides parse the bytes; the mapped side also builds the objects.
+    // Both sides parse the bytes and read the page's array; the mapped side
+    // also builds the titles the way the list calls do (the element class's
+    // createList, as MYRListReading::builtList). Each side is a function of
+    // its own so that a profiler tells them apart.
     qsizetype parsedCount = 0;
     qsizetype mappedCount = 0;
-    auto parseOnly = [&] {
-        const QJsonDocument document = QJsonDocument::fromJson(bytes);
-        parsedCount += document.object().value(QLatin1String("titles")).toArray().size();
-    };
-    auto parseAndMap = [&] {
-        const QJsonDocument document = QJsonDocument::fromJson(bytes);
-        const QJsonArray page = document.object().value(QLatin1String("titles")).toArray();
-        for (const QJsonValue &title : page) {
-            if (WJObject::fromDictionary<MYRNode>(title.toObject()))
-                ++mappedCount;
-        }
-    };
+    auto parseOnly = [&] { parsedCount += parsePage(bytes); };
+    auto parseAndMap = [&] { mappedCount += parseAndMapPage(bytes); };
 
     // Warm-up: builds the property tables and the allocator's pools.
     parseOnly();

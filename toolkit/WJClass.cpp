@@ -4,8 +4,10 @@
 
 #include <QJsonArray>
 
-WJClass::WJClass(const char *name, const WJClass *superclass, Factory factory, Describer describer)
-    : m_name(QString::fromLatin1(name)), m_superclass(superclass), m_factory(factory), m_describer(describer)
+WJClass::WJClass(const char *name, const WJClass *superclass, Factory factory, Describer describer,
+                 bool ownClassForKey)
+    : m_name(QString::fromLatin1(name)), m_superclass(superclass), m_factory(factory), m_describer(describer),
+      m_ownClassForKey(ownClassForKey)
 {
 }
 

@@ -31,7 +31,8 @@ struct WJProperty
     // for the types whose traits read a QJsonValueConstRef).
     bool (*setJsonElement)(WJObject &object, QJsonValueConstRef value) = nullptr;
     // Nested model object / array of nested model objects; false when the type cannot hold it.
-    bool (*setObject)(WJObject &object, const std::shared_ptr<WJObject> &value) = nullptr;
+    // The object is handed over, so that storing it takes no new reference.
+    bool (*setObject)(WJObject &object, std::shared_ptr<WJObject> &&value) = nullptr;
     // Builds each dictionary of `array` into `cls` and stores the list.
     bool (*setObjectArray)(WJObject &object, const WJClass &cls, const QJsonArray &array) = nullptr;
     // The class nested JSON under this key is built into, or nullptr (kept as JSON).
@@ -74,8 +75,8 @@ public:
         property.setJsonElement = [](WJObject &o, QJsonValueConstRef v) {
             return Traits::fromJson(static_cast<Owner &>(o).*Member, v);
         };
-        property.setObject = [](WJObject &o, const std::shared_ptr<WJObject> &v) {
-            return Traits::fromObject(static_cast<Owner &>(o).*Member, v);
+        property.setObject = [](WJObject &o, std::shared_ptr<WJObject> &&v) {
+            return Traits::fromObject(static_cast<Owner &>(o).*Member, std::move(v));
         };
         property.setObjectArray = [](WJObject &o, const WJClass &cls, const QJsonArray &array) {
             return wj_detail::setObjectArray<Traits>(static_cast<Owner &>(o).*Member, cls, array);
@@ -102,7 +103,8 @@ public:
     using Factory = std::shared_ptr<WJObject> (*)();
     using Describer = void (*)(WJPropertyTable &);
 
-    WJClass(const char *name, const WJClass *superclass, Factory factory, Describer describer);
+    WJClass(const char *name, const WJClass *superclass, Factory factory, Describer describer,
+            bool ownClassForKey);
     WJClass(const WJClass &) = delete;
     WJClass &operator=(const WJClass &) = delete;
 
@@ -117,6 +119,10 @@ public:
     QList<std::shared_ptr<WJObject>> createList(const QJsonArray &array) const;
     // Whether this class is `other` or derives from it.
     bool inherits(const WJClass &other) const;
+    // Whether this class or a base class other than WJObject declares its own
+    // classForKey (when none does, the class nested JSON is built into is the
+    // element class of the key's property, known without the virtual call).
+    bool ownClassForKey() const { return m_ownClassForKey; }
 
     // The properties this class itself declares, in declaration order.
     const QList<WJProperty> &properties() const;
@@ -173,6 +179,7 @@ private:
     const WJClass *m_superclass;
     Factory m_factory;
     Describer m_describer;
+    bool m_ownClassForKey;
     mutable std::once_flag m_built;
     mutable std::atomic<bool> m_ready{false};
     mutable QList<WJProperty> m_properties;
@@ -180,6 +187,20 @@ private:
     mutable size_t m_keyMask = 0;
     mutable WJKeyTable m_keyTable;
 };
+
+namespace wj_detail {
+// Whether T's classForKey is another than Root's (WJObject's): the member
+// pointer's class is the class that declared the function last. One that
+// cannot be named here (not public) counts as another.
+template <class T, class Root>
+constexpr bool ownClassForKey()
+{
+    if constexpr (requires { &T::classForKey; })
+        return !std::is_same_v<decltype(&T::classForKey), decltype(&Root::classForKey)>;
+    else
+        return true;
+}
+} // namespace wj_detail
 
 template <class T>
 const WJClass &WJClass::of()
@@ -196,7 +217,7 @@ const WJClass &WJClass::of()
                                  else
                                      return std::make_shared<T>();
                              },
-                             &T::wjDescribeProperties);
+                             &T::wjDescribeProperties, wj_detail::ownClassForKey<T, WJObject>());
     return cls;
 }
 

@@ -1,15 +1,18 @@
 #include "toolkit/WJKeyTable.h"
 
 #include "toolkit/WJClass.h"
+#include "toolkit/WJObject.h"
 
 #include <algorithm>
 
-WJKeyEntry WJKeyTable::entryFor(const WJClass &cls, const QString &key)
+WJKeyEntry WJKeyTable::entryFor(const WJObject &object, const WJClass &cls, const QString &key)
 {
     WJKeyEntry entry;
     entry.name = key;
     entry.property = cls.findProperty(key);
-    if (key == u"id")
+    if (object.readsKeyItself(key))
+        entry.kind = WJKeyEntry::ReadByClass;
+    else if (key == u"id")
         entry.kind = WJKeyEntry::Id;
     else if (key == u"description")
         entry.kind = WJKeyEntry::Description;
@@ -43,15 +46,12 @@ void WJKeyTable::add(const QList<WJKeyEntry> &added)
     m_versions.push_back(std::move(merged));
 }
 
-WJKeyTable::Walk::Walk(const WJClass &cls, WJKeyTable &table, const QJsonObject &dictionary)
-    : m_class(cls), m_table(table), m_entries(table.m_current.load(std::memory_order_acquire))
+WJKeyTable::Walk::Walk(const WJObject &object, const WJClass &cls, WJKeyTable &table, const QJsonObject &dictionary)
+    : m_object(object), m_class(cls), m_table(table),
+      m_entries(dictionary.isEmpty() ? nullptr : table.m_current.load(std::memory_order_acquire)),
+      // Shares the dictionary's storage: nothing is copied.
+      m_keys(m_entries ? QCborMap::fromJsonObject(dictionary) : QCborMap()), m_key(m_keys.constBegin())
 {
-    if (!m_entries || dictionary.isEmpty()) {
-        m_entries = nullptr;
-        return;
-    }
-    m_keys = QCborMap::fromJsonObject(dictionary); // shares the dictionary's storage: nothing is copied
-    m_key = m_keys.constBegin();
 }
 
 WJKeyTable::Walk::~Walk()
@@ -80,7 +80,7 @@ const WJKeyEntry *WJKeyTable::Walk::match()
 
 const WJKeyEntry &WJKeyTable::Walk::miss(const QString &key)
 {
-    m_missed = entryFor(m_class, key);
+    m_missed = entryFor(m_object, m_class, key);
     m_added.append(m_missed);
     return m_missed;
 }

@@ -12,15 +12,16 @@
 #include <vector>
 
 class WJClass;
+class WJObject;
 struct WJProperty;
 
 // What the mapping knows of one key of a class's dictionaries: the key as a
 // CBOR text (compared with a dictionary's key where it lies), its text, the
 // property it reaches (nullptr: none) and whether it is one of the keys with
-// a rule of its own.
+// a rule of its own or one the class reads itself (WJObject::readsKeyItself).
 struct WJKeyEntry
 {
-    enum Kind : quint8 { Plain, Id, Description };
+    enum Kind : quint8 { Plain, Id, Description, ReadByClass };
 
     QCborValue key;
     QString name;
@@ -49,14 +50,14 @@ class WJKeyTable
 public:
     static constexpr int kMaxVersions = 16;
 
-    // The entry for `key` of a dictionary mapped into `cls`.
-    static WJKeyEntry entryFor(const WJClass &cls, const QString &key);
+    // The entry for `key` of a dictionary mapped into `object`, of class `cls`.
+    static WJKeyEntry entryFor(const WJObject &object, const WJClass &cls, const QString &key);
 
     // One pass over a dictionary's keys, in its order.
     class Walk
     {
     public:
-        Walk(const WJClass &cls, WJKeyTable &table, const QJsonObject &dictionary);
+        Walk(const WJObject &object, const WJClass &cls, WJKeyTable &table, const QJsonObject &dictionary);
         ~Walk();
         Walk(const Walk &) = delete;
         Walk &operator=(const Walk &) = delete;
@@ -79,6 +80,7 @@ public:
         const WJKeyEntry *match();
         const WJKeyEntry &miss(const QString &key);
 
+        const WJObject &m_object;
         const WJClass &m_class;
         WJKeyTable &m_table;
         const QList<WJKeyEntry> *m_entries = nullptr;

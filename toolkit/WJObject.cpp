@@ -50,10 +50,12 @@ void WJObject::initWithDictionary(const QJsonObject &dictionary)
     static const WJProperty *const descProperty = WJObject::staticClass().findProperty(u"desc");
     bool descSetByKey = false;
 
-    WJKeyTable::Walk keys(cls, cls.keyTable(), dictionary);
+    WJKeyTable::Walk keys(*this, cls, cls.keyTable(), dictionary);
     QJsonArray array;
     for (auto it = dictionary.constBegin(); it != end; ++it) {
         const WJKeyEntry &entry = keys.next(it);
+        if (entry.kind == WJKeyEntry::ReadByClass)
+            continue;
         const QJsonValueConstRef value = *it;
         const QJsonValue::Type type = value.type();
 
@@ -100,12 +102,16 @@ void WJObject::setNestedValue(const QString &key, const WJProperty *property, QJ
 {
     bool set = false;
     if (property) {
-        const WJClass *cls = classForKey(key);
+        // Without an override of classForKey, its answer is the element class
+        // of `property` (the property of `key`): read without looking it up again.
+        const WJClass *cls = wjClass().ownClassForKey()
+            ? classForKey(key)
+            : property->elementClass ? &property->elementClass() : nullptr;
         if (!cls) {
             set = property->setJsonElement(*this, value);
         } else if (value.type() == QJsonValue::Object) {
             if (auto object = cls->createWithDictionary(value.toObject()))
-                set = property->setObject(*this, object);
+                set = property->setObject(*this, std::move(object));
         } else {
             // Elements that are not dictionaries are left out.
             set = property->setObjectArray(*this, *cls, array);
@@ -135,6 +141,11 @@ void WJObject::setValue(const QJsonValue &value, const QString &key)
 }
 
 void WJObject::setValueForUndefinedKey(const QJsonValue &, const QString &) {}
+
+bool WJObject::readsKeyItself(QStringView) const
+{
+    return false;
+}
 
 QStringList WJObject::allProperties() const
 {

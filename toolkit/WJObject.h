@@ -114,7 +114,8 @@ public:
     // Fills this object from a decoded JSON dictionary: "id" becomes the text
     // `identifier` (else "description" becomes `desc`), nested dictionaries and
     // arrays of dictionaries become objects of the class `classForKey` names,
-    // nulls are dropped, every other key is set on the property of that name.
+    // nulls are dropped, keys the class reads itself (readsKeyItself) are
+    // passed over, every other key is set on the property of that name.
     // Classes that add a step of their own override it and call the base.
     virtual void initWithDictionary(const QJsonObject &dictionary);
 
@@ -127,6 +128,12 @@ public:
     void setValue(const QJsonValue &value, const QString &key);
     // Called for a key without a property: does nothing.
     virtual void setValueForUndefinedKey(const QJsonValue &value, const QString &key);
+
+    // Whether the class reads `key` itself (in its own initWithDictionary),
+    // so that the generic mapping passes it over. Asked for a key the class's
+    // key table does not hold yet (the answer is kept there for the class's
+    // later dictionaries), so it must depend on the key alone. By default no key.
+    virtual bool readsKeyItself(QStringView key) const;
 
     // Names of the properties the object's own class declares (not its base classes').
     QStringList allProperties() const;

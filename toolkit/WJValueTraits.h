@@ -28,7 +28,7 @@ class WJClass;
 //   fromJson(m, v)          store the plain JSON value v, false when the type cannot hold it
 //                           (v is a QJsonValue; an overload or template taking a
 //                           QJsonValueConstRef lets the mapping read the element in place);
-//   fromObject(m, o)        store a nested model object, false when it cannot;
+//   fromObject(m, o)        store a nested model object (handed over as an rvalue), false when it cannot;
 //   fromObjectList(m, l)    store an array of nested model objects (moved out of l), false when it cannot;
 //   elementClass            the class nested JSON is built into for this property (or nullptr);
 //   toText(m)               the printed form used by `description`.
@@ -192,9 +192,12 @@ struct WJValueTraits<QJsonValue> : WJPlainValueTraits<QJsonValue>
 {
     static QString typeCode() { return QStringLiteral("@"); }
     static QJsonValue initial() { return QJsonValue(QJsonValue::Undefined); }
-    static bool fromJson(QJsonValue &m, const QJsonValue &v)
+    // An element read in place becomes one QJsonValue, moved into the
+    // property (no second copy, whose reference counting costs time).
+    template <class V>
+    static bool fromJson(QJsonValue &m, const V &v)
     {
-        m = v;
+        m = QJsonValue(v);
         return true;
     }
     static QString toText(const QJsonValue &m) { return wj_detail::jsonText(m); }
@@ -294,9 +297,10 @@ struct WJValueTraits<std::shared_ptr<T>>
     static QString typeCode() { return QString::fromLatin1(T::wjClassName()); }
     static std::shared_ptr<T> initial() { return {}; }
     static bool fromJson(std::shared_ptr<T> &, const QJsonValue &) { return false; }
-    static bool fromObject(std::shared_ptr<T> &m, const std::shared_ptr<WJObject> &o)
+    static bool fromObject(std::shared_ptr<T> &m, std::shared_ptr<WJObject> &&o)
     {
-        auto typed = wj_detail::objectAs<T>(std::shared_ptr<WJObject>(o));
+        // Takes `o` over when it is a T; else leaves it as it was.
+        auto typed = wj_detail::objectAs<T>(std::move(o));
         if (!typed)
             return false;
         m = std::move(typed);

@@ -33,9 +33,8 @@ template <class Record> QString firstNonEmptyText(const QList<std::shared_ptr<Re
 
 void MYRNodeFields::initWithDictionary(const QJsonObject &dictionary)
 {
-    QJsonObject copy = dictionary;
-    const auto studio = copy.constFind(kStudioKey);
-    if (studio != copy.constEnd()) {
+    const auto studio = dictionary.constFind(kStudioKey);
+    if (studio != dictionary.constEnd()) {
         const QJsonArray list = studio->toArray();
         if (!list.isEmpty() && list.first().isObject()) {
             const QJsonValue value = list.first().toObject().value(QStringLiteral("value"));
@@ -43,9 +42,15 @@ void MYRNodeFields::initWithDictionary(const QJsonObject &dictionary)
             if (!value.isNull() && !value.isUndefined())
                 setStudio(WJJsonText::text(value));
         }
-        copy.remove(kStudioKey);
     }
-    WJObject::initWithDictionary(copy);
+    // Mapped in place: the generic mapping passes "studio" over, so the
+    // dictionary needs no copy without it.
+    WJObject::initWithDictionary(dictionary);
+}
+
+bool MYRNodeFields::readsKeyItself(QStringView key) const
+{
+    return key == kStudioKey;
 }
 
 QString MYRNodeFields::bodyValue() const

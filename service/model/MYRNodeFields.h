@@ -30,8 +30,9 @@ class MYRNodeFields : public WJObject
     WJ_OBJECT(MYRNodeFields, WJObject)
 public:
     // Takes the studio name out of the JSON list "studio" before the generic
-    // mapping runs, which therefore never sees that key.
+    // mapping runs, which passes that key over (readsKeyItself).
     void initWithDictionary(const QJsonObject &dictionary) override;
+    bool readsKeyItself(QStringView key) const override;
 
     // The description text: the first body record's text when it is a
     // non-empty text, else the first teaser record's under the same test, else

@@ -85,3 +85,9 @@ public:
     }
     WJ_PROPERTY(std::shared_ptr<WJObject>, thing, setThing)
 };
+
+// Inherits TestHolder's classForKey, declaring none of its own.
+class TestHolderChild : public TestHolder
+{
+    WJ_OBJECT(TestHolderChild, TestHolder)
+};

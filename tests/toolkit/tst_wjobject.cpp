@@ -43,6 +43,27 @@ public:
     WJ_PROPERTY(std::shared_ptr<TestImage>, image, setImage)
 };
 
+// Reads "title" (the "t" of the first record of a list) and "id" itself; the
+// generic mapping passes both over.
+class TestOwnReader : public TestRecorder
+{
+    WJ_OBJECT(TestOwnReader, TestRecorder)
+public:
+    void initWithDictionary(const QJsonObject &dictionary) override
+    {
+        read = dictionary.value(QLatin1String("title")).toArray().first().toObject().value(QLatin1String("t")).toString();
+        TestRecorder::initWithDictionary(dictionary);
+    }
+    bool readsKeyItself(QStringView key) const override { return key == u"title" || key == u"id"; }
+    QString read;
+};
+
+// Inherits TestOwnReader's rule (with a key table of its own).
+class TestOwnReaderChild : public TestOwnReader
+{
+    WJ_OBJECT(TestOwnReaderChild, TestOwnReader)
+};
+
 class TestWJObject : public QObject
 {
     Q_OBJECT
@@ -57,6 +78,8 @@ private slots:
     void nestedObjectsToAnyDepth();
     void nonDictionaryElementsOfAnObjectArrayAreLeftOut();
     void classForKeyOverride();
+    void keysTheClassReadsItselfArePassedOver_data();
+    void keysTheClassReadsItselfArePassedOver();
     void nestedValueWithoutSetterIsLoggedAndDropped_data();
     void nestedValueWithoutSetterIsLoggedAndDropped();
     void plainKeyWithoutPropertyIsIgnoredSilently();
@@ -248,6 +271,49 @@ void TestWJObject::classForKeyOverride()
     const auto image = std::dynamic_pointer_cast<TestImage>(holder->thing());
     QVERIFY(image);
     QCOMPARE(image->url(), "u.png");
+
+    // A class that inherits the override keeps it.
+    const auto child = WJObject::fromDictionary<TestHolderChild>(json(R"({"thing": {"url": "c.png"}})"));
+    const auto childImage = std::dynamic_pointer_cast<TestImage>(child->thing());
+    QVERIFY(childImage);
+    QCOMPARE(childImage->url(), "c.png");
+}
+
+void TestWJObject::keysTheClassReadsItselfArePassedOver_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<QStringList>("offered");
+
+    // A list of dictionaries under a text property would be logged, a text set,
+    // an id fill the identifier: none of it happens.
+    QTest::newRow("list of records") << QByteArray(R"({"aa": 1, "id": 7, "title": [{"t": "x"}], "zz": "z"})")
+                                     << "x" << QStringList{"aa", "zz"};
+    QTest::newRow("plain text") << QByteArray(R"({"id": "i", "title": "plain", "zz": 2})") << QString()
+                                << QStringList{"zz"};
+    QTest::newRow("only own keys") << QByteArray(R"({"id": 1, "title": {"t": "y"}})") << QString() << QStringList();
+}
+
+void TestWJObject::keysTheClassReadsItselfArePassedOver()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, read);
+    QFETCH(QStringList, offered);
+
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    // Each twice: the first dictionary of a class fills its key table, the
+    // next is matched against it.
+    for (int pass = 0; pass < 2; ++pass) {
+        const QJsonObject dictionary = json(input.constData());
+        const std::shared_ptr<TestOwnReader> objects[] = {WJObject::fromDictionary<TestOwnReader>(dictionary),
+                                                          WJObject::fromDictionary<TestOwnReaderChild>(dictionary)};
+        for (const auto &object : objects) {
+            QCOMPARE(object->read, read);
+            QVERIFY(object->title().isNull());
+            QVERIFY(object->identifier().isNull());
+            QCOMPARE(object->offered, offered);
+        }
+    }
 }
 
 void TestWJObject::nestedValueWithoutSetterIsLoggedAndDropped_data()
