@@ -58,11 +58,18 @@ bool UserDefaults::contains(const QString &key) const
 
 void UserDefaults::setValue(const QString &key, const QVariant &value)
 {
+    setValues({{key, value}});
+}
+
+void UserDefaults::setValues(const QList<std::pair<QString, QVariant>> &values)
+{
     QMutexLocker locker(&m_mutex);
-    if (value.isValid())
-        m_settings->setValue(key, value);
-    else
-        m_settings->remove(key);
+    for (const auto &[key, value] : values) {
+        if (value.isValid())
+            m_settings->setValue(key, value);
+        else
+            m_settings->remove(key);
+    }
     m_settings->sync();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMutex>
 #include <QString>
 #include <QVariant>
@@ -7,6 +8,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <utility>
 
 class QSettings;
 
@@ -41,6 +43,9 @@ public:
     bool contains(const QString &key) const;
     // Stores `value` and flushes. An invalid QVariant removes the key.
     void setValue(const QString &key, const QVariant &value);
+    // Stores each value in turn as setValue() does, then flushes once: the
+    // file is written once for the lot, not once for each key.
+    void setValues(const QList<std::pair<QString, QVariant>> &values);
     void remove(const QString &key);
 
     // Typed reads: `defaultValue` when the key is absent or of another kind.

@@ -159,24 +159,24 @@ QString MYRUserAccessor::UDID()
 
 void MYRUserAccessor::saveToUserDefaults()
 {
-    orvio::UserDefaults &defaults = orvio::UserDefaults::standard();
-    defaults.setValue(kLoggedInKey, m_loggedIn);
-    defaults.setValue(kPassedFirstTimeKey, m_passedFistTime);
+    // Written and flushed together: one write of the settings file.
+    QList<std::pair<QString, QVariant>> values{{QString::fromLatin1(kLoggedInKey), m_loggedIn},
+                                               {QString::fromLatin1(kPassedFirstTimeKey), m_passedFistTime}};
     if (!m_UDID.isNull())
-        defaults.setValue(kAppUDIDKey, m_UDID);
+        values.append({QString::fromLatin1(kAppUDIDKey), m_UDID});
     if (m_user) {
         if (m_user->roleIds())
-            defaults.setValue(kUserRoleIDSKey, m_user->roleIds()->toVariantList());
+            values.append({QString::fromLatin1(kUserRoleIDSKey), m_user->roleIds()->toVariantList()});
         if (m_user->subscriptions())
-            defaults.setValue(kUserSubscriptionsKey, m_user->subscriptions()->toVariantList());
+            values.append({QString::fromLatin1(kUserSubscriptionsKey), m_user->subscriptions()->toVariantList()});
         if (m_user->idExpires())
-            defaults.setValue(kUserIdExpiresKey, *m_user->idExpires());
+            values.append({QString::fromLatin1(kUserIdExpiresKey), *m_user->idExpires()});
         if (m_user->messages())
-            defaults.setValue(kUserMessagesKey, *m_user->messages());
+            values.append({QString::fromLatin1(kUserMessagesKey), *m_user->messages()});
     }
     if (!m_rates.isEmpty())
-        defaults.setValue(kUserRatesKey, m_rates);
-    defaults.synchronize();
+        values.append({QString::fromLatin1(kUserRatesKey), m_rates});
+    orvio::UserDefaults::standard().setValues(values);
 
     // The writes are queued in order behind any earlier ones (a sign-out's
     // resets included) and return at once.

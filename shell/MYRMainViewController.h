@@ -5,6 +5,7 @@
 #include "shell/MYRNavigationView.h"
 #include "shell/MYRScrollViewController.h"
 
+#include <QAction>
 #include <QColor>
 #include <QLabel>
 #include <QLineEdit>
@@ -144,8 +145,10 @@ protected:
 private:
     void loadOutlets();
     void connectActions();
-    // Return and the close control of the search field.
+    // Return in the search field; the field starts closed.
     void connectSearchField();
+    // The search field's close control, made when the field first opens.
+    void addCloseSearchAction();
     void addNavigationView();
     void observeNotifications();
     // The frame's parts follow the size of its view.
@@ -184,6 +187,7 @@ private:
     QPointer<QPushButton> m_searchButton;
     QPointer<QWidget> m_searchView;
     QPointer<QLineEdit> m_searchTextField;
+    QPointer<QAction> m_closeSearchAction; // owned by the search field
     QPointer<MYRNavigationView> m_navigationView;
     // The search field's frame as the form places it (open).
     QRect m_searchViewFrame;

@@ -29,14 +29,6 @@ void MYRMainViewController::connectSearchField()
     if (!m_searchTextField)
         return;
     connect(m_searchTextField, &QLineEdit::returnPressed, this, [this] { textFieldShouldReturn(); });
-    // The field's own close control, its only one: Qt's clear button would
-    // stand beside it with the same icon (closing empties the field anyway).
-    m_searchTextField->setClearButtonEnabled(false);
-    QAction *close = m_searchTextField->addAction(
-        m_searchTextField->style()->standardIcon(QStyle::SP_LineEditClearButton), QLineEdit::TrailingPosition);
-    close->setObjectName(QStringLiteral("closeSearchAction"));
-    close->setToolTip(QStringLiteral("Close"));
-    connect(close, &QAction::triggered, this, [this] { closeSearchTapped(); });
     if (m_searchView) {
         // Closed: shrunk into the button, clear, and letting taps through to it.
         m_searchView->setGeometry(searchViewClosedFrame());
@@ -60,10 +52,26 @@ QRect MYRMainViewController::searchViewClosedFrame() const
     return frame;
 }
 
+void MYRMainViewController::addCloseSearchAction()
+{
+    if (!m_searchTextField || m_closeSearchAction)
+        return;
+    // The field's own close control, its only one: Qt's clear button (off in
+    // the form) would stand beside it with the same icon (closing empties the
+    // field anyway). Made when the field first opens: looking the icon up in
+    // the desktop's icon themes is slow, and the closed field shows nothing.
+    m_closeSearchAction = m_searchTextField->addAction(
+        m_searchTextField->style()->standardIcon(QStyle::SP_LineEditClearButton), QLineEdit::TrailingPosition);
+    m_closeSearchAction->setObjectName(QStringLiteral("closeSearchAction"));
+    m_closeSearchAction->setToolTip(QStringLiteral("Close"));
+    connect(m_closeSearchAction, &QAction::triggered, this, [this] { closeSearchTapped(); });
+}
+
 void MYRMainViewController::searchTapped()
 {
     if (!m_searchView)
         return;
+    addCloseSearchAction();
     m_searchView->setGeometry(searchViewClosedFrame());
     WJView::setAlpha(m_searchView, 0.0);
     m_searchView->setAttribute(Qt::WA_TransparentForMouseEvents, false);

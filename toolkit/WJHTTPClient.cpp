@@ -292,7 +292,33 @@ WJHTTPClient::TaskId WJHTTPClient::start(const WJHTTPRequest &request, Completio
         transfer->inactivity->start();
     }
     startTransfer(transfer);
+    sendNow();
     return transfer->id;
+}
+
+// Lets curl write a new request at once rather than at the event loop's next
+// turn: a request made while the GUI thread is busy (a screen building its
+// rows) reaches the service now, and its answer waits in the socket meanwhile.
+// What curl finished meanwhile is collected at the next turn, so no completion
+// runs inside the caller of start().
+void WJHTTPClient::sendNow()
+{
+    if (m_inCurl)
+        return;
+    m_inCurl = true;
+    int running = 0;
+    curl_multi_socket_action(multiOf(m_multi), CURL_SOCKET_TIMEOUT, 0, &running);
+    m_inCurl = false;
+    if (m_collectQueued)
+        return;
+    m_collectQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this]() {
+            m_collectQueued = false;
+            collectFinished();
+        },
+        Qt::QueuedConnection);
 }
 
 void WJHTTPClient::startTransfer(const std::shared_ptr<Transfer> &transfer)
@@ -592,14 +618,18 @@ int WJHTTPClient::timerCallback(void *, long milliseconds, void *client)
 void WJHTTPClient::socketActivity(int socket, int events)
 {
     int running = 0;
+    m_inCurl = true;
     curl_multi_socket_action(multiOf(m_multi), socket, events, &running);
+    m_inCurl = false;
     collectFinished();
 }
 
 void WJHTTPClient::onCurlTimer()
 {
     int running = 0;
+    m_inCurl = true;
     curl_multi_socket_action(multiOf(m_multi), CURL_SOCKET_TIMEOUT, 0, &running);
+    m_inCurl = false;
     collectFinished();
 }
 

@@ -106,6 +106,7 @@ private:
     void startTransfer(const std::shared_ptr<Transfer> &transfer);
     void socketActivity(int socket, int events);
     void onCurlTimer();
+    void sendNow();
     void collectFinished();
     void finish(const std::shared_ptr<Transfer> &transfer, int curlCode);
     void detach(const std::shared_ptr<Transfer> &transfer);
@@ -120,6 +121,8 @@ private:
     void *m_multi = nullptr;
     void *m_share = nullptr;
     QTimer m_curlTimer;
+    bool m_inCurl = false;           // inside a call into curl: nothing calls it again
+    bool m_collectQueued = false;    // a collection of finished transfers is queued
     TaskId m_nextId = 1;
     QHash<TaskId, std::shared_ptr<Transfer>> m_transfers;
     QSet<int> m_sockets; // every socket curl has open

@@ -169,6 +169,15 @@ void TestUserDefaults::writesAreFlushedAtOnce()
     QSettings other(m_iniFile, QSettings::IniFormat);
     QCOMPARE(other.value("kUserIdExpires").toInt(), 1700000000);
 
+    // A batch is stored in its order (an invalid value removes its key) and
+    // flushed as a whole.
+    UserDefaults::standard().setValues(
+        {{"LoggedIn", true}, {"kUserRates", QVariantMap{{"1001", 4}}}, {"kUserIdExpires", QVariant()}});
+    other.sync();
+    QCOMPARE(other.value("LoggedIn").toBool(), true);
+    QCOMPARE(other.value("kUserRates").toMap().value("1001").toInt(), 4);
+    QVERIFY(!other.contains("kUserIdExpires"));
+
     // And changes made by others are seen after synchronize().
     other.setValue("AppUDID", "from another process");
     other.sync();
