@@ -2,6 +2,9 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QRegion>
+
+#include <utility>
 
 MYRShadowView::MYRShadowView(QWidget *target, const QColor &color, int radius, const QPoint &offset)
     : QWidget(target->parentWidget()), m_target(target), m_color(color), m_radius(radius), m_offset(offset)
@@ -53,7 +56,9 @@ void MYRShadowView::paintEvent(QPaintEvent *)
 {
     if (m_cache.size() != size()) {
         // Rings from the outer edge inwards, each darker: a blur's falloff
-        // without blurring a picture.
+        // without blurring a picture. Each ring fills only its own band (the
+        // next ring inwards covers the rest), so a shadow following a view
+        // whose size animates is remade in one pass over its pixels.
         QImage image(size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
@@ -63,10 +68,14 @@ void MYRShadowView::paintEvent(QPaintEvent *)
             const double strength = 1.0 - double(d) / double(m_radius + 1);
             QColor ring = m_color;
             ring.setAlphaF(float(m_color.alphaF() * strength * strength));
-            painter.fillRect(inner.adjusted(-d, -d, d, d), ring);
+            const QRect outer = inner.adjusted(-d, -d, d, d);
+            const QRegion band = d > 0 ? QRegion(outer).subtracted(QRegion(inner.adjusted(1 - d, 1 - d, d - 1, d - 1)))
+                                       : QRegion(outer);
+            for (const QRect &part : band)
+                painter.fillRect(part, ring);
         }
         painter.end();
-        m_cache = QPixmap::fromImage(image);
+        m_cache = QPixmap::fromImage(std::move(image));
     }
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_cache);

@@ -6,6 +6,7 @@
 #include "toolkit/WJObjectCache.h"
 
 #include <QBuffer>
+#include <QtGlobal>
 #include <QCache>
 #include <QCoreApplication>
 #include <QHash>
@@ -22,6 +23,10 @@
 #include <memory>
 #include <utility>
 #include <vector>
+
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#endif
 
 namespace {
 
@@ -42,6 +47,25 @@ void reportDecode()
     }
     if (observer)
         observer(QThread::currentThread());
+}
+
+// Runs `work` on the image pool. The pool's threads are batch threads: they
+// get their fair share of the processor but never preempt the GUI thread when
+// it wakes them (a queued decode would otherwise take the GUI thread's
+// processor in the middle of a frame on a busy machine).
+template <typename Work>
+void startOnPool(Work &&work)
+{
+    WJImageDownload::pool().start([work = std::forward<Work>(work)]() mutable {
+#ifdef Q_OS_LINUX
+        thread_local const bool batch = [] {
+            sched_param parameters{};
+            return sched_setscheduler(0, SCHED_BATCH, &parameters) == 0;
+        }();
+        Q_UNUSED(batch);
+#endif
+        work();
+    });
 }
 
 struct Transfer;
@@ -172,7 +196,7 @@ void decodeForEach(const std::shared_ptr<Transfer> &transfer, const Group &group
     result.bytes = transfer->bytes;
     for (const Group &sized : bySize) {
         ++transfer->decoding;
-        WJImageDownload::pool().start([sized, result, transfer]() { decodeAndComplete(sized, result, transfer); });
+        startOnPool([sized, result, transfer]() { decodeAndComplete(sized, result, transfer); });
     }
 }
 
@@ -276,7 +300,7 @@ WJImageDownload::Ticket WJImageDownload::load(const Request &request, Completion
     // An address being fetched is not in the caches yet: join its download.
     if (request.tryCache && !loads().transfers.contains(request.url)) {
         // Cache reads (the disk one included) and the decode stay off the GUI thread.
-        pool().start([load]() {
+        startOnPool([load]() {
             if (*load->dropped)
                 return;
             WJImageDownload result;
@@ -347,7 +371,36 @@ QImage WJImageDownload::decode(const QByteArray &bytes, const QSize &size)
         // Never more pixels than the view shows; the view stretches the rest as before.
         reader.setScaledSize(natural.boundedTo(size));
     }
-    return reader.read();
+    return forPainting(reader.read());
+}
+
+QImage WJImageDownload::forPainting(QImage image)
+{
+    // The formats the raster pixmap of the image takes (see QPixmap::fromImage):
+    // opaque pictures as RGB32, the others premultiplied. Done here, the GUI
+    // thread's conversion to a pixmap neither scans the alpha nor converts.
+    if (image.isNull())
+        return image;
+    const bool translucent = image.hasAlphaChannel() && [&image] {
+        const QImage probe = image.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < probe.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(probe.constScanLine(y));
+            for (int x = 0; x < probe.width(); ++x) {
+                if (qAlpha(line[x]) != 255)
+                    return true;
+            }
+        }
+        return false;
+    }();
+    const QImage::Format format = translucent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (image.format() == format)
+        return image;
+    if (!translucent && image.format() == QImage::Format_ARGB32) {
+        // Opaque: the same pixels (alpha 255 everywhere), read as RGB32.
+        image.reinterpretAsFormat(QImage::Format_RGB32);
+        return image;
+    }
+    return std::move(image).convertToFormat(format);
 }
 
 QThreadPool &WJImageDownload::pool()

@@ -75,7 +75,12 @@ struct WJImageDownload
     static void clearImageCache();
 
     // Decodes `bytes`, scaled to `size` when the image is larger (any thread).
+    // The image comes in the format its pixmap takes (see forPainting).
     static QImage decode(const QByteArray &bytes, const QSize &size);
+    // The image in the format a raster pixmap of it would take (RGB32 when
+    // opaque, else premultiplied ARGB32), so that showing it on the GUI
+    // thread costs no conversion (any thread).
+    static QImage forPainting(QImage image);
 
     // The pool decoding and cache writes run on: a few threads of its own, so
     // image work never queues behind other work of the global pool.

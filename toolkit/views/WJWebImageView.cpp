@@ -4,7 +4,10 @@
 #include "toolkit/views/WJActivityIndicatorView.h"
 #include "toolkit/views/WJImageDownload.h"
 
+#include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
+#include <QStyle>
 #include <QtMath>
 
 #include <utility>
@@ -30,13 +33,76 @@ void WJWebImageView::setActivityIndicatorView(WJActivityIndicatorView *view)
     m_activityIndicatorView = view;
 }
 
+namespace {
+
+// The placeholder's pixmaps are made once and shared by every view showing
+// it (a cell reused while scrolling shows it again and again).
+QString placeholderKey(qint64 cacheKey, const QSize &size = QSize(), qreal ratio = 1.0)
+{
+    return QStringLiteral("WJWebImageView/%1/%2x%3@%4").arg(cacheKey).arg(size.width()).arg(size.height()).arg(ratio);
+}
+
+} // namespace
+
 void WJWebImageView::setImage(const QImage &image)
 {
     m_image = image;
-    if (image.isNull())
+    m_stretched = QPixmap();
+    m_stretchedFrom = 0;
+    if (image.isNull()) {
         clear();
-    else
+        return;
+    }
+    // Downloaded images come decoded in the pixmap's format (see
+    // WJImageDownload::forPainting): their conversion is a plain copy.
+    if (image.cacheKey() != m_defaultImage.cacheKey()) {
         setPixmap(QPixmap::fromImage(image));
+        return;
+    }
+    QPixmap pixmap;
+    if (!QPixmapCache::find(placeholderKey(image.cacheKey()), &pixmap)) {
+        pixmap = QPixmap::fromImage(image);
+        QPixmapCache::insert(placeholderKey(image.cacheKey()), pixmap);
+    }
+    setPixmap(pixmap);
+}
+
+QPixmap WJWebImageView::stretchedPixmap(const QSize &size, qreal ratio)
+{
+    const QPixmap shown = pixmap();
+    if (m_stretchedFrom == shown.cacheKey() && m_stretched.size() == size && m_stretched.devicePixelRatio() == ratio)
+        return m_stretched;
+    m_stretchedFrom = shown.cacheKey();
+    const bool placeholder = !m_image.isNull() && m_image.cacheKey() == m_defaultImage.cacheKey();
+    const QString key = placeholderKey(shown.cacheKey(), size, ratio);
+    if (placeholder && QPixmapCache::find(key, &m_stretched))
+        return m_stretched;
+    // As QLabel stretches its pixmap: from the pixmap's own pixels, smoothly
+    // (an image of the view's size is kept as it is).
+    m_stretched = shown.size() == size ? shown
+                                       : QPixmap::fromImage(shown.toImage().scaled(size, Qt::IgnoreAspectRatio,
+                                                                                   Qt::SmoothTransformation));
+    m_stretched.setDevicePixelRatio(ratio);
+    if (placeholder)
+        QPixmapCache::insert(key, m_stretched);
+    return m_stretched;
+}
+
+void WJWebImageView::paintEvent(QPaintEvent *event)
+{
+    // QLabel stretches scaled contents anew after every setPixmap(); a
+    // reused cell would stretch the placeholder on each reuse. Painted here
+    // the same way from a stretched pixmap kept across images.
+    if (!hasScaledContents() || pixmap().isNull() || !isEnabled() || !text().isEmpty()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    drawFrame(&painter);
+    const QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    const qreal ratio = devicePixelRatio();
+    style()->drawItemPixmap(&painter, room, QStyle::visualAlignment(layoutDirection(), alignment()),
+                            stretchedPixmap(room.size() * ratio, ratio));
 }
 
 WJWebImageView::~WJWebImageView()

@@ -81,6 +81,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void abortLoad();
@@ -89,11 +90,16 @@ private:
     void startSpinner();
     void stopSpinner();
     void centerSpinner();
+    // The pixmap shown, stretched to `size` device pixels as QLabel stretches
+    // scaled contents; the placeholder's is shared by every view.
+    QPixmap stretchedPixmap(const QSize &size, qreal ratio);
 
     QImage m_defaultImage;
     bool m_showLoader = false;
     QPointer<WJActivityIndicatorView> m_activityIndicatorView;
     QString m_imageURL;
     QImage m_image;
+    QPixmap m_stretched; // pixmap() stretched for painting; null until needed
+    qint64 m_stretchedFrom = 0; // the cache key of the pixmap m_stretched comes from
     quint64 m_ticket = 0; // the load running for imageURL; 0 when none
 };

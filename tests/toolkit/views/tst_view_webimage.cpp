@@ -1,7 +1,8 @@
 // The web image view against the stand-in service over HTTPS: the request and
 // cache key of an address with blanks, only the newest load shown, loads from
-// the caches inside the call, failures, cache lifetimes, the decoding thread,
-// and one download shared by every view asking for an address at once.
+// the caches inside the call, failures, cache lifetimes, the decoding thread
+// and the format it decodes to, painting as a stretching label, and one
+// download shared by every view asking for an address at once.
 
 #include "platform/Clock.h"
 #include "tests/support/DevService.h"
@@ -13,6 +14,8 @@
 #include "toolkit/views/WJWebImageView.h"
 
 #include <QBuffer>
+#include <QLabel>
+#include <QPixmap>
 #include <QNetworkReply>
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -628,6 +631,86 @@ private slots:
         if (status)
             QCOMPARE(service.requestsTo(QStringLiteral("/test-images/missing.png")).size(), 1);
         QVERIFY(!WJObjectCache::sharedInstance().retrieveObjectForKey(address));
+    }
+
+    void paintsAsAStretchingLabel_data()
+    {
+        QTest::addColumn<QSize>("view");
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<int>("margin");
+        QTest::addColumn<bool>("placeholder");
+        QTest::newRow("placeholder stretched smaller") << QSize(13, 18) << QSize(21, 30) << 0 << true;
+        QTest::newRow("placeholder stretched larger") << QSize(40, 50) << QSize(21, 30) << 0 << true;
+        QTest::newRow("placeholder inside a margin") << QSize(40, 50) << QSize(21, 30) << 3 << true;
+        QTest::newRow("image of the view's size") << QSize(21, 30) << QSize(21, 30) << 0 << false;
+        QTest::newRow("image stretched") << QSize(40, 20) << QSize(21, 30) << 0 << false;
+    }
+    // The view paints what a QLabel stretching its pixmap paints, also for a
+    // placeholder shared with other views and shown again after an image.
+    void paintsAsAStretchingLabel()
+    {
+        QFETCH(QSize, view);
+        QFETCH(QSize, picture);
+        QFETCH(int, margin);
+        QFETCH(bool, placeholder);
+        QImage image(picture, QImage::Format_ARGB32);
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x)
+                image.setPixel(x, y, qRgba(x * 12, y * 8, (x * y) % 256, 90 + (x + y) % 160));
+        }
+        const QImage other = QImage::fromData(pngBytes(QSize(5, 5), Qt::red));
+        QWidget screen;
+        std::vector<std::unique_ptr<WJWebImageView>> views;
+        for (int i = 0; i < 2; ++i) {
+            views.push_back(std::make_unique<WJWebImageView>(&screen));
+            views.back()->resize(view);
+            views.back()->setMargin(margin);
+            if (placeholder)
+                views.back()->setDefaultImage(image);
+            views.back()->setImage(image);
+        }
+        // The second view shows another image, then the first one again (a reused cell).
+        views[1]->setImage(other);
+        views[1]->grab();
+        views[1]->setImage(image);
+
+        QLabel label(&screen);
+        label.setScaledContents(true);
+        label.resize(view);
+        label.setMargin(margin);
+        label.setPixmap(QPixmap::fromImage(image));
+        const QImage expected = label.grab().toImage();
+        for (const auto &shown : views)
+            QCOMPARE(shown->grab().toImage(), expected);
+    }
+
+    void decodedInThePixmapsFormat_data()
+    {
+        QTest::addColumn<QImage>("picture");
+        QTest::addColumn<QImage::Format>("format");
+        QImage opaque(6, 4, QImage::Format_ARGB32);
+        opaque.fill(QColor(10, 200, 30));
+        QImage translucent = opaque;
+        translucent.setPixel(2, 1, qRgba(200, 100, 50, 128));
+        QImage gray(6, 4, QImage::Format_Grayscale16);
+        gray.fill(Qt::gray);
+        QTest::newRow("opaque") << opaque << QImage::Format_RGB32;
+        QTest::newRow("translucent") << translucent << QImage::Format_ARGB32_Premultiplied;
+        QTest::newRow("16-bit gray") << gray << QImage::Format_RGB32;
+    }
+    // Decoded images come in the format their pixmap takes, with the pixels
+    // the pixmap of the plain decoding has.
+    void decodedInThePixmapsFormat()
+    {
+        QFETCH(QImage, picture);
+        QFETCH(QImage::Format, format);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(picture.save(&buffer, "PNG"));
+        const QImage decoded = WJImageDownload::decode(bytes, QSize());
+        QCOMPARE(decoded.format(), format);
+        QCOMPARE(QPixmap::fromImage(decoded).toImage(), QPixmap::fromImage(QImage::fromData(bytes)).toImage());
     }
 
     void decodingRunsOffTheGuiThread()
