@@ -8,6 +8,7 @@
 //    gap between two turns of a 1 ms timer) while a series' details screen
 //    slides in as the controller slides it, its episodes load, and then its
 //    Similar tab loads its covers.
+#include "BenchEventLoop.h"
 #include "DetailsTestBed.h"
 
 #include "screens/browse/MYRCollectionView.h"
@@ -125,14 +126,14 @@ bool tapToDetailsPainted(DetailsTestBed &bed)
     row->show();
     bool answered = false;
     row->loadDataWithCompletion([&answered](bool, MYRTitlesListView *) { answered = true; });
-    if (!ScreensTestBed::waitFor([&] { return answered; }))
+    if (!BenchEventLoop::runUntil([&] { return answered; }))
         return false;
 
     const int titles = 5;
     // Warm the caches: each title opened once, its cover shown.
     for (int index = 0; index < titles; ++index) {
         row->collectionView()->selectItem(index);
-        if (!ScreensTestBed::waitFor([&] { return complete(navigator.opened); }, 20000))
+        if (!BenchEventLoop::runUntil([&] { return complete(navigator.opened); }, 20000))
             return false;
         delete navigator.opened;
     }
@@ -141,7 +142,7 @@ bool tapToDetailsPainted(DetailsTestBed &bed)
         QElapsedTimer clock;
         clock.start();
         row->collectionView()->selectItem(run % titles);
-        if (!ScreensTestBed::waitFor([&] { return complete(navigator.opened); }, 20000))
+        if (!BenchEventLoop::runUntil([&] { return complete(navigator.opened); }, 20000))
             return false;
         built << clock.nsecsElapsed() / 1e6;
         bed.window->repaint();
@@ -205,18 +206,18 @@ bool longestStallWhileSeriesSlidesIn(DetailsTestBed &bed)
     details->setParent(bed.window.get());
     details->show();
     MYRViewAnimation::animateOrigin(details, QPoint(30, 30), 0.5, MYRViewAnimation::springCurve());
-    const bool episodes = ScreensTestBed::waitFor([&] {
+    const bool episodes = BenchEventLoop::runUntil([&] {
         return details->episodesListView() && details->episodesListView()->cells().size() == 7
                && !details->thumbnailImageView()->image().isNull() && details->y() == 30;
     }, 20000);
     const double episodesAt = clock.nsecsElapsed() / 1e6;
     details->similarTabButton()->click();
-    const bool similar = episodes && ScreensTestBed::waitFor([&] {
+    const bool similar = episodes && BenchEventLoop::runUntil([&] {
         MYRSimilarGridView *grid = details->similarGridView();
         return grid && grid->titles()->count() > 0
                && coversShown(grid->collectionView()) == grid->collectionView()->indexesForVisibleItems().size();
     }, 30000);
-    QTest::qWait(600); // the tab animation ends
+    BenchEventLoop::runFor(600); // the tab animation ends
     const double total = clock.nsecsElapsed() / 1e6;
     probe.stop();
     app->recording = false;

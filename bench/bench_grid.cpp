@@ -8,6 +8,7 @@
 // Also printed: how many probe gaps passed 16 ms, a repaint of the grid at
 // rest, and the slowest events the application delivered (receiver class and
 // event type), to tell painting, timers and network replies apart.
+#include "BenchEventLoop.h"
 #include "ScreensTestBed.h"
 
 #include "screens/browse/MYRCollectionView.h"
@@ -106,7 +107,7 @@ bool scrollWhileCoversLoad(ScreensTestBed &bed)
     grid->show();
     bool answered = false;
     grid->loadWithCompletion([&answered](bool) { answered = true; });
-    if (!ScreensTestBed::waitFor([&] { return answered; }))
+    if (!BenchEventLoop::runUntil([&] { return answered; }))
         return false;
 
     QElapsedTimer clock;
@@ -143,11 +144,11 @@ bool scrollWhileCoversLoad(ScreensTestBed &bed)
     clock.start();
     probe.start();
     scroller.start();
-    const bool done = ScreensTestBed::waitFor([&] { return atEnd; }, 60000);
+    const bool done = BenchEventLoop::runUntil([&] { return atEnd; }, 60000);
     scroller.stop();
     const double scrolled = clock.nsecsElapsed() / 1e6;
     // The covers at the bottom come in.
-    ScreensTestBed::waitFor([&] { return coversShown(grid) == int(view->indexesForVisibleItems().size()); }, 10000);
+    BenchEventLoop::runUntil([&] { return coversShown(grid) == int(view->indexesForVisibleItems().size()); }, 10000);
     probe.stop();
     if (!done || mergedAt < 0)
         return false;

@@ -16,6 +16,7 @@
 // waits run the event loop without sleeping, as the application does. The
 // first run of each road (a warm-up) is printed on its own: it pays what the
 // first watch action of a process pays once.
+#include "BenchEventLoop.h"
 #include "PlaybackTestBed.h"
 
 #include "playback/MYRMoviePlayerController.h"
@@ -120,27 +121,7 @@ private:
     bool m_frame = false;
 };
 
-// Runs the event loop until `condition` holds (checked each time the loop has
-// handled what was waiting and is about to wait) or `timeoutMs` passes. The
-// application's own event loop never sleeps between events; QTest::qWaitFor
-// does (up to 10 ms between its passes), which delayed every event hop of the
-// road being timed and the moment its first frame was seen, by 10-100 ms at
-// random, and made the GUI-thread gaps measured during playback its own.
-bool runUntil(const std::function<bool()> &condition, int timeoutMs = 10000)
-{
-    if (condition())
-        return true;
-    QEventLoop loop;
-    const QMetaObject::Connection check = QObject::connect(
-        QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
-            if (condition())
-                loop.quit();
-        });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    QObject::disconnect(check);
-    return condition();
-}
+using BenchEventLoop::runUntil;
 
 double median(std::vector<double> values)
 {

@@ -10,6 +10,7 @@
 //    30 covers loads (downloads and decoding run on the image pool; the GUI
 //    thread only shows the images): the largest gap between two turns of a 1 ms
 //    timer.
+#include "BenchEventLoop.h"
 #include "ScreensTestBed.h"
 
 #include "screens/browse/MYRCarrouselView.h"
@@ -59,10 +60,10 @@ bool homeToRowsPainted(ScreensTestBed &bed)
     auto *first = WJView::viewFactory<MYRHomeView>(bed.window.get());
     first->resize(1024, 768);
     first->show();
-    if (!ScreensTestBed::waitFor([first] { return first->isRendered(); }, 20000))
+    if (!BenchEventLoop::runUntil([first] { return first->isRendered(); }, 20000))
         return false;
     for (MYRTitlesListView *row : first->rows())
-        ScreensTestBed::waitFor(
+        BenchEventLoop::runUntil(
             [row] { return coversShown(row) == row->collectionView()->indexesForVisibleItems().size(); });
     delete first;
 
@@ -93,7 +94,7 @@ bool homeToRowsPainted(ScreensTestBed &bed)
         auto *home = WJView::viewFactory<MYRHomeView>(bed.window.get());
         home->resize(1024, 768);
         home->show();
-        if (!ScreensTestBed::waitFor([home] { return home->isRendered(); }, 20000))
+        if (!BenchEventLoop::runUntil([home] { return home->isRendered(); }, 20000))
             return false;
         rendered << clock.nsecsElapsed() / 1e6;
         bed.window->repaint();
@@ -117,7 +118,7 @@ bool carouselDragFrames(ScreensTestBed &bed)
     home->resize(1024, 768);
     home->show();
     MYRCarrouselView *carrousel = home->carrouselView();
-    const bool shown = ScreensTestBed::waitFor([carrousel] {
+    const bool shown = BenchEventLoop::runUntil([carrousel] {
         if (carrousel->numberOfItems() == 0)
             return false;
         for (int tag : carrousel->positions()) {
@@ -194,7 +195,7 @@ bool longestStallWhileCoversLoad(ScreensTestBed &bed)
     clock.start();
     probe.start();
     row->loadDataWithCompletion([&answered](bool, MYRTitlesListView *) { answered = true; });
-    const bool done = ScreensTestBed::waitFor([&] { return answered && coversShown(row) == 30; }, 30000);
+    const bool done = BenchEventLoop::runUntil([&] { return answered && coversShown(row) == 30; }, 30000);
     const double total = clock.nsecsElapsed() / 1e6;
     probe.stop();
     if (!done)
