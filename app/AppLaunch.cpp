@@ -7,8 +7,11 @@
 #include "platform/services/LaunchOptionKeys.h"
 #include "playback/MYRPlayerControlsViewController.h"
 #include "playback/MYRPlayerWiring.h"
+#include "screens/MYRBundleImages.h"
 #include "screens/MYRScreensViews.h"
+#include "screens/browse/MYRCarrouselView.h"
 #include "screens/details/MYRDetailsView.h"
+#include "screens/guides/MYRGuideHeaderView.h"
 #include "service/MYRAPIAccessor.h"
 #include "service/MYRUserAccessor.h"
 #include "service/MYRViewingAnalyticsSession.h"
@@ -99,6 +102,12 @@ std::optional<int> AppLaunch::launch()
                                     MYRUserAccessor::sharedInstance();
                             });
     registerScreensViews(); // the shell's views too
+    // The home's placeholders and generic guide banner, decoded on the pool
+    // while the session signs in rather than on the GUI thread as the home
+    // builds its rows.
+    MYRBundleImages::decodeAhead(
+        {QString::fromLatin1(MYRCarrouselView::kDefaultImage), QStringLiteral("defaultTitleCover.png"),
+         MYRGuideHeaderView::genericPictureName(int(DeviceProfile::current().screenSize().width()))});
     MYRAppController::installHooks();
     // The home screen comes from the screens library, whose calls reach the controller.
     MYRAppController::setBrowsingScreens(std::make_shared<AppBrowsingScreens>());

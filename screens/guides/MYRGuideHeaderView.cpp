@@ -42,18 +42,22 @@ void MYRGuideHeaderView::awakeFromNib()
         connect(m_actionButton, &QPushButton::clicked, this, &MYRGuideHeaderView::actionTapped);
     }
 
-    QString picture = QStringLiteral("header_banner_iphone_6_generic.png");
-    if (orvio::DeviceProfile::current().isTablet()) {
-        const bool wide = width() > 1024;
-        picture = wide ? QStringLiteral("header_banner_ipad_pro_generic.png")
-                       : QStringLiteral("header_banner_ipad_generic.png");
-        WJView::setHeight(this, wide ? 130 : 115);
-    }
+    const QString picture = genericPictureName(width());
+    if (orvio::DeviceProfile::current().isTablet())
+        WJView::setHeight(this, width() > 1024 ? 130 : 115);
     if (m_imageView) {
         const QImage generic = MYRBundleImages::named(picture);
         m_imageView->setDefaultImage(generic);
         m_imageView->setImage(generic);
     }
+}
+
+QString MYRGuideHeaderView::genericPictureName(int width)
+{
+    if (!orvio::DeviceProfile::current().isTablet())
+        return QStringLiteral("header_banner_iphone_6_generic.png");
+    return width > 1024 ? QStringLiteral("header_banner_ipad_pro_generic.png")
+                        : QStringLiteral("header_banner_ipad_generic.png");
 }
 
 void MYRGuideHeaderView::loadBannerPicture(const std::shared_ptr<MYRGuide> &guide)

@@ -29,6 +29,8 @@ public:
     // on a tablet 130 points high when wider than 1024 points, else 115; on a
     // phone the form's frame.
     void awakeFromNib() override;
+    // The bundled generic picture of a header `width` points wide on this device.
+    static QString genericPictureName(int width);
 
     std::shared_ptr<MYRGuide> guide() const { return m_guide; }
     // A guide to join: "GET STARTED" for a subscriber, else "LOG IN / SIGN UP".

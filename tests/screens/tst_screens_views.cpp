@@ -8,6 +8,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/services/Services.h"
 #include "platform/services/testing/RecordingServices.h"
+#include "screens/MYRBundleImages.h"
 #include "screens/MYRScreenNotifications.h"
 #include "screens/MYRScreensViews.h"
 #include "screens/browse/MYRCarrouselLayout.h"
@@ -646,6 +647,23 @@ private slots:
                                                {"_FEATURED_BY_CHANNEL_", "Again", {}}};
         QCOMPARE(expanded, wanted);
         QCOMPARE(MYRHomeLayout::expandFeaturedByChannel({{"x", "X", {}}}, channels).size(), 1);
+    }
+
+    // Pictures decoded ahead on the pool and asked for on the GUI thread at
+    // the same time: every caller gets the one kept copy, with the bundled
+    // file's pixels; a missing picture is a null image, also when decoded ahead.
+    void bundleImagesDecodedAheadAreShared()
+    {
+        const QString banner = QStringLiteral("header_banner_ipad_pro_generic.png");
+        const QString missing = QStringLiteral("no-such-picture.png");
+        MYRBundleImages::decodeAhead({banner, missing});
+        const QImage first = MYRBundleImages::named(banner);
+        QThreadPool::globalInstance()->waitForDone();
+        const QImage again = MYRBundleImages::named(banner);
+        QVERIFY(!first.isNull());
+        QCOMPARE(again.cacheKey(), first.cacheKey());
+        QCOMPARE(again, QImage(QStringLiteral(":/images/") + banner));
+        QVERIFY(MYRBundleImages::named(missing).isNull());
     }
 };
 
