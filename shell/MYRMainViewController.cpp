@@ -76,6 +76,17 @@ void MYRMainViewController::loadOutlets()
     m_searchButton = WJOutlet<QPushButton>(root, QStringLiteral("searchButton"));
     m_searchView = WJOutlet<QWidget>(root, QStringLiteral("searchView"));
     m_searchTextField = WJOutlet<QLineEdit>(root, QStringLiteral("searchTextField"));
+    // The form's sheet styles the top bar and the grey-out only. Set on the
+    // root it would also style everything the content view and the overlays
+    // hold, so that Qt's style-sheet style polished every cell of every
+    // screen (most of the cost of adding a row of covers); each of the two
+    // gets it instead.
+    const QString sheet = root->styleSheet();
+    root->setStyleSheet(QString());
+    for (QWidget *styled : {m_topBarView.data(), static_cast<QWidget *>(m_grayOutView.data())}) {
+        if (styled)
+            styled->setStyleSheet(sheet);
+    }
     if (m_searchView)
         m_searchViewFrame = m_searchView->geometry();
     if (m_topBarView) {

@@ -204,8 +204,9 @@ void MYRDetailsView::willMoveToSuperview(QWidget *newSuperview)
         m_categoryColor = MYRDetailsColors::defaultCategory();
     setColorOf(m_topBarView, MYRDetailsColors::teal());
     // Sheets of their own: the main frame's sheet names "#topBarView >
-    // #titleLabel" and every MYRButton of a "topBarView" (its own top bar's),
-    // which would paint the name in the bar's teal and pad BACK out of its button.
+    // #titleLabel" and every MYRButton of a "topBarView", which would paint the
+    // name in the bar's teal and pad BACK out of its button under any sheet
+    // around the details that holds those rules.
     if (m_titleLabel)
         m_titleLabel->setStyleSheet(
             QStringLiteral("color: %1; background: transparent;").arg(MYRDetailsColors::topBarText().name()));

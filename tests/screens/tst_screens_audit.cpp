@@ -156,8 +156,8 @@ private slots:
         QTest::newRow("phone") << true;
     }
 
-    // The name of the title in the details screen's top bar under the main
-    // frame's sheet, and after BACK from an episode at x 72 again; BACK fits.
+    // The name of the title in the details screen's top bar in the main
+    // frame, and after BACK from an episode at x 72 again; BACK fits.
     void detailsTopBar_data() { profiles_data(); }
     void detailsTopBar()
     {
