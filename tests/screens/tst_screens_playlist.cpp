@@ -263,6 +263,10 @@ private slots:
         QVERIFY(view);
         QVERIFY(!view->refreshControl()->isRefreshing());
         QVERIFY(slowDown(QStringLiteral("POST"), QStringLiteral("/api/user/node/1001/playlist"), 300, 1));
+        // The list asked for again answers late too, so the spinner is still
+        // seen turning once the refresh is posted (a fast answer could end the
+        // refresh within the same pass of the event loop).
+        QVERIFY(slowDown(QStringLiteral("GET"), QStringLiteral("/api/user/playlist"), 300, -1));
         view->enteredEditMode();
         view->tapItem(0);
         orvio::NotificationCenter::defaultCenter().postNotification(QStringLiteral("NOTIFICATION_REMOVE_FROM_PLAYLIST"));
