@@ -22,6 +22,35 @@ void answerNotFound(httplib::Response &response)
     response.set_content(R"({"error":"not found"})", "application/json");
 }
 
+// Sends `body` `repeat` times over as the answer: with a Content-Length, or
+// in chunks without one. The body is never built whole: one block of whole
+// copies of it (about 64 KiB) is written again and again.
+void streamRepeatedBody(httplib::Response &response, const RouteOverride &routeOverride)
+{
+    const std::string &body = routeOverride.body;
+    auto block = std::make_shared<std::string>();
+    do
+        block->append(body);
+    while (block->size() < 64 * 1024 && qint64(block->size() / body.size()) < routeOverride.repeat);
+    const size_t total = body.size() * size_t(routeOverride.repeat);
+    // At `offset` the stream goes on as the block does from offset % body size.
+    auto write = [block, total, bodySize = body.size()](size_t offset, httplib::DataSink &sink) {
+        if (offset >= total) {
+            sink.done();
+            return true;
+        }
+        const size_t from = offset % bodySize;
+        return sink.write(block->data() + from, std::min(block->size() - from, total - offset));
+    };
+    if (routeOverride.chunked)
+        response.set_chunked_content_provider(routeOverride.contentType, write);
+    else
+        response.set_content_provider(total, routeOverride.contentType,
+                                      [write](size_t offset, size_t, httplib::DataSink &sink) mutable {
+                                          return write(offset, sink);
+                                      });
+}
+
 } // namespace
 
 DevServer::DevServer(ServerOptions options) : options_(std::move(options))
@@ -145,7 +174,9 @@ bool DevServer::applyOverride(const RouteOverride &routeOverride, const httplib:
         response.set_header("Connection", "close");
     for (const auto &[name, value] : routeOverride.headers)
         response.set_header(name, value);
-    if (!routeOverride.body.empty())
+    if (!routeOverride.body.empty() && (routeOverride.repeat > 1 || routeOverride.chunked))
+        streamRepeatedBody(response, routeOverride);
+    else if (!routeOverride.body.empty())
         response.set_content(routeOverride.body, routeOverride.contentType);
     return true;
 }

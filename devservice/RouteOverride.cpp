@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace orvio::devservice {
 
 std::optional<RouteOverride> RouteOverride::fromJson(const QByteArray &json, std::string &error)
@@ -39,6 +41,8 @@ std::optional<RouteOverride> RouteOverride::fromJson(const QByteArray &json, std
         }
         result.headers.emplace_back(name, value);
     }
+    result.repeat = qint64(object.value("repeat").toDouble(1));
+    result.chunked = object.value("chunked").toBool(false);
     result.delayMs = object.value("delayMs").toInt(0);
     result.stall = object.value("stall").toBool(false);
     result.closeConnection = object.value("closeConnection").toBool(false);
@@ -52,6 +56,8 @@ std::optional<RouteOverride> RouteOverride::fromJson(const QByteArray &json, std
         error = "\"path\" must start with \"/\"";
     else if (result.status != 0 && (result.status < 100 || result.status > 599))
         error = "\"status\" must be 0 or 100 to 599";
+    else if (result.repeat < 1 || result.repeat > kMaxBodyBytes / qint64(std::max<size_t>(1, result.body.size())))
+        error = "\"repeat\" must be at least 1, and the body repeated at most 4 GiB";
     else if (result.delayMs < 0)
         error = "\"delayMs\" must not be negative";
     else if (result.times == 0 || result.times < -1)

@@ -14,6 +14,10 @@ namespace orvio::devservice {
 //   method, path            required; path is matched without the query, raw or decoded
 //   status                  0 or absent: the route answers as usual (after the delay)
 //   body, contentType       the answer with `status`; an empty body sends no content type
+//   repeat                  the body is sent this many times over, one after the other
+//                           (default 1), streamed: a test asks for an answer of any size
+//                           without sending it or the service holding it whole
+//   chunked                 the body goes in chunks, with no Content-Length ahead of it
 //   headers                 extra reply headers with `status` (an object of name: text)
 //   delayMs                 wait this long before answering (or dropping)
 //   stall                   hold the request and never answer, until the client goes away
@@ -34,6 +38,9 @@ struct RouteOverride
     std::string body;
     std::string contentType = "application/json";
     std::vector<std::pair<std::string, std::string>> headers;
+    static constexpr qint64 kMaxBodyBytes = qint64(4) << 30; // the body times `repeat`
+    qint64 repeat = 1;
+    bool chunked = false;
     int delayMs = 0;
     bool stall = false;
     bool closeConnection = false;

@@ -146,6 +146,15 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
                b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
+// The failure text of an answer over `cap` bytes.
+QString tooLargeText(qint64 cap)
+{
+    constexpr qint64 mebibyte = 1024 * 1024;
+    const QString size = cap % mebibyte == 0 ? QStringLiteral("%1 MiB").arg(cap / mebibyte)
+                                             : QStringLiteral("%1 bytes").arg(cap);
+    return QStringLiteral("The answer is too large (more than %1)").arg(size);
+}
+
 } // namespace
 
 // One request in flight: what was asked, the easy handle sending it, and what came back.
@@ -179,6 +188,7 @@ struct WJHTTPClient::Transfer
     curl_off_t progress = -1;
     bool timedOut = false;
     bool switchingProtocols = false;
+    bool tooLarge = false; // the answer passed, or announced more than, request.maxAnswerBytes
     QTimer *inactivity = nullptr; // deleted later: it may be the timer whose signal ends the transfer
     char errorText[CURL_ERROR_SIZE] = {};
 
@@ -336,6 +346,7 @@ void WJHTTPClient::startTransfer(const std::shared_ptr<Transfer> &transfer)
     transfer->send = {};
     transfer->curlRetryRefused = false;
     transfer->progress = -1;
+    transfer->tooLarge = false;
     transfer->errorText[0] = 0;
 
     CURL *easy = curl_easy_init();
@@ -405,8 +416,15 @@ void WJHTTPClient::startTransfer(const std::shared_ptr<Transfer> &transfer)
                      +[](char *data, size_t size, size_t count, void *user) -> size_t {
                          auto *t = static_cast<Transfer *>(user);
                          t->send.answerStarted = true;
-                         t->received.append(data, qsizetype(size * count));
                          t->touch();
+                         // An answer longer than the cap ends here, whatever it announced
+                         // (a chunked one announces nothing): its bytes are dropped.
+                         if (qint64(t->received.size()) + qint64(size * count) > t->request.maxAnswerBytes) {
+                             t->tooLarge = true;
+                             t->received = QByteArray();
+                             return 0;
+                         }
+                         t->received.append(data, qsizetype(size * count));
                          return size * count;
                      });
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, raw);
@@ -422,8 +440,19 @@ void WJHTTPClient::startTransfer(const std::shared_ptr<Transfer> &transfer)
                          // follows is no HTTP body, so it is not waited for.
                          long status = 0;
                          curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
-                         if (status == 101 && size * count <= 2 && (line[0] == '\r' || line[0] == '\n')) {
+                         const bool headersEnd = size * count <= 2 && (line[0] == '\r' || line[0] == '\n');
+                         if (status == 101 && headersEnd) {
                              t->switchingProtocols = true;
+                             return 0;
+                         }
+                         // An answer announcing more than the cap is refused before its
+                         // body is read. A redirect curl follows is not read at all.
+                         curl_off_t announced = -1;
+                         if (headersEnd && status >= 200 && t->method != "HEAD" &&
+                             !(isRedirect(status) && !t->request.sameOriginRedirects) &&
+                             curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+                             announced > t->request.maxAnswerBytes) {
+                             t->tooLarge = true;
                              return 0;
                          }
                          return size * count;
@@ -689,7 +718,10 @@ void WJHTTPClient::finish(const std::shared_ptr<Transfer> &transfer, int curlCod
     WJHTTPResponse response;
     response.statusCode = int(status);
     response.body = transfer->received;
-    if (code != CURLE_OK && !(transfer->switchingProtocols && code == CURLE_WRITE_ERROR)) {
+    if (transfer->tooLarge) {
+        response.error = QNetworkReply::ProtocolFailure;
+        response.errorString = tooLargeText(transfer->request.maxAnswerBytes);
+    } else if (code != CURLE_OK && !(transfer->switchingProtocols && code == CURLE_WRITE_ERROR)) {
         response.error = classify(code);
         if (code == CURLE_ABORTED_BY_CALLBACK && transfer->curlRetryRefused) // curl's text names the refusal
             response.errorString = QStringLiteral("The connection closed before any answer came");

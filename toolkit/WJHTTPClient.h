@@ -36,12 +36,24 @@ struct WJHTTPRequest
     double inactivitySeconds = 10.0;
     // Ends the request when it has not ended after this long, progress or not (0: never).
     int transferTimeoutMs = 0;
+    // The largest answer body the request reads, in bytes. An answer whose
+    // Content-Length announces more is refused before its body is read; one
+    // that turns out longer as it comes is ended when it passes the cap. The
+    // request then fails with ProtocolFailure, "The answer is too large..."
+    // and no body. Service calls keep kMaxAPIAnswerBytes; cover downloads
+    // take WJImageDownload::kMaxImageBytes.
+    qint64 maxAnswerBytes = kMaxAPIAnswerBytes;
+    // 8 MiB: the demo catalogue's largest answer is 87 KB (its whole title
+    // file 0.2 MB), and decoding a JSON answer costs some 25 times its size
+    // in memory.
+    static constexpr qint64 kMaxAPIAnswerBytes = 8 * 1024 * 1024;
 };
 
 // How a request ended. `statusCode` > 0 when an HTTP answer came, whose body
 // is in `body`; `error` says how a request without a complete answer failed,
 // classified like Qt's network errors so callers share one reading of them
-// (WJReplyReading). A time-out ends as OperationCanceledError with `timedOut` set.
+// (WJReplyReading). A time-out ends as OperationCanceledError with `timedOut` set;
+// an answer over the request's maxAnswerBytes as ProtocolFailure, its status kept.
 struct WJHTTPResponse
 {
     int statusCode = 0;

@@ -1,9 +1,10 @@
 // WJHTTPClient against the stand-in service over HTTPS: what happens to a
-// request whose kept-alive connection the service has closed, or closes; and
-// the authorities it trusts (WJTrustStore).
+// request whose kept-alive connection the service has closed, or closes; the
+// cap on an answer's size; and the authorities it trusts (WJTrustStore).
 
 #include "platform/TlsTrust.h"
 #include "tests/support/DevService.h"
+#include "tests/toolkit/OversizedAnswer.h"
 #include "toolkit/WJHTTPClient.h"
 #include "toolkit/WJTrustStore.h"
 
@@ -197,6 +198,50 @@ private slots:
     // request reaches it, and is accepted once its authority is added (the
     // store is read again). The player's file holds the system's and the
     // extra authorities, and is written anew only when they change.
+    void answerOverTheCapIsRefused_data()
+    {
+        QTest::addColumn<bool>("chunked");
+        QTest::addColumn<qint64>("copies"); // of a 16-byte block; the cap is 4096 of them
+        for (const bool chunked : {false, true}) {
+            const char *kind = chunked ? "chunked" : "announced";
+            QTest::addRow("%s, at the cap", kind) << chunked << qint64(4096);
+            QTest::addRow("%s, one byte over", kind) << chunked << qint64(4096) + 1;
+            QTest::addRow("%s, a gigabyte", kind) << chunked << qint64(64) * 1024 * 1024;
+        }
+    }
+
+    // A request reads at most its maxAnswerBytes: an answer announcing more
+    // (Content-Length) or bringing more (chunked) fails with ProtocolFailure,
+    // its status kept and no body, and is not sent again.
+    void answerOverTheCapIsRefused()
+    {
+        QFETCH(bool, chunked);
+        QFETCH(qint64, copies);
+        const QByteArray block("0123456789abcdef");
+        QVERIFY(OversizedAnswer::serveRepeated(service, kPath, block, copies, chunked));
+        constexpr qint64 cap = 4096 * 16;
+        auto ended = std::make_shared<Ended>();
+        WJHTTPRequest request;
+        request.url = service.url(kPath);
+        request.maxAnswerBytes = cap;
+        WJHTTPClient::shared().start(request, [ended](const WJHTTPResponse &response) {
+            ended->done = true;
+            ended->response = response;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(ended->done, 20000);
+        const WJHTTPResponse &response = ended->response;
+        QCOMPARE(response.statusCode, 200);
+        if (copies * block.size() <= cap) {
+            QCOMPARE(response.error, QNetworkReply::NoError);
+            QCOMPARE(response.body, block.repeated(copies));
+        } else {
+            QCOMPARE(response.error, QNetworkReply::ProtocolFailure);
+            QCOMPARE(response.errorString, QStringLiteral("The answer is too large (more than 65536 bytes)"));
+            QVERIFY(response.body.isEmpty());
+        }
+        QCOMPARE(service.requestsTo(kPath).size(), 1);
+    }
+
     void serverOfAnUntrustedAuthorityIsRefused()
     {
         QTemporaryDir folder;

@@ -6,6 +6,7 @@
 #include "platform/DeviceProfile.h"
 #include "platform/LocalizedString.h"
 #include "tests/support/DevService.h"
+#include "tests/toolkit/OversizedAnswer.h"
 #include "toolkit/WJAPICall.h"
 #include "toolkit/WJObject.h"
 #include "toolkit/WJURLLoader.h"
@@ -309,6 +310,34 @@ private slots:
                                          ? QStringList{"completion"}
                                          : QStringList{"completion", QStringLiteral("popup: ") + popupText()};
         QCOMPARE(events, expected);
+    }
+
+    void oversizedAnswerFails_data()
+    {
+        QTest::addColumn<bool>("chunked");
+        QTest::newRow("announced by its Content-Length") << false;
+        QTest::newRow("chunked, its size unknown ahead") << true;
+    }
+
+    // An answer over the call cap (a catalogue answer of hundreds of MB would
+    // take gigabytes to decode) fails the call with a message saying so; it
+    // is no connection failure, so no popup follows.
+    void oversizedAnswerFails()
+    {
+        QFETCH(bool, chunked);
+        const QByteArray item("{\"title\":\"x\"},"); // 16 bytes
+        const qint64 copies = WJHTTPRequest::kMaxAPIAnswerBytes / item.size() + 1;
+        QVERIFY(OversizedAnswer::serveRepeated(service, kPath, item, copies, chunked));
+
+        const auto outcome = get(url(), &LoaderItem::staticClass());
+        QVERIFY(outcome->done);
+        QCOMPARE(outcome->statusCode, 200);
+        QVERIFY(outcome->responseString.isEmpty());
+        QCOMPARE(outcome->result.kind(), WJResult::Kind::Nothing);
+        QCOMPARE(outcome->error.domain(), QStringLiteral("WJURLLoader"));
+        QCOMPARE(outcome->error.code(), 100);
+        QCOMPARE(outcome->error.message(), QStringLiteral("The answer is too large (more than 8 MiB)"));
+        QCOMPARE(events, QStringList{"completion"});
     }
 
     void closedConnectionIsNotResent_data()

@@ -239,6 +239,7 @@ void startDownloads()
         // Sent as is, so the inactivity time-out is not tripped by chunked replies.
         request.addHeader("Accept-Encoding", "identity");
         request.inactivitySeconds = g_transferTimeout.load() / 1000.0;
+        request.maxAnswerBytes = WJImageDownload::kMaxImageBytes;
         ++all.downloading;
         transfer->download = WJHTTPClient::shared().start(
             request, [transfer](const WJHTTPResponse &response) { downloaded(transfer, response); });

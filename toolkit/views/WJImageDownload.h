@@ -51,6 +51,9 @@ struct WJImageDownload
     using Ticket = quint64;
     using Completion = std::function<void(const WJImageDownload &result)>;
     static constexpr int kMaxDownloads = 6;
+    // The largest cover a download reads (WJHTTPRequest::maxAnswerBytes): a
+    // larger answer fails the load as a download error, the placeholder stays.
+    static constexpr qint64 kMaxImageBytes = 32 * 1024 * 1024;
 
     struct Request
     {

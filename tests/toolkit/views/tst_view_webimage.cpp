@@ -1,11 +1,13 @@
 // The web image view against the stand-in service over HTTPS: the request and
 // cache key of an address with blanks, only the newest load shown, loads from
 // the caches inside the call, failures, cache lifetimes, the decoding thread
-// and the format it decodes to, painting as a stretching label, and one
-// download shared by every view asking for an address at once.
+// and the format it decodes to, painting as a stretching label, one
+// download shared by every view asking for an address at once, and the cap
+// on a cover's bytes.
 
 #include "platform/Clock.h"
 #include "tests/support/DevService.h"
+#include "tests/toolkit/OversizedAnswer.h"
 #include "toolkit/WJFileDataCache.h"
 #include "toolkit/WJHTTPClient.h"
 #include "toolkit/WJObjectCache.h"
@@ -306,6 +308,35 @@ private slots:
         QCOMPARE(outcome.error.localizedDescription(), message);
         QCOMPARE(view.image(), placeholder);
         QVERIFY(!WJObjectCache::sharedInstance().retrieveObjectForKey(imageAddress("page", 8)));
+    }
+
+    void oversizedCoverKeepsThePlaceholder_data()
+    {
+        QTest::addColumn<bool>("chunked");
+        QTest::newRow("announced by its Content-Length") << false;
+        QTest::newRow("chunked, its size unknown ahead") << true;
+    }
+
+    // A cover over the image cap fails as a download error: the placeholder
+    // stays, nothing is cached, and the message says why.
+    void oversizedCoverKeepsThePlaceholder()
+    {
+        QFETCH(bool, chunked);
+        const QByteArray block("0123456789abcdef");
+        QVERIFY(OversizedAnswer::serveRepeated(service, QStringLiteral("/test-images/huge.png"), block,
+                                               WJImageDownload::kMaxImageBytes / block.size() + 1, chunked,
+                                               QStringLiteral("image/png")));
+        const QImage placeholder = QImage::fromData(pngBytes(QSize(2, 2), Qt::green));
+        WJWebImageView view;
+        view.setDefaultImage(placeholder);
+        Outcome outcome;
+        view.loadFromURL(imageAddress("huge", 8), false, 60, record(outcome));
+        QTRY_COMPARE_WITH_TIMEOUT(outcome.calls, 1, 20000);
+        QCOMPARE(outcome.error.domain(), QStringLiteral("QNetworkReply"));
+        QCOMPARE(outcome.error.code(), int(QNetworkReply::ProtocolFailure));
+        QCOMPARE(outcome.error.localizedDescription(), QStringLiteral("The answer is too large (more than 32 MiB)"));
+        QCOMPARE(view.image(), placeholder);
+        QVERIFY(!WJObjectCache::sharedInstance().retrieveObjectForKey(imageAddress("huge", 8)));
     }
 
     void networkFailuresArePassedOn()
