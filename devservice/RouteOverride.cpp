@@ -29,6 +29,8 @@ std::optional<RouteOverride> RouteOverride::fromJson(const QByteArray &json, std
     } else {
         result.body = body.toString().toStdString();
     }
+    if (object.contains("bodyBase64"))
+        result.body = QByteArray::fromBase64(object.value("bodyBase64").toString().toLatin1()).toStdString();
     result.contentType = object.value("contentType").toString("application/json").toStdString();
     const QJsonObject headers = object.value("headers").toObject();
     for (auto it = headers.begin(); it != headers.end(); ++it) {

@@ -14,6 +14,8 @@ namespace orvio::devservice {
 //   method, path            required; path is matched without the query, raw or decoded
 //   status                  0 or absent: the route answers as usual (after the delay)
 //   body, contentType       the answer with `status`; an empty body sends no content type
+//   bodyBase64              the body as base64, for bytes that are no text (an image);
+//                           replaces `body`
 //   repeat                  the body is sent this many times over, one after the other
 //                           (default 1), streamed: a test asks for an answer of any size
 //                           without sending it or the service holding it whole

@@ -2,7 +2,7 @@
 
 // Stand-in overrides the size caps of the call road are tested with: an
 // answer far larger than anything it would send (streamed by the stand-in,
-// never held whole by the test).
+// never held whole by the test), and an answer of arbitrary bytes.
 
 #include "tests/support/DevService.h"
 #include "toolkit/WJHTTPClient.h"
@@ -40,6 +40,15 @@ inline bool serveRepeated(const DevService &service, const QString &path, const 
                           {"body", QString::fromLatin1(body)},
                           {"repeat", double(repeat)},
                           {"chunked", chunked},
+                          {"contentType", contentType}});
+}
+
+// Every GET of `path` answers 200 with `bytes` (any bytes, an image's).
+inline bool serveBytes(const DevService &service, const QString &path, const QByteArray &bytes,
+                       const QString &contentType)
+{
+    return post(service, {{"path", path},
+                          {"bodyBase64", QString::fromLatin1(bytes.toBase64())},
                           {"contentType", contentType}});
 }
 

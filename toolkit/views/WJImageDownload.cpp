@@ -367,6 +367,13 @@ QImage WJImageDownload::decode(const QByteArray &bytes, const QSize &size)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QSize natural = reader.size();
+    // The size the image declares, read from its header: a picture larger
+    // than the cap is not decoded at all. The reader's own allocation limit
+    // (for a header that tells no size) is the cap at 8 bytes a pixel, the
+    // widest format a reader makes.
+    if (natural.isValid() && qint64(natural.width()) * natural.height() > kMaxImagePixels)
+        return QImage();
+    reader.setAllocationLimit(int(kMaxImagePixels * 8 / (1024 * 1024)));
     if (size.isValid() && !size.isEmpty() && natural.isValid() &&
         (natural.width() > size.width() || natural.height() > size.height())) {
         // Never more pixels than the view shows; the view stretches the rest as before.
@@ -412,6 +419,14 @@ QThreadPool &WJImageDownload::pool()
         images = new QThreadPool(QCoreApplication::instance());
         images->setObjectName(QStringLiteral("WJImageDownload"));
         images->setMaxThreadCount(kMaxThreads);
+        // Run while the application object is still there (before it is
+        // gone and its children with it, which would run every queued task).
+        qAddPostRoutine([] {
+            if (!images)
+                return;
+            images->clear();
+            images->waitForDone();
+        });
     }
     return *images;
 }

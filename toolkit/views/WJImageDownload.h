@@ -54,6 +54,11 @@ struct WJImageDownload
     // The largest cover a download reads (WJHTTPRequest::maxAnswerBytes): a
     // larger answer fails the load as a download error, the placeholder stays.
     static constexpr qint64 kMaxImageBytes = 32 * 1024 * 1024;
+    // The most pixels an image may declare (width x height, 4096 x 4096): a
+    // larger one is not decoded (a null image, as bytes that are no image).
+    // A small file can declare a huge picture: a 30000 x 30000 PNG of one
+    // colour takes 2.6 MB, and decoding it some 3.6 GB and a minute of CPU.
+    static constexpr qint64 kMaxImagePixels = qint64(4096) * 4096;
 
     struct Request
     {
@@ -78,7 +83,8 @@ struct WJImageDownload
     static void clearImageCache();
 
     // Decodes `bytes`, scaled to `size` when the image is larger (any thread).
-    // The image comes in the format its pixmap takes (see forPainting).
+    // The image comes in the format its pixmap takes (see forPainting). An
+    // image declaring more than kMaxImagePixels is refused unread: null.
     static QImage decode(const QByteArray &bytes, const QSize &size);
     // The image in the format a raster pixmap of it would take (RGB32 when
     // opaque, else premultiplied ARGB32), so that showing it on the GUI
@@ -86,7 +92,10 @@ struct WJImageDownload
     static QImage forPainting(QImage image);
 
     // The pool decoding and cache writes run on: a few threads of its own, so
-    // image work never queues behind other work of the global pool.
+    // image work never queues behind other work of the global pool. When the
+    // application object goes (its clean-up routines), the work not started
+    // is dropped and the work running is waited for, so that no decode ends
+    // after it (the result's queued call would have nowhere to go).
     static QThreadPool &pool();
 
     // Inactivity time-out of a download, 10 s by default; tests shorten it.

@@ -2,8 +2,8 @@
 // cache key of an address with blanks, only the newest load shown, loads from
 // the caches inside the call, failures, cache lifetimes, the decoding thread
 // and the format it decodes to, painting as a stretching label, one
-// download shared by every view asking for an address at once, and the cap
-// on a cover's bytes.
+// download shared by every view asking for an address at once, and the caps
+// on a cover's bytes and declared pixels.
 
 #include "platform/Clock.h"
 #include "tests/support/DevService.h"
@@ -24,6 +24,9 @@
 #include <QTest>
 #include <QThread>
 #include <QThreadPool>
+#include <QtEndian>
+
+#include <zlib.h>
 
 #include <atomic>
 #include <memory>
@@ -56,6 +59,62 @@ QByteArray pngBytes(const QSize &size, const QColor &color)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+QByteArray pngChunk(const char *type, const QByteArray &data)
+{
+    const QByteArray typed = QByteArray(type) + data;
+    QByteArray chunk(4, '\0');
+    qToBigEndian(quint32(data.size()), chunk.data());
+    chunk += typed;
+    const uLong crc = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(typed.constData()), uInt(typed.size()));
+    QByteArray crcBytes(4, '\0');
+    qToBigEndian(quint32(crc), crcBytes.data());
+    return chunk + crcBytes;
+}
+
+// `rows` rows of zeros compressed on their own (a raw deflate stream ended
+// by a full flush): such a piece decompresses the same wherever it stands.
+QByteArray zeroRows(qsizetype rowBytes, int rows)
+{
+    const QByteArray zeros(rowBytes * rows, '\0');
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+    QByteArray piece(qsizetype(deflateBound(&stream, uLong(zeros.size()))) + 16, '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zeros.constData()));
+    stream.avail_in = uInt(zeros.size());
+    stream.next_out = reinterpret_cast<Bytef *>(piece.data());
+    stream.avail_out = uInt(piece.size());
+    deflate(&stream, Z_FULL_FLUSH);
+    piece.truncate(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return piece;
+}
+
+// A valid black PNG of width x height 8-bit RGB pixels, as small as zlib
+// makes it (a decompression bomb when large: 30000 x 30000 takes 2.6 MB and
+// decodes to 2.7 GB). Its zlib stream is one compressed piece of 100 rows
+// repeated, so making it costs a few milliseconds whatever its size.
+QByteArray blackPng(int width, int height)
+{
+    QByteArray header(8, '\0');
+    qToBigEndian(quint32(width), header.data());
+    qToBigEndian(quint32(height), header.data() + 4);
+    header.append("\x08\x02\x00\x00\x00", 5); // depth 8, RGB, deflate, no filter, no interlace
+    const qsizetype rowBytes = 1 + qsizetype(width) * 3; // filter byte 0, then black pixels
+    constexpr int rowsPerPiece = 100;
+    QByteArray stream("\x78\xda", 2);
+    stream += zeroRows(rowBytes, rowsPerPiece).repeated(height / rowsPerPiece);
+    if (height % rowsPerPiece)
+        stream += zeroRows(rowBytes, height % rowsPerPiece);
+    stream.append("\x03\x00", 2); // the last block: empty
+    // Adler-32 of zeros: the low sum stays 1, the high one counts the bytes.
+    const quint32 adler = quint32((qint64(rowBytes) * height % 65521) << 16 | 1);
+    QByteArray checksum(4, '\0');
+    qToBigEndian(adler, checksum.data());
+    stream += checksum;
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", stream) +
+           pngChunk("IEND", QByteArray());
 }
 
 // Lets every load end (download, pool decode) and its result reach the views.
@@ -337,6 +396,47 @@ private slots:
         QCOMPARE(outcome.error.localizedDescription(), QStringLiteral("The answer is too large (more than 32 MiB)"));
         QCOMPARE(view.image(), placeholder);
         QVERIFY(!WJObjectCache::sharedInstance().retrieveObjectForKey(imageAddress("huge", 8)));
+    }
+
+    void declaredPixelsAreCapped_data()
+    {
+        QTest::addColumn<QSize>("declared");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("30000 x 30000, a decompression bomb") << QSize(30000, 30000) << false;
+        QTest::newRow("one row over the cap") << QSize(4096, 4097) << false;
+        QTest::newRow("at the cap") << QSize(4096, 4096) << true;
+    }
+
+    // A cover declaring more pixels than the cap (a small file can declare a
+    // huge picture) is refused before decoding, as bytes that are no image:
+    // the placeholder stays and nothing is cached. Up to the cap it is
+    // decoded at the view's size as usual.
+    void declaredPixelsAreCapped()
+    {
+        QFETCH(QSize, declared);
+        QFETCH(bool, shown);
+        QVERIFY(OversizedAnswer::serveBytes(service, QStringLiteral("/test-images/bomb.png"),
+                                            blackPng(declared.width(), declared.height()),
+                                            QStringLiteral("image/png")));
+        const QImage placeholder = QImage::fromData(pngBytes(QSize(2, 2), Qt::green));
+        QWidget row;
+        WJWebImageView cell(&row);
+        cell.resize(40, 30);
+        cell.setDefaultImage(placeholder);
+        Outcome outcome;
+        cell.loadFromURL(imageAddress("bomb", 8), false, 60, record(outcome));
+        QTRY_COMPARE(outcome.calls, 1);
+        const std::optional<QByteArray> cached = WJObjectCache::sharedInstance().retrieveObjectForKey(imageAddress("bomb", 8));
+        if (shown) {
+            QVERIFY(outcome.error.isNull());
+            QCOMPARE(cell.image().size(), QSize(40, 30));
+            QVERIFY(cached);
+        } else {
+            QCOMPARE(outcome.error.domain(), QStringLiteral("WJWebImageView"));
+            QCOMPARE(outcome.error.localizedDescription(), QStringLiteral("Invalid image format"));
+            QCOMPARE(cell.image(), placeholder);
+            QVERIFY(!cached);
+        }
     }
 
     void networkFailuresArePassedOn()
