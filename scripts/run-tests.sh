@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite.
-# The last lines are CTest's summary; a failing test fails this script.
+# The last lines are CTest's summary, then a "rerun: <test> ..." line for each
+# test that passed only on its rerun; a failing test fails this script.
 #
 #   bash scripts/run-tests.sh                              # build/ (ORVIO_BUILD_DIR)
 #   bash scripts/run-tests.sh --sanitize address,undefined # build-asan/, sanitizers on
@@ -19,6 +20,33 @@ if [ "${1:-}" = "--sanitize" ]; then
   shift 2
 fi
 [ $# -eq 0 ] || { echo "usage: $0 [--sanitize address,undefined|thread]" >&2; exit 2; }
+
+# Prints one line per test that failed and then passed on a rerun, read from
+# CTest's log of the run (every run of every test, in the order they ended):
+# a rerun keeps a flaky test from failing the suite, and this keeps it seen.
+report_reruns() {
+  local log=$1
+  [ -f "$log" ] || return 0
+  awk '
+    /^[0-9]+\/[0-9]+ Test: / { sub(/^[0-9]+\/[0-9]+ Test: /, ""); name = $0; ended = 0; passed = 0; next }
+    /^<end of output>$/ { ended = 1; next }
+    ended && /^Test Passed\.$/ { passed = 1; next }
+    name != "" && index($0, "\"" name "\" end time:") == 1 {
+      if (!(name in runs)) order[++count] = name
+      runs[name]++
+      if (!passed) failures[name]++
+      last[name] = passed
+      name = ""
+    }
+    END {
+      for (i = 1; i <= count; ++i) {
+        t = order[i]
+        if (failures[t] > 0 && last[t])
+          printf "rerun: %s failed %s and passed on rerun\n", t, failures[t] == 1 ? "once" : failures[t] " times"
+      }
+    }
+  ' "$log"
+}
 
 bash "$here/scripts/install-deps.sh"
 if [ -z "$sanitize" ]; then
@@ -40,8 +68,11 @@ cd "$build"
 if [ -z "$sanitize" ]; then
   # A test that failed runs once more: a few screen tests wait for answers of
   # the stand-in and can run out of their waits when the machine is busy. A
-  # test that fails twice fails the run.
-  ctest --output-on-failure -j"$(nproc)" --repeat until-pass:2
+  # test that fails twice fails the run; one that passed on its rerun is named.
+  status=0
+  ctest --output-on-failure -j"$(nproc)" --repeat until-pass:2 || status=$?
+  report_reruns "$build/Testing/Temporary/LastTest.log"
+  exit "$status"
 else
   # Under the sanitizers everything runs several times slower, and the tests
   # that wait for the stand-in or for libmpv can run out of their waits on a
@@ -51,5 +82,8 @@ else
   # (label "display") run in the plain pass only: the X, GL and font
   # libraries they load are not built with the sanitizers and keep memory
   # to the end of the process.
-  ctest --output-on-failure -j"$(( ($(nproc) + 1) / 2 ))" --repeat until-pass:3 -LE display
+  status=0
+  ctest --output-on-failure -j"$(( ($(nproc) + 1) / 2 ))" --repeat until-pass:3 -LE display || status=$?
+  report_reruns "$build/Testing/Temporary/LastTest.log"
+  exit "$status"
 fi

@@ -18,8 +18,13 @@ exec dbus-run-session -- bash -c '
   export XDG_DATA_HOME="$scratch/data"
   export XDG_RUNTIME_DIR="$scratch/run"
   mkdir -p -m 0700 "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+  # Every step is bounded by the clock, not by a number of tries: on a busy
+  # machine a try takes longer, and one call to a daemon that does not answer
+  # would otherwise wait for D-Bus'"'"'s own 25 s.
+  limit=90
+  call() { timeout 10 dbus-send --session --print-reply --reply-timeout=3000 "$@" 2>/dev/null; }
   if ! printf "%s" "orvio-throwaway-keyring" \
-      | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; then
+      | timeout "$limit" gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; then
     echo "gnome-keyring-daemon failed to start" >&2
     exit 1
   fi
@@ -32,28 +37,32 @@ exec dbus-run-session -- bash -c '
   # makes the login collection: wait for the name without starting anything
   # (NameHasOwner is answered by the bus itself).
   service=/org/freedesktop/secrets
-  ready=""
-  for _ in $(seq 1 600); do
-    if ! dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-        org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q "boolean true"; then
+  owned="" alias="" ready=""
+  while [ "$SECONDS" -lt "$limit" ]; do
+    if ! call --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets | grep -q "boolean true"; then
       sleep 0.05
       continue
     fi
-    alias=$(dbus-send --session --print-reply --dest=org.freedesktop.secrets $service \
-        org.freedesktop.Secret.Service.ReadAlias string:default 2>/dev/null | grep -o "$service/collection/[a-z_0-9]*" || true)
+    owned=yes
+    alias=$(call --dest=org.freedesktop.secrets $service \
+        org.freedesktop.Secret.Service.ReadAlias string:default | grep -o "$service/collection/[a-z_0-9]*" || true)
     if [ "$alias" = "$service/collection/login" ]; then
       ready=yes
       break
     fi
-    if dbus-send --session --print-reply --dest=org.freedesktop.secrets $service/collection/login \
-        org.freedesktop.DBus.Properties.Get string:org.freedesktop.Secret.Collection string:Locked >/dev/null 2>&1; then
-      dbus-send --session --print-reply --dest=org.freedesktop.secrets $service \
-        org.freedesktop.Secret.Service.SetAlias string:default objpath:$service/collection/login >/dev/null 2>&1 || true
+    if call --dest=org.freedesktop.secrets $service/collection/login \
+        org.freedesktop.DBus.Properties.Get string:org.freedesktop.Secret.Collection string:Locked >/dev/null; then
+      call --dest=org.freedesktop.secrets $service \
+        org.freedesktop.Secret.Service.SetAlias string:default objpath:$service/collection/login >/dev/null || true
     fi
     sleep 0.05
   done
   if [ -z "$ready" ]; then
-    echo "the keyring has no default login collection after 30 s" >&2
+    collections=$(call --dest=org.freedesktop.secrets $service org.freedesktop.DBus.Properties.Get \
+        string:org.freedesktop.Secret.Service string:Collections | grep -o "$service/collection/[a-z_0-9]*" | tr "\n" " ")
+    echo "the keyring has no default login collection after ${SECONDS} s" \
+      "(service on the bus: ${owned:-no}; default alias: ${alias:-none}; collections: ${collections:-none})" >&2
     exit 1
   fi
   "$@"

@@ -3,7 +3,6 @@
 // when it gets SIGTERM, once it has started against the stand-in.
 #include "tests/support/DevService.h"
 
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -42,13 +41,17 @@ bool requestWindowClose(xcb_window_t window)
     event.data.data32[0] = internAtom(connection, "WM_DELETE_WINDOW");
     event.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
-    const bool sent = xcb_flush(connection) > 0;
     // A round trip before the disconnect: the X server drops what it has not
-    // yet read of a connection that closes, and under load the close message
-    // was lost that way (the application never saw it) in about 1 of 8 runs.
-    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    // yet read of a connection that closes, so a sender that hangs up right
+    // after flushing loses its close message now and then (more often under
+    // load). The server answers requests in order: once the reply is here,
+    // the close message has been delivered.
+    xcb_get_input_focus_reply_t *reply =
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    const bool delivered = reply != nullptr;
+    std::free(reply);
     xcb_disconnect(connection);
-    return sent;
+    return delivered;
 }
 
 // The shown top-level window of process `pid`, found by its _NET_WM_PID.
@@ -137,14 +140,6 @@ private slots:
         const xcb_window_t window = shownWindowOf(m_app.processId());
         QVERIFY(window != 0);
         QVERIFY(requestWindowClose(window));
-        if (!m_app.waitForFinished(15000)) {
-            QProcess search;
-            search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--pid"),
-                                                     QString::number(m_app.processId())});
-            search.waitForFinished(5000);
-            qInfo().noquote() << "closed window" << window << "; the process's windows:"
-                              << search.readAllStandardOutput().simplified();
-        }
         checkCleanEnd();
     }
 

@@ -168,7 +168,8 @@ private slots:
         QTest::mouseClick(view, Qt::LeftButton, {}, middle); // shows...
         QTest::qWait(100);
         QTest::mouseClick(view, Qt::LeftButton, {}, middle); // ...and hides again while they slide in
-        QTest::qWait(500);
+        QTRY_COMPARE(controls()->topBarView()->y(), -MYRPlayerControlsViewController::kTopBarHeight);
+        QTest::qWait(400);
         QVERIFY(!controls()->isShowingControls());
         QCOMPARE(controls()->topBarView()->y(), -MYRPlayerControlsViewController::kTopBarHeight);
         WJAnimationTiming::setDurationScale(0);

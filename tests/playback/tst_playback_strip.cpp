@@ -162,8 +162,10 @@ private slots:
         else
             player()->stop();
         player()->stop(); // the tidy-up's own stop finishes nothing more
+        QFETCH(QStringList, told);
+        QTRY_COMPARE(log, told); // an error is told after a delay
         QTest::qWait(int(MYRPlayerPlaylistStrip::kErrorDelaySeconds * 1000) + 300);
-        QTEST(log, "told");
+        QCOMPARE(log, told); // and once; nothing follows a normal end
     }
 
     void stripOnTabletsOnly_data()

@@ -165,22 +165,19 @@ private slots:
         QVERIFY(showMainFrame(phone));
         MYRDetailsView *video = openDetails(QStringLiteral("1003"), QStringLiteral("Hatha Balance"));
         QVERIFY(video);
-        QTest::qWait(100);
-        QCOMPARE(unreadable(video->titleLabel(), QStringLiteral("Hatha Balance")), QString());
+        QTRY_COMPARE(unreadable(video->titleLabel(), QStringLiteral("Hatha Balance")), QString());
         shoot(QStringLiteral("details-top-bar"));
         controller()->hideDetailsView();
 
         MYRDetailsView *series = openDetails(QStringLiteral("1500"), QStringLiteral("Foundations of Breath"));
         QVERIFY(series);
         QVERIFY(openFirstEpisode(series));
-        QTest::qWait(100);
-        QCOMPARE(unreadable(series->backButton(), QStringLiteral("BACK")), QString());
+        QTRY_COMPARE(unreadable(series->backButton(), QStringLiteral("BACK")), QString());
         const QString episode = series->episodeTitleLabel()->text();
         QCOMPARE(unreadable(series->episodeTitleLabel(), episode), QString());
         series->backButtonTapped();
         QVERIFY(ScreensTestBed::waitFor([&] { return series->backButton()->isHidden(); }));
-        QTest::qWait(100);
-        QCOMPARE(series->titleLabel()->x(), 72);
+        QTRY_COMPARE(series->titleLabel()->x(), 72);
         QCOMPARE(unreadable(series->titleLabel(), QStringLiteral("Foundations of Breath")), QString());
     }
 

@@ -281,8 +281,8 @@ private slots:
         QCOMPARE(gridRequestAfter(screen, requests), QStringLiteral("/api/videos/classic_facet/yoga?style=vinyasa&p=0&pp=50"));
         QCOMPARE(events("Navigation.Filter"), QStringList{R"({"Filter":"Vinyasa"})"});
         QVERIFY(m_navigator.calls.contains("trackAnalytics Filter in Yoga Classes selected - STYLE - Vinyasa"));
-        QTest::qWait(30);
-        QCOMPARE(screen->titlesGridView()->headerView()->detail()->text(), QStringLiteral("VINYASA"));
+        // The grid's header follows in a reload delayed after the answer.
+        QTRY_COMPARE(screen->titlesGridView()->headerView()->detail()->text(), QStringLiteral("VINYASA"));
 
         // The list opens on the chosen value; tapping it again chooses "all".
         style->click();
@@ -375,9 +375,8 @@ private slots:
         QCOMPARE(screen->filterButton(2)->text(), QStringLiteral("UNDER 20 MINUTES"));
         QCOMPARE(gridRequestAfter(screen, requests),
                  QStringLiteral("/api/videos/classic_facet/fitness?focus=cardio&duration=short&p=0&pp=50"));
-        QTest::qWait(30);
         QPushButton *clear = screen->titlesGridView()->headerView()->clearFiltersButton();
-        QVERIFY(!clear->isHidden());
+        QTRY_VERIFY(!clear->isHidden()); // shown by the grid's delayed reload
         clear->click();
         QCOMPARE(screen->filterButton(0)->text(), QStringLiteral("FOCUS"));
         QCOMPARE(screen->filterButton(2)->text(), QStringLiteral("LENGTH"));
@@ -502,7 +501,9 @@ private slots:
         QVERIFY(ScreensTestBed::waitFor([&] { return m_navigator.calls.contains("trackAnalytics Searched term flow"); }));
         QCOMPARE(m_navigator.headerTitle, QStringLiteral("SEARCH RESULTS"));
         QCOMPARE(m_bed.targetsOf("/api/videos/search/flow"), QStringList{"/api/videos/search/flow?p=0&pp=50"});
-        QTest::qWait(50);
+        if (signedIn)
+            QTRY_VERIFY(!m_bed.targetsOf("/api/user/searched/flow").isEmpty());
+        QTest::qWait(50); // nothing more is reported
         QCOMPARE(m_bed.targetsOf("/api/user/searched/flow").size(), signedIn ? 1 : 0);
         QCOMPARE(m_navigator.calls.count("trackAnalytics Searched term flow"), 1);
         MYRUserAccessor::sharedInstance()->setLoggedIn(false);

@@ -98,10 +98,10 @@ private:
         return answer;
     }
 
-    // The header after the delayed reload.
+    // The header's texts and whether its clear button shows. The grid sets
+    // them in a reload delayed after each answer: checks wait for them.
     static QStringList header(MYRTitlesGridView *grid)
     {
-        QTest::qWait(30);
         MYRTitlesGridHeaderView *view = grid->headerView();
         return {view->label()->text(), view->detail()->text(),
                 view->clearFiltersButton()->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown")};
@@ -197,7 +197,7 @@ private slots:
         QVERIFY(load(grid)->success);
         QCOMPARE(grid->titles()->count(), 51);
         QVERIFY(grid->titles()->endsWithPlaceholder());
-        QCOMPARE(header(grid), (QStringList{"60 TITLES", "", "hidden"}));
+        QTRY_COMPARE(header(grid), (QStringList{"60 TITLES", "", "hidden"}));
 
         scrollToEnd(grid);
         QVERIFY(grid->isUpdating());
@@ -261,7 +261,7 @@ private slots:
         QCOMPARE(apiTargets().size(), 5);
         QCOMPARE(apiTargets().last(), QStringLiteral("/api/videos/classic_facet/fitness?focus=cardio&duration=short&p=0&pp=50"));
         QCOMPARE(notifications.count, 1);
-        QCOMPARE(header(grid).mid(1), (QStringList{"CARDIO, UNDER 20 MINUTES", "shown"}));
+        QTRY_COMPARE(header(grid).mid(1), (QStringList{"CARDIO, UNDER 20 MINUTES", "shown"}));
         QVERIFY(header(grid).first().endsWith(" TITLES:"));
     }
 
@@ -284,21 +284,21 @@ private slots:
         Delegate delegate;
         MYRTitlesGridView *grid = makeGrid("26712", "Meditation");
         grid->setGridViewDelegate(&delegate);
-        QCOMPARE(header(grid), (QStringList{"", "", "hidden"}));
+        QTRY_COMPARE(header(grid), (QStringList{"", "", "hidden"}));
         QVERIFY(load(grid)->success);
-        QCOMPARE(header(grid), (QStringList{"8 TITLES", "", "hidden"}));
+        QTRY_COMPARE(header(grid), (QStringList{"8 TITLES", "", "hidden"}));
 
         grid->setFilters({{"1", facetValue("class_level", "level", "Beginner", "beginner")},
                           {"0", facetValue("class_style", "style", "Yin", "yin")}});
         QMetaObject::invokeMethod(grid, [grid] { grid->dataLoadedWithResult({}, 12, false, {}); });
-        QCOMPARE(header(grid), (QStringList{"12 TITLES:", "YIN, BEGINNER", "shown"}));
+        QTRY_COMPARE(header(grid), (QStringList{"12 TITLES:", "YIN, BEGINNER", "shown"}));
         MYRTitlesGridHeaderView *view = grid->headerView();
         QCOMPARE(view->detail()->x(), view->label()->x() + view->label()->width() + 5);
         view->clearFiltersButton()->click();
         QCOMPARE(delegate.taps, 1);
 
         grid->clear();
-        QCOMPARE(header(grid), (QStringList{"", "", "hidden"}));
+        QTRY_COMPARE(header(grid), (QStringList{"", "", "hidden"}));
         QVERIFY(grid->filters().isEmpty());
         QCOMPARE(grid->titles()->count(), 0);
     }

@@ -498,6 +498,86 @@ private slots:
         QCOMPARE(mainRow(view)->completeButton()->text(), QStringLiteral("MARK AS COMPLETED"));
     }
 
+    // Marking the day completed and back: the main row keeps what the viewer
+    // sees of it, its title, info and metadata lines from the teaser and its
+    // height, and WATCH NOW keeps its place. The tapped button, disabled while
+    // its request runs and hidden by each of the two reloads, hands the focus
+    // on, on the phone to a button out of sight; the list must not follow it.
+    void markKeepsTheMainRow_data() { GuideFixtures::addProfileRows(); }
+    void markKeepsTheMainRow()
+    {
+        QFETCH(bool, phone);
+        QVERIFY(signIn());
+        QVERIFY(join());
+        QJsonObject day = QJsonDocument::fromJson(
+                              dayReply(QStringLiteral("700101"),
+                                       QStringLiteral("Breath Awareness\n\n")
+                                           + QStringLiteral("Ten minutes of breath, one line of the row after another. ")
+                                                 .repeated(20),
+                                       QJsonObject{{QStringLiteral("nid"), QStringLiteral("800101")}}))
+                              .object();
+        day.insert(QStringLiteral("teacher_metadata"), QJsonObject{{QStringLiteral("Teacher"), QStringLiteral("Ana Ruiz")}});
+        QVERIFY(m_bed.serve(dayPath(1), QJsonDocument(day).toJson(QJsonDocument::Compact)));
+        orvio::DeviceProfile::setCurrent(GuideFixtures::deviceProfile(phone));
+        if (phone)
+            m_bed.window->resize(568, 320);
+        MYRGuideDetailsView *view = open(kGuide, true);
+        QVERIFY(dayShown(view, QStringLiteral("700101")));
+        m_bed.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_bed.window.get()));
+        MYRTableView *table = view->guideDayDetailsListView()->tableView();
+
+        // What the viewer sees of the row: its texts with the part of each
+        // label in view, the part of the row in view, and WATCH NOW's place.
+        const auto seen = [&] {
+            MYRGuideDayDetailCell *row = mainRow(view);
+            QStringList parts;
+            for (QLabel *label : {row->titleLabel(), row->infoLabel(), row->metadataLabel()}) {
+                const QRect shown = label->visibleRegion().boundingRect();
+                parts << QStringLiteral("%1 [%2 high, %3 seen]").arg(label->text()).arg(label->height()).arg(shown.height());
+            }
+            parts << QStringLiteral("row %1 high, %2 seen").arg(row->height()).arg(row->visibleRegion().boundingRect().height());
+            parts << QStringLiteral("%1 at %2,%3")
+                         .arg(row->actionButton()->text())
+                         .arg(row->actionButton()->mapTo(m_bed.window.get(), QPoint(0, 0)).x())
+                         .arg(row->actionButton()->mapTo(m_bed.window.get(), QPoint(0, 0)).y());
+            return parts;
+        };
+        MYRGuideDayDetailCell *row = mainRow(view);
+        QCOMPARE(row->titleLabel()->text(), QStringLiteral("Breath Awareness"));
+        QVERIFY(row->infoLabel()->text().startsWith(QStringLiteral("Ten minutes of breath")));
+        QCOMPARE(row->metadataLabel()->text(), QStringLiteral("Teacher: Ana Ruiz"));
+        QVERIFY(table->rectForRow(0, 0).height() > 288); // the long info text grows the row
+        QVERIFY(!row->titleLabel()->visibleRegion().isEmpty() && !row->infoLabel()->visibleRegion().isEmpty());
+        QCOMPARE(row->actionButton()->text(), QStringLiteral("WATCH NOW"));
+        const QStringList before = seen();
+
+        // Each reload of the list hides the row and shows it again, set up anew.
+        struct SetUps : QObject
+        {
+            int count = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                count += event->type() == QEvent::Show;
+                return false;
+            }
+        } setUps;
+        row->installEventFilter(&setUps);
+        for (const bool completed : {true, false}) {
+            setUps.count = 0;
+            QTest::mouseClick(mainRow(view)->completeButton(), Qt::LeftButton);
+            QVERIFY(!row->completeButton()->isEnabled()); // while the request runs
+            QCOMPARE(seen(), before);
+            // Both notifications make the screen fetch the viewer's days and set the row up again.
+            QVERIFY(ScreensTestBed::waitFor([&] { return setUps.count >= 2; }));
+            QCOMPARE(mainRow(view), row);
+            QCOMPARE(view->guideDayIsCompleted(view->guideDays().first()), completed);
+            QCOMPARE(mainRow(view)->completeButton()->text(),
+                     completed ? QStringLiteral("MARK AS UNCOMPLETED") : QStringLiteral("MARK AS COMPLETED"));
+            QCOMPARE(seen(), before);
+        }
+    }
+
     // A tapped button that is disabled while its request runs hands the focus
     // on to the next button: the day list stays where the viewer left it (on a
     // phone the next button is a bonus row's, out of sight).
