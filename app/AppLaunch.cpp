@@ -81,11 +81,18 @@ void AppLaunch::setApplicationIdentity(const QString &version)
 
 std::optional<int> AppLaunch::launch()
 {
-    // One running application per user: a later launch hands its links over and ends.
-    if (!m_channel.listen()) {
-        if (m_channel.sendUrls(m_links))
+    // One running application per user: a later launch hands its links over
+    // and ends. When the hand-over fails it ends all the same, with an error:
+    // a second instance would share the settings, caches and secret store.
+    // (When the socket cannot be made and nobody answers, this is the only
+    // instance: it runs, without taking links from later launches.)
+    if (m_channel.listen() == SingleInstanceChannel::ListenResult::AnotherInstance) {
+        QString failure;
+        if (m_channel.sendUrls(m_links, &failure))
             return 0;
-        std::fprintf(stderr, "Orvio TV: another instance seems to run but did not answer\n");
+        std::fprintf(stderr, "Orvio TV: another instance runs, and the links could not be handed to it: %s\n",
+                     qPrintable(failure));
+        return 1;
     }
 
     m_launched = true;

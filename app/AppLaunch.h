@@ -43,7 +43,8 @@ public:
 
     // Runs the start-up. Nothing when the application goes on to its event
     // loop; otherwise the process's exit status (0: the links went to the
-    // instance already running; 1: the launch failed).
+    // instance already running; 1: the launch failed, or another instance runs
+    // and the links could not be handed to it).
     std::optional<int> launch();
 
     MYRAppDelegate &delegate() { return m_delegate; }

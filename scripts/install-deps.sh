@@ -14,6 +14,8 @@ packages=(
   gnome-keyring dbus dbus-x11 libsecret-tools
   fonts-dejavu-core fonts-lato
 )
+# More packages a step needs besides these, as arguments (the fuzz step: clang).
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -66,6 +66,8 @@ signals:
 
 private:
     friend class CastChannel;
+    // The dispatch fuzz target (fuzz/) sets the state and hands frames in past the socket.
+    friend struct CastDispatchFuzzing;
     enum class State { Disconnected, Connecting, Connected };
     enum class AppState { None, Launching, Joining, Connected };
 

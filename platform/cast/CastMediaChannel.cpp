@@ -4,6 +4,8 @@
 
 #include <QJsonArray>
 
+#include <cmath>
+
 namespace {
 
 // No media lasts this long (about 116 days): a larger time is a broken status
@@ -16,6 +18,20 @@ constexpr double kLongestTime = 1e7;
 bool isTime(const QJsonValue &value)
 {
     return value.isDouble() && value.toDouble() >= 0 && value.toDouble() <= kLongestTime;
+}
+
+// The largest whole number a JSON number (a double) holds exactly.
+constexpr double kLargestExactWhole = 9007199254740992.0; // 2^53
+
+// A media session id: a whole number from 0 to 2^53. Anything else (a text, a
+// fraction, a negative or a larger number, which would not even convert to a
+// 64-bit integer) makes the whole status unusable.
+bool isSessionId(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return false;
+    const double id = value.toDouble();
+    return id >= 0 && id <= kLargestExactWhole && id == std::trunc(id);
 }
 
 int playerStateFromText(const QString &state)
@@ -198,13 +214,17 @@ std::optional<CastMediaStatus> CastMediaChannel::readStatus(const QJsonObject &s
     const QJsonValue rate = status.value(QStringLiteral("playbackRate"));
     if (!rate.isUndefined() && !isTime(rate))
         return std::nullopt;
+    const QJsonValue sessionId = status.value(QStringLiteral("mediaSessionId"));
+    if (!sessionId.isUndefined() && !isSessionId(sessionId))
+        return std::nullopt;
     const QJsonObject media = status.value(QStringLiteral("media")).toObject();
     const QJsonValue duration = media.value(QStringLiteral("duration"));
     // A stream without an end (live) has a null duration.
     if (!duration.isUndefined() && !duration.isNull() && !isTime(duration))
         return std::nullopt;
 
-    next.mediaSessionID = qint64(status.value(QStringLiteral("mediaSessionId")).toDouble(double(next.mediaSessionID)));
+    if (!sessionId.isUndefined())
+        next.mediaSessionID = qint64(sessionId.toDouble());
     next.playerState = playerStateFromText(status.value(QStringLiteral("playerState")).toString());
     next.streamPosition = currentTime.toDouble(next.streamPosition);
     next.playbackRate = rate.toDouble(1);

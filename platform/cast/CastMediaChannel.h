@@ -94,7 +94,8 @@ protected:
 private:
     int sendSessionCommand(const char *type, QJsonObject payload = {});
     // Reads one status of a MEDIA_STATUS over the last one; nothing when a
-    // time in it is not a finite number of seconds >= 0.
+    // time in it is not a number of seconds from 0 to 10^7, or its media
+    // session id is no whole number from 0 to 2^53.
     std::optional<CastMediaStatus> readStatus(const QJsonObject &status) const;
 
     std::optional<CastMediaStatus> m_status;

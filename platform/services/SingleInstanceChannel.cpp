@@ -4,8 +4,6 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 
-#include <utility>
-
 namespace orvio {
 
 SingleInstanceChannel::SingleInstanceChannel(const QString &name, QObject *parent)
@@ -21,16 +19,16 @@ QString SingleInstanceChannel::defaultName()
            QStringLiteral("/tv.orvio.client.socket");
 }
 
-bool SingleInstanceChannel::listen()
+SingleInstanceChannel::ListenResult SingleInstanceChannel::listen()
 {
     if (isListening())
-        return true;
+        return ListenResult::Listening;
     // Asked first: listening with access options replaces an existing socket
     // file, which would take the place of a running instance.
     QLocalSocket probe;
     probe.connectToServer(m_name);
     if (probe.waitForConnected(1000))
-        return false; // another instance answers
+        return ListenResult::AnotherInstance;
 
     auto *server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -44,11 +42,11 @@ bool SingleInstanceChannel::listen()
         qWarning("SingleInstanceChannel: cannot listen on %s (%s)", qPrintable(m_name),
                  qPrintable(server->errorString()));
         delete server;
-        return false;
+        return ListenResult::Failed;
     }
     m_server = server;
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstanceChannel::acceptConnections);
-    return true;
+    return ListenResult::Listening;
 }
 
 bool SingleInstanceChannel::isListening() const
@@ -56,22 +54,29 @@ bool SingleInstanceChannel::isListening() const
     return m_server && m_server->isListening();
 }
 
-bool SingleInstanceChannel::sendUrls(const QList<QUrl> &urls, int timeoutMs) const
+bool SingleInstanceChannel::sendUrls(const QList<QUrl> &urls, QString *failure, int timeoutMs) const
 {
-    QByteArray message;
-    for (const QUrl &url : urls)
-        message += url.toEncoded() + '\n';
-    if (message.size() > kMaxMessageBytes)
+    const auto fail = [failure](const QString &why) {
+        if (failure)
+            *failure = why;
         return false;
+    };
+    const QByteArray message = encodeMessage(urls);
+    // The running instance would drop it: not sent at all.
+    if (message.size() > kMaxMessageBytes) {
+        return fail(QStringLiteral("the links take %1 bytes, over the %2 a running instance accepts")
+                        .arg(message.size())
+                        .arg(kMaxMessageBytes));
+    }
 
     QLocalSocket socket;
     socket.connectToServer(m_name);
     if (!socket.waitForConnected(timeoutMs))
-        return false;
+        return fail(QStringLiteral("no running instance answered (%1)").arg(socket.errorString()));
     socket.write(message);
     while (socket.bytesToWrite() > 0) {
         if (!socket.waitForBytesWritten(timeoutMs))
-            return false;
+            return fail(QStringLiteral("the running instance did not read the links (%1)").arg(socket.errorString()));
     }
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
@@ -83,6 +88,7 @@ void SingleInstanceChannel::acceptConnections()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         m_buffers.insert(socket, QByteArray());
+        socket->setReadBufferSize(kMaxMessageBytes + 1);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket, false); });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
             readFrom(socket, true);
@@ -100,7 +106,8 @@ void SingleInstanceChannel::readFrom(QLocalSocket *socket, bool finished)
     if (it == m_buffers.end())
         return;
     QByteArray &buffer = it.value();
-    buffer += socket->readAll();
+    // Never more than one byte past the limit is kept, however much the sender wrote.
+    buffer += socket->read(kMaxMessageBytes + 1 - buffer.size());
     if (buffer.size() > kMaxMessageBytes) {
         qWarning("SingleInstanceChannel: a message over %lld bytes is dropped",
                  static_cast<long long>(kMaxMessageBytes));
@@ -108,22 +115,33 @@ void SingleInstanceChannel::readFrom(QLocalSocket *socket, bool finished)
         socket->abort();
         return;
     }
-    QList<QByteArray> lines;
-    qsizetype end;
-    while ((end = buffer.indexOf('\n')) >= 0) {
-        lines.append(buffer.left(end));
-        buffer.remove(0, end + 1);
-    }
-    if (finished) {
-        lines.append(buffer);
-        buffer.clear();
-    }
-    // Emitted after the buffer is settled: a receiver may run the event loop.
-    for (const QByteArray &line : std::as_const(lines)) {
+    if (!finished)
+        return;
+    // The whole message has come: its links are taken, the buffer first let go
+    // of (a receiver may run the event loop).
+    const QList<QUrl> urls = readMessage(buffer);
+    m_buffers.erase(it);
+    for (const QUrl &url : urls)
+        emit urlReceived(url);
+}
+
+QByteArray SingleInstanceChannel::encodeMessage(const QList<QUrl> &urls)
+{
+    QByteArray message;
+    for (const QUrl &url : urls)
+        message += url.toEncoded() + '\n';
+    return message;
+}
+
+QList<QUrl> SingleInstanceChannel::readMessage(const QByteArray &message)
+{
+    QList<QUrl> urls;
+    for (const QByteArray &line : message.split('\n')) {
         const QUrl url = QUrl::fromEncoded(line.trimmed(), QUrl::StrictMode);
         if (url.isValid() && !url.isEmpty())
-            emit urlReceived(url);
+            urls.append(url);
     }
+    return urls;
 }
 
 } // namespace orvio

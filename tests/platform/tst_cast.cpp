@@ -55,6 +55,8 @@ private slots:
 
     void mediaLoadPlayPauseSeek();
     void mediaLoadFailure();
+    void mediaStatusWithAnUnusableSessionIdIsDropped_data();
+    void mediaStatusWithAnUnusableSessionIdIsDropped();
 
 private:
     struct Connected
@@ -434,6 +436,45 @@ void TestCast::mediaLoadFailure()
     QVERIFY(failed.wait(5000));
     QCOMPARE(failed.first().first().value<CastError>().code, int(CastError::MediaLoadFailed));
     QCOMPARE(loaded.size(), 0);
+}
+
+void TestCast::mediaStatusWithAnUnusableSessionIdIsDropped_data()
+{
+    QTest::addColumn<QJsonValue>("sessionId");
+    QTest::addColumn<bool>("usable");
+    QTest::newRow("a whole number") << QJsonValue(7) << true;
+    QTest::newRow("2^53") << QJsonValue(9007199254740992.0) << true;
+    QTest::newRow("beyond 64 bits") << QJsonValue(1e300) << false;
+    QTest::newRow("beyond 2^53") << QJsonValue(9007199254740994.0) << false;
+    QTest::newRow("negative") << QJsonValue(-3) << false;
+    QTest::newRow("a fraction") << QJsonValue(2.5) << false;
+    QTest::newRow("a text") << QJsonValue("7") << false;
+}
+
+// A status with a session id no receiver gives is dropped whole, as one with
+// a broken time is: the session commanded and the position stay.
+void TestCast::mediaStatusWithAnUnusableSessionIdIsDropped()
+{
+    QFETCH(QJsonValue, sessionId);
+    QFETCH(bool, usable);
+    Connected c = connectAndLaunch();
+    QVERIFY(c.manager);
+    CastMediaChannel channel;
+    c.manager->addChannel(&channel);
+    QSignalSpy loaded(&channel, &CastMediaChannel::didCompleteLoad);
+    CastMediaInformation media;
+    media.contentID = QStringLiteral("https://127.0.0.1/media/a.m3u8");
+    media.streamDuration = 180;
+    QVERIFY(channel.loadMedia(media, false, 42.5) > 0);
+    QVERIFY(loaded.wait(5000));
+    QCOMPARE(channel.mediaStatus()->mediaSessionID, qint64(1));
+
+    QSignalSpy replies(&channel, &CastMediaChannel::didReceiveStatusReply);
+    c.receiver->sendMediaStatusWith(
+        {{QStringLiteral("mediaSessionId"), sessionId}, {QStringLiteral("currentTime"), 99}});
+    QVERIFY(replies.wait(5000));
+    QCOMPARE(channel.mediaStatus()->mediaSessionID, usable ? qint64(sessionId.toDouble()) : qint64(1));
+    QCOMPARE(channel.mediaStatus()->streamPosition, usable ? 99.0 : 42.5);
 }
 
 QTEST_GUILESS_MAIN(TestCast)

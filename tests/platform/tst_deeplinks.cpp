@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,8 +56,11 @@ private slots:
     void secondLaunchForwardsItsLinksToTheRunningInstance();
     void socketIsPrivateAndInTheRuntimeFolder();
     void socketLeftBehindIsReplaced();
+    void oversizedMessageIsDropped_data();
     void oversizedMessageIsDropped();
     void sendingWithoutARunningInstanceFails();
+    void secondLaunchOfTheAppHandsOverOrEnds_data();
+    void secondLaunchOfTheAppHandsOverOrEnds();
 
 private:
     DeepLinkClient::DeepLinkHandler recorder();
@@ -226,7 +230,7 @@ void TestDeepLinks::secondLaunchForwardsItsLinksToTheRunningInstance()
 {
     const QString name = socketName("forward.socket");
     SingleInstanceChannel running(name);
-    QVERIFY(running.listen());
+    QCOMPARE(running.listen(), SingleInstanceChannel::ListenResult::Listening);
     QVERIFY(running.isListening());
     DesktopDeepLinkClient client;
     client.initSessionWithLaunchOptions({}, recorder());
@@ -234,7 +238,7 @@ void TestDeepLinks::secondLaunchForwardsItsLinksToTheRunningInstance()
             [&client](const QUrl &url) { client.handleDeepLink(url); });
 
     SingleInstanceChannel second(name);
-    QVERIFY(!second.listen()); // the first instance answers
+    QCOMPARE(second.listen(), SingleInstanceChannel::ListenResult::AnotherInstance);
     QVERIFY(second.sendUrls(
         {QUrl("orvio://node/42?play=true"), QUrl("orvio://open?type=guide&nid=7"), QUrl("orvio://node/x")}));
 
@@ -258,7 +262,7 @@ void TestDeepLinks::socketIsPrivateAndInTheRuntimeFolder()
     QCOMPARE(name, runtime.path() + "/tv.orvio.client.socket");
 
     SingleInstanceChannel running(name);
-    QVERIFY(running.listen());
+    QCOMPARE(running.listen(), SingleInstanceChannel::ListenResult::Listening);
     const QFileDevice::Permissions others =
         QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
     QCOMPARE(QFileInfo(name).permissions() & others, QFileDevice::Permissions());
@@ -280,26 +284,41 @@ void TestDeepLinks::socketLeftBehindIsReplaced()
     QVERIFY(QFileInfo::exists(name));
 
     SingleInstanceChannel running(name);
-    QVERIFY(running.listen());
+    QCOMPARE(running.listen(), SingleInstanceChannel::ListenResult::Listening);
     QSignalSpy received(&running, &SingleInstanceChannel::urlReceived);
     QVERIFY(SingleInstanceChannel(name).sendUrls({QUrl("orvio://node/1")}));
     QTRY_COMPARE(received.size(), 1);
 }
 
+void TestDeepLinks::oversizedMessageIsDropped_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    const qsizetype limit = SingleInstanceChannel::kMaxMessageBytes;
+    QTest::newRow("one line over the limit") << QByteArray(limit + 100, 'x') + "\norvio://node/9\n";
+    // Each line is short: the limit holds for the whole connection.
+    const QByteArray line = "orvio://node/9\n";
+    QTest::newRow("short lines over the limit in all") << line.repeated(limit / line.size() + 1);
+}
+
 void TestDeepLinks::oversizedMessageIsDropped()
 {
+    QFETCH(QByteArray, message);
     const QString name = socketName("oversized.socket");
     SingleInstanceChannel running(name);
-    QVERIFY(running.listen());
+    QCOMPARE(running.listen(), SingleInstanceChannel::ListenResult::Listening);
     QSignalSpy received(&running, &SingleInstanceChannel::urlReceived);
 
-    QVERIFY(
-        !running.sendUrls({QUrl("orvio://open?x=" + QString(SingleInstanceChannel::kMaxMessageBytes, 'a'))}));
+    // Our own sender refuses such a message before connecting.
+    QString failure;
+    QVERIFY(!running.sendUrls({QUrl("orvio://open?x=" + QString(SingleInstanceChannel::kMaxMessageBytes, 'a'))},
+                              &failure));
+    QVERIFY2(failure.contains("over the 65536 a running instance accepts"), qPrintable(failure));
+
     QTest::ignoreMessage(QtWarningMsg, "SingleInstanceChannel: a message over 65536 bytes is dropped");
     QLocalSocket flood;
     flood.connectToServer(name);
     QVERIFY(flood.waitForConnected(3000));
-    flood.write(QByteArray(SingleInstanceChannel::kMaxMessageBytes + 100, 'x') + "\norvio://node/9\n");
+    flood.write(message);
     QVERIFY(flood.waitForBytesWritten(3000));
 
     QVERIFY(SingleInstanceChannel(name).sendUrls({QUrl("orvio://node/1")}));
@@ -311,7 +330,69 @@ void TestDeepLinks::oversizedMessageIsDropped()
 
 void TestDeepLinks::sendingWithoutARunningInstanceFails()
 {
-    QVERIFY(!SingleInstanceChannel(socketName("nobody.socket")).sendUrls({QUrl("orvio://node/1")}, 200));
+    QString failure;
+    QVERIFY(!SingleInstanceChannel(socketName("nobody.socket")).sendUrls({QUrl("orvio://node/1")}, &failure, 200));
+    QVERIFY2(failure.startsWith("no running instance answered"), qPrintable(failure));
+}
+
+void TestDeepLinks::secondLaunchOfTheAppHandsOverOrEnds_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("handed over") << "orvio://node/42" << 0 << QString();
+    // Refused before sending: the launch ends with an error rather than
+    // starting a second instance beside the running one.
+    QTest::newRow("link over the message limit")
+        << "orvio://open?x=" + QString(SingleInstanceChannel::kMaxMessageBytes, 'a') << 1
+        << "another instance runs, and the links could not be handed to it: the links take 65552 bytes";
+}
+
+// The `orvio` executable launched while an instance listens (this test, on the
+// socket of the runtime folder the launch is given).
+void TestDeepLinks::secondLaunchOfTheAppHandsOverOrEnds()
+{
+    QFETCH(QString, link);
+    QFETCH(int, exitCode);
+    QFETCH(QString, error);
+
+    // Settings, caches and the runtime folder of a home of its own.
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString runtime = home.filePath("runtime");
+    QVERIFY(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home.path());
+    environment.insert("XDG_RUNTIME_DIR", runtime);
+    environment.remove("XDG_DATA_HOME");
+    environment.remove("XDG_CONFIG_HOME");
+    environment.remove("XDG_CACHE_HOME");
+    environment.remove("DBUS_SESSION_BUS_ADDRESS");
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+
+    SingleInstanceChannel running(runtime + "/tv.orvio.client.socket");
+    QCOMPARE(running.listen(), SingleInstanceChannel::ListenResult::Listening);
+    QSignalSpy received(&running, &SingleInstanceChannel::urlReceived);
+
+    QProcess app;
+    app.setProcessEnvironment(environment);
+    // An endpoint list nobody serves: a launch that wrongly starts never gets far.
+    app.start(QStringLiteral(ORVIO_APP_PATH), {"--endpoints-url", "https://127.0.0.1:9/prod.json", link});
+    QVERIFY2(app.waitForStarted(), qPrintable(app.errorString()));
+    // The event loop runs meanwhile: this instance takes the connection.
+    QTRY_COMPARE_WITH_TIMEOUT(app.state(), QProcess::NotRunning, 30000);
+    const QString standardError = QString::fromLocal8Bit(app.readAllStandardError());
+    QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(app.exitCode() == exitCode, qPrintable(standardError));
+    if (exitCode == 0) {
+        QTRY_COMPARE(received.size(), 1);
+        QCOMPARE(received.at(0).at(0).toUrl(), QUrl(link));
+    } else {
+        QVERIFY2(standardError.contains(error), qPrintable(standardError));
+        QCoreApplication::processEvents();
+        QCOMPARE(received.size(), 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDeepLinks)
