@@ -171,6 +171,34 @@ private slots:
         QCOMPARE(bed.analyticsUpdates().size(), 2);
     }
 
+    // The viewer closes the player while its stream is still loading (the
+    // playlist answers late): the session ends on "Closed", not on the
+    // casting's "SwitchScreen" that the close logs on its way.
+    void closingWhileLoadingIsClosed()
+    {
+        QVERIFY(bed.signIn());
+        DevServiceOverride slowPlaylist;
+        slowPlaylist.path = QStringLiteral("/media/demo/900s/stream.m3u8");
+        slowPlaylist.delayMs = 3000;
+        QVERIFY(bed.service.overrideRoute(slowPlaylist));
+        MYRDetailsView *details = bed.openDetails(QStringLiteral("1001"));
+        QVERIFY(details);
+        MYRMoviePlayerController *player = bed.player();
+        details->watchButton()->click();
+        QVERIFY(bed.waitFor([&] { return DetailsPlaybackBed::playbackOf(details)->session()->isRunning(); }));
+        QCOMPARE(player->playbackState(), int(PlaybackStateStopped));
+
+        bed.controls()->closeTapped();
+        QVERIFY(bed.waitFor([&] { return bed.analyticsUpdates().size() == 1; }));
+        const QJsonObject update = bed.analyticsUpdates().first();
+        QVERIFY(DetailsPlaybackBed::isFull(update));
+        QCOMPARE(update.value(QStringLiteral("lastPlayState")).toString(), QStringLiteral("Closed"));
+        QCOMPARE(DetailsPlaybackBed::eventNames(update).last(), QStringLiteral("Closed"));
+        QVERIFY(!bed.controls()->userClosed());
+        QVERIFY(bed.waitFor([&] { return MYRMoviePlayerController::sharedPlayer() != player; }));
+        QVERIFY(bed.errors.isEmpty());
+    }
+
     // A stream whose segments cannot be fetched: the player is tidied away
     // as after any end, and the error is told once.
     void aBrokenStreamIsToldOnce()
