@@ -38,11 +38,12 @@ MYRMoviePlayerController::BackendFactory &backendFactory()
     return factory;
 }
 
+// Media come over HTTPS only, as the service's other addresses do: an
+// address the service hands out must not steer the player to a plain
+// listener (or a file, or another scheme).
 bool isWebAddress(const QUrl &url)
 {
-    const QString scheme = url.scheme();
-    return url.isValid() && !url.host().isEmpty()
-           && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
+    return url.isValid() && !url.host().isEmpty() && url.scheme() == QLatin1String("https");
 }
 
 } // namespace

@@ -13,6 +13,9 @@ namespace {
 
 enum PropertyId : quint64 { PausePropertyId = 1, DurationPropertyId, EndPropertyId };
 
+// "[...]" keeps the commas inside the one value of mpv's key=value list.
+constexpr const char *kProtocolWhitelist = "protocol_whitelist=[https,tls,tcp,crypto]";
+
 void setOption(mpv_handle *mpv, const char *name, const QByteArray &value)
 {
     const int status = mpv_set_option_string(mpv, name, value.constData());
@@ -55,6 +58,11 @@ MYRMpvBackend::MYRMpvBackend(const Options &options, QObject *parent)
     setOption(m_mpv, "ytdl", "no");
     setOption(m_mpv, "config", "no");
     setOption(m_mpv, "tls-verify", "yes");
+    // The protocols FFmpeg may open for the address and for whatever its
+    // playlist lists: HTTPS (over tls and tcp) and the decryption of
+    // encrypted segments, nothing else (no http, file, data, pipe...).
+    setOption(m_mpv, "stream-lavf-o", kProtocolWhitelist);
+    setOption(m_mpv, "demuxer-lavf-o", kProtocolWhitelist);
     if (mpv_initialize(m_mpv) < 0) {
         qWarning("MYRMpvBackend: libmpv could not be initialised");
         mpv_terminate_destroy(m_mpv);

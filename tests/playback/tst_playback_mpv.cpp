@@ -8,6 +8,8 @@
 #include "platform/LocalizedString.h"
 #include "platform/NotificationCenter.h"
 
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 using namespace MYRMoviePlayer;
@@ -90,18 +92,25 @@ private slots:
     void brokenStreamFinishesWithAnError_data()
     {
         QTest::addColumn<QString>("stream");
-        QTest::newRow("segments missing") << QStringLiteral("/media/broken/stream.m3u8");
-        QTest::newRow("playlist missing") << QStringLiteral("/media/hls/missing.m3u8");
+        QTest::addColumn<bool>("plain"); // the address says http
+        QTest::newRow("segments missing") << QStringLiteral("/media/broken/stream.m3u8") << false;
+        QTest::newRow("playlist missing") << QStringLiteral("/media/hls/missing.m3u8") << false;
+        QTest::newRow("plain http address") << QStringLiteral("/media/hls/stream.m3u8") << true;
     }
 
     // A stream that cannot be played ends with reason 1 and an "error"
-    // entry, and the viewer is told "VIDEO_ERROR".
+    // entry, and the viewer is told "VIDEO_ERROR". An address over plain
+    // http is one: nothing is sent to it.
     void brokenStreamFinishesWithAnError()
     {
         QFETCH(QString, stream);
+        QFETCH(bool, plain);
         QVERIFY(bed.signIn());
-        const QByteArray body = QByteArray(R"({"mediaUrls":{"bcHLS":")")
-                                + bed.service.url(stream).toString().toUtf8() + QByteArray(R"("}})");
+        QUrl address = bed.service.url(stream);
+        if (plain)
+            address.setScheme(QStringLiteral("http"));
+        const QByteArray body = QByteArray(R"({"mediaUrls":{"bcHLS":")") + address.toString().toUtf8()
+                                + QByteArray(R"("}})");
         QVERIFY(bed.service.overrideRoute(DevServiceOverride::answer(QStringLiteral("/api/media/101001"), 200, body)));
         MYRTitlePlayback playback;
         QStringList errors;
@@ -115,6 +124,58 @@ private slots:
         QCOMPARE(bed.events.filter(QStringLiteral("finish")), QStringList{QStringLiteral("finish:1")});
         QVERIFY(bed.finishes.first().userInfo.contains(QStringLiteral("error")));
         QVERIFY(!bed.events.contains(QStringLiteral("state:1")));
+        for (const DevServiceRequest &request : bed.service.requests())
+            QVERIFY2(request.tls, qPrintable(request.target));
+    }
+
+    void playlistLeadsNowhereElse_data()
+    {
+        QTest::addColumn<QString>("segment"); // %1: the port of a plain listener on loopback
+        QTest::newRow("http segment") << QStringLiteral("http://127.0.0.1:%1/segment.ts");
+        QTest::newRow("https segment on another port") << QStringLiteral("https://127.0.0.1:%1/segment.ts");
+        QTest::newRow("file segment") << QStringLiteral("file:///tmp/segment.ts");
+        QTest::newRow("data segment") << QStringLiteral("data:video/mp2t;base64,R0dHRw==");
+    }
+
+    // An https playlist whose segments lie elsewhere (plain http, another
+    // port of this machine, a file): no request reaches a plain listener,
+    // and the playback fails as a broken stream does.
+    void playlistLeadsNowhereElse()
+    {
+        QFETCH(QString, segment);
+        QTcpServer listener;
+        QVERIFY(listener.listen(QHostAddress::LocalHost));
+        int connections = 0;
+        QByteArray received;
+        connect(&listener, &QTcpServer::newConnection, &listener, [&] {
+            while (QTcpSocket *socket = listener.nextPendingConnection()) {
+                ++connections;
+                connect(socket, &QTcpSocket::readyRead, socket, [&, socket] {
+                    received += socket->readAll();
+                    socket->abort();
+                });
+            }
+        });
+        const QString address =
+            segment.contains(QLatin1String("%1")) ? segment.arg(listener.serverPort()) : segment;
+        QByteArray playlist = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:3\n#EXT-X-MEDIA-SEQUENCE:0\n";
+        for (int i = 0; i < 3; ++i)
+            playlist += "#EXTINF:3.0,\n" + address.toUtf8() + "\n";
+        playlist += "#EXT-X-ENDLIST\n";
+        DevServiceOverride hostile = DevServiceOverride::answer(QStringLiteral("/media/hostile/stream.m3u8"), 200, playlist);
+        hostile.contentType = QStringLiteral("application/vnd.apple.mpegurl");
+        QVERIFY(bed.service.overrideRoute(hostile));
+
+        MYRMoviePlayerController *player = MYRMoviePlayerController::sharedPlayer();
+        player->setContentURL(bed.service.url(QStringLiteral("/media/hostile/stream.m3u8")));
+        player->play();
+        QVERIFY(bed.waitFor([&] { return !bed.finishes.isEmpty(); }, 20000));
+        QCOMPARE(bed.events.filter(QStringLiteral("finish")), QStringList{QStringLiteral("finish:1")});
+        QVERIFY(!bed.events.contains(QStringLiteral("state:1")));
+        QVERIFY(!bed.service.requestsTo(QStringLiteral("/media/hostile/stream.m3u8")).isEmpty());
+        QVERIFY2(!received.contains("GET"), received.constData());
+        if (segment.startsWith(QLatin1String("http:")))
+            QCOMPARE(connections, 0);
     }
 };
 
