@@ -1,5 +1,6 @@
 #include "playback/MYRMpvBackend.h"
 
+#include "playback/MYRMpvLibraryLog.h"
 #include "playback/MYRMpvVideoWidget.h"
 #include "playback/MYRStreamTrust.h"
 
@@ -38,6 +39,7 @@ bool isStreamError(const mpv_event_log_message &message)
 MYRMpvBackend::MYRMpvBackend(const Options &options, QObject *parent)
     : MYRMediaBackend(parent), m_options(options)
 {
+    MYRMpvLibraryLog::hold();
     m_mpv = mpv_create();
     if (!m_mpv) {
         qWarning("MYRMpvBackend: libmpv could not be started");
@@ -58,6 +60,15 @@ MYRMpvBackend::MYRMpvBackend(const Options &options, QObject *parent)
     setOption(m_mpv, "ytdl", "no");
     setOption(m_mpv, "config", "no");
     setOption(m_mpv, "tls-verify", "yes");
+    // Read-ahead a phone's data plan can bear: about a minute of media past
+    // the picture, and never more than 32 MiB of it (a minute at 4 Mbit/s);
+    // 8 MiB already played is kept for short jumps back. Without these mpv
+    // reads a network stream to its end, also while paused.
+    setOption(m_mpv, "cache", "yes");
+    setOption(m_mpv, "cache-secs", "60");
+    setOption(m_mpv, "demuxer-readahead-secs", "60");
+    setOption(m_mpv, "demuxer-max-bytes", "32MiB");
+    setOption(m_mpv, "demuxer-max-back-bytes", "8MiB");
     // The protocols FFmpeg may open for the address and for whatever its
     // playlist lists: HTTPS (over tls and tcp) and the decryption of
     // encrypted segments, nothing else (no http, file, data, pipe...).

@@ -9,10 +9,54 @@
 #include "platform/NotificationCenter.h"
 
 #include <QTcpServer>
+#include <QTemporaryFile>
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <cstdio>
+
+#include <unistd.h>
+
 using namespace MYRMoviePlayer;
+
+namespace {
+
+// What the process writes to its stderr (file descriptor 2, where libraries
+// write) while one of these lives.
+class StderrCapture
+{
+public:
+    StderrCapture()
+    {
+        m_file.open();
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        ::dup2(m_file.handle(), STDERR_FILENO);
+    }
+    ~StderrCapture() { restore(); }
+    QByteArray text()
+    {
+        restore();
+        m_file.seek(0);
+        return m_file.readAll();
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+
+} // namespace
 
 class TestPlaybackMpv : public QObject
 {
@@ -87,6 +131,46 @@ private slots:
         player->play();
         QVERIFY(bed.waitFor([&] { return bed.events.contains(QStringLiteral("state:1")); }));
         QVERIFY(player->currentPlaybackTime() < 5);
+    }
+
+    // About a minute of media is read past the picture, not the whole title,
+    // and nothing more while paused. The 900 s feature is 150 segments of
+    // 6 s: a minute past the picture is eleven of them.
+    void readsAboutAMinuteAhead()
+    {
+        const auto segmentRequests = [&] {
+            int count = 0;
+            for (const DevServiceRequest &request : bed.service.requests())
+                count += request.path.startsWith(QLatin1String("/media/demo/900s/loop")) ? 1 : 0;
+            return count;
+        };
+        MYRMoviePlayerController *player = MYRMoviePlayerController::sharedPlayer();
+        player->setContentURL(bed.service.url(QStringLiteral("/media/demo/900s/stream.m3u8")));
+        player->play();
+        QVERIFY(bed.waitFor([&] { return player->currentPlaybackTime() >= 2; }, 15000));
+        player->pause();
+        QTest::qWait(4000);
+        const int afterPause = segmentRequests();
+        QTest::qWait(3000);
+        QCOMPARE(segmentRequests(), afterPause);
+        QVERIFY2(afterPause >= 10 && afterPause <= 16, qPrintable(QString::number(afterPause)));
+    }
+
+    // A second playback of the process (the player reset in between) writes
+    // nothing of FFmpeg's to the app's stderr: no line per segment fetched.
+    void keepsLibraryChatterOutOfTheOutput()
+    {
+        StderrCapture capture;
+        for (int playback = 0; playback < 2; ++playback) {
+            MYRMoviePlayerController *player = MYRMoviePlayerController::sharedPlayer();
+            player->setContentURL(bed.service.url(QStringLiteral("/media/hls/stream.m3u8")));
+            player->play();
+            QVERIFY(bed.waitFor([&] { return player->currentPlaybackTime() >= 4; }, 15000));
+            MYRMoviePlayerController::reset();
+            QTest::qWait(100); // the old player goes
+        }
+        const QByteArray written = capture.text();
+        QVERIFY2(!written.contains("segment") && !written.contains("Opening"), written.left(400).constData());
     }
 
     void brokenStreamFinishesWithAnError_data()
