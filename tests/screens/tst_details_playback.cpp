@@ -221,6 +221,60 @@ private slots:
         QVERIFY(details->watchActivityIndicatorView()->isHidden());
     }
 
+    void aStreamBreakingMidPlayIsAnError_data()
+    {
+        QTest::addColumn<bool>("closeConnection");
+        QTest::newRow("segments answer 404") << false;
+        QTest::newRow("segments' connections close") << true;
+    }
+
+    // The viewer resumes a title at 615 s and its stream breaks four
+    // segments later (6 s each): the playback ends as a failure (VIDEO_ERROR,
+    // the player tidied away), and the closing full update carries where the
+    // viewer got to, not the resume position.
+    void aStreamBreakingMidPlayIsAnError()
+    {
+        QFETCH(bool, closeConnection);
+        QVERIFY(bed.signIn());
+        const QByteArray stream = bed.service.url(QStringLiteral("/media/demo/900s/stream.m3u8")).toString().toUtf8();
+        QVERIFY(bed.serve(QStringLiteral("/api/media/101003"), "{\"mediaUrls\":{\"bcHLS\":\"" + stream + "\"}}"));
+        DevServiceOverride firstSegments;
+        firstSegments.path = QStringLiteral("/media/demo/900s/loop*");
+        firstSegments.times = 4;
+        DevServiceOverride laterSegments = firstSegments;
+        laterSegments.times = -1;
+        laterSegments.status = closeConnection ? 0 : 404;
+        laterSegments.closeConnection = closeConnection;
+        QVERIFY(bed.service.overrideRoute(firstSegments));
+        QVERIFY(bed.service.overrideRoute(laterSegments));
+
+        MYRDetailsView *details = bed.openDetails(QStringLiteral("1003"));
+        QVERIFY(details);
+        MYRMoviePlayerController *player = bed.player();
+        details->watchButton()->click();
+        QVERIFY(bed.waitForPlaying());
+        QVERIFY(bed.waitFor([&] { return DetailsPlaybackBed::playbackOf(details)->session()->isRunning(); }));
+        QVERIFY2(qAbs(player->currentPlaybackTime() - 615) < 1, qPrintable(QString::number(player->currentPlaybackTime())));
+        double reached = 0;
+        QVERIFY(bed.waitFor([&] {
+            if (MYRMoviePlayerController::sharedPlayer() == player && player->playbackState() == PlaybackStatePlaying)
+                reached = player->currentPlaybackTime();
+            return !bed.errors.isEmpty();
+        }, 40000));
+        QCOMPARE(bed.errors, QStringList{orvio::localizedString(QStringLiteral("VIDEO_ERROR"))});
+        QVERIFY2(reached > 620, qPrintable(QString::number(reached)));
+
+        QVERIFY(bed.waitFor([&] { return !bed.analyticsUpdates().isEmpty(); }));
+        const QJsonObject update = bed.analyticsUpdates().last();
+        QVERIFY(DetailsPlaybackBed::isFull(update));
+        const int position = update.value(QStringLiteral("position")).toInt();
+        QVERIFY2(position >= int(reached) && position <= 640, qPrintable(QString::number(position)));
+        QVERIFY(bed.waitFor([&] { return MYRMoviePlayerController::sharedPlayer() != player; }));
+        QVERIFY(!bed.controls()->view()->parentWidget());
+        QVERIFY(details->watchButton()->isVisible());
+        QCOMPARE(bed.productEventNames().count(QStringLiteral("Video.End")), 1);
+    }
+
     // Two details screens observe the one player. The second has played
     // its own preview before; the first screen's playback is none of its
     // business: it logs nothing, sends nothing and leaves its watch area alone.
