@@ -218,12 +218,19 @@ void MYRMpvBackend::fail(const QString &message)
 
 void MYRMpvBackend::watchProgress()
 {
-    if (!m_open || m_ended)
+    if (!m_open || m_ended || !m_mpv)
         return;
+    // mpv does not always tell "eof-reached" when the end comes right after
+    // the start (a stream whose later segments all fail): it is asked here.
+    int atEnd = 0;
+    if (m_restarted && mpv_get_property(m_mpv, "eof-reached", MPV_FORMAT_FLAG, &atEnd) >= 0 && atEnd) {
+        finishAtEnd();
+        return;
+    }
     const double before = m_lastPosition;
     const double now = position();
     const bool moving = std::abs(now - before) > 0.01;
-    if (moving || !m_restarted || m_pauseRequested || m_paused || m_buffering) {
+    if (moving || !m_restarted || m_pauseRequested || m_buffering) {
         m_stalledSeconds = 0;
         return;
     }

@@ -1,6 +1,7 @@
 // The movie player on real libmpv (no picture, no sound) against the
 // stand-in's HLS streams over HTTPS.
 #include "PlaybackTestBed.h"
+#include "SegmentFaults.h"
 
 #include "playback/MYRMoviePlayerController.h"
 #include "playback/MYRPlayerControlsViewController.h"
@@ -210,6 +211,46 @@ private slots:
         QVERIFY(!bed.events.contains(QStringLiteral("state:1")));
         for (const DevServiceRequest &request : bed.service.requests())
             QVERIFY2(request.tls, qPrintable(request.target));
+    }
+
+    void streamBreakingMidPlayFails_data()
+    {
+        QTest::addColumn<int>("goodSegments"); // how many segment requests are answered
+        QTest::addColumn<bool>("closeConnection");
+        QTest::addColumn<double>("playsPast");
+        // The first two are the opening's probe at 0; the rest from 294 s on.
+        QTest::newRow("segments answer 404") << 5 << false << 305.0;
+        QTest::newRow("segments' connections close") << 5 << true << 305.0;
+        // The end comes right after the start (before or after the player
+        // says "playing"): mpv may pause there without telling its end, and
+        // the picture froze while "playing".
+        QTest::newRow("404 from the start's segment on") << 3 << false << 299.0;
+    }
+
+    // The stand-in's segments fail after the first few (6 s each): the
+    // media finishes with reason 1, and the current time stays where
+    // playback got to, not where it opened.
+    void streamBreakingMidPlayFails()
+    {
+        QFETCH(int, goodSegments);
+        QFETCH(bool, closeConnection);
+        QFETCH(double, playsPast);
+        QVERIFY(failSegmentsAfter(bed.service, QStringLiteral("/media/demo/900s/loop*"), goodSegments, closeConnection));
+
+        MYRMoviePlayerController *player = MYRMoviePlayerController::sharedPlayer();
+        player->setInitialPlaybackTime(300);
+        player->setContentURL(bed.service.url(QStringLiteral("/media/demo/900s/stream.m3u8")));
+        player->play();
+        double reached = 0;
+        QVERIFY(bed.waitFor([&] {
+            if (player->playbackState() == PlaybackStatePlaying)
+                reached = player->currentPlaybackTime();
+            return !bed.finishes.isEmpty();
+        }, 30000));
+        QCOMPARE(bed.events.filter(QStringLiteral("finish")), QStringList{QStringLiteral("finish:1")});
+        QVERIFY(bed.finishes.first().userInfo.contains(QStringLiteral("error")));
+        const double after = player->currentPlaybackTime();
+        QVERIFY2(after >= reached && after > playsPast && after < 320, qPrintable(QString::number(after)));
     }
 
     void playlistLeadsNowhereElse_data()

@@ -3,6 +3,7 @@
 // player's notifications, the end and the tidy-up, and the rule that a screen
 // acts only on the playback it started.
 #include "DetailsPlaybackBed.h"
+#include "tests/playback/SegmentFaults.h"
 
 #include "platform/LocalizedString.h"
 #include "platform/MainQueue.h"
@@ -238,15 +239,7 @@ private slots:
         QVERIFY(bed.signIn());
         const QByteArray stream = bed.service.url(QStringLiteral("/media/demo/900s/stream.m3u8")).toString().toUtf8();
         QVERIFY(bed.serve(QStringLiteral("/api/media/101003"), "{\"mediaUrls\":{\"bcHLS\":\"" + stream + "\"}}"));
-        DevServiceOverride firstSegments;
-        firstSegments.path = QStringLiteral("/media/demo/900s/loop*");
-        firstSegments.times = 4;
-        DevServiceOverride laterSegments = firstSegments;
-        laterSegments.times = -1;
-        laterSegments.status = closeConnection ? 0 : 404;
-        laterSegments.closeConnection = closeConnection;
-        QVERIFY(bed.service.overrideRoute(firstSegments));
-        QVERIFY(bed.service.overrideRoute(laterSegments));
+        QVERIFY(failSegmentsAfter(bed.service, QStringLiteral("/media/demo/900s/loop*"), 4, closeConnection));
 
         MYRDetailsView *details = bed.openDetails(QStringLiteral("1003"));
         QVERIFY(details);
