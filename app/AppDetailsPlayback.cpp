@@ -338,6 +338,12 @@ void AppDetailsPlayback::didFinishNotification(const orvio::Notification &)
         return;
     m_finishHandled = m_playbackNumber;
     logEvent("Video.End");
+    // The viewer closed a media that had not begun to play (still loading):
+    // the player reported no "stopped" for it, so its close is logged here.
+    if (controls()->userClosed()) {
+        m_session->logAnalyticsEvent(QString::fromLatin1(MYRViewingAnalyticsSession::kClosed));
+        controls()->setUserClosed(false);
+    }
     // The session ends here, with the position reached, before the stop
     // below: that stop tidies the player away and is not the viewer's.
     m_session->updateFullAnalytics();

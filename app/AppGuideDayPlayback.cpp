@@ -177,6 +177,9 @@ void AppGuideDayPlayback::didFinishNotification(const orvio::Notification &notif
     if (m_finishHandled == m_playbackNumber)
         return;
     m_finishHandled = m_playbackNumber;
+    // A close before the media began to play reported no "stopped": the
+    // viewer's close is spent here, so it is not taken for a later playback's.
+    controls()->setUserClosed(false);
     QPointer<MYRMoviePlayerController> player = MYRMoviePlayerController::sharedPlayer();
     player->stop();
     controls()->hideControls();

@@ -20,12 +20,25 @@ std::optional<RouteOverride> OverrideTable::takeClosingBeforeBody(std::string_vi
     return takeLocked(method, path, decodedPath, true);
 }
 
+namespace {
+
+// `pattern` is a path, or a path's beginning followed by "*" (every path that
+// begins so: "/media/demo/900s/loop*" stands for every segment of that stream).
+bool pathMatches(const std::string &pattern, std::string_view path)
+{
+    if (!pattern.empty() && pattern.back() == '*')
+        return path.substr(0, pattern.size() - 1) == std::string_view(pattern).substr(0, pattern.size() - 1);
+    return pattern == path;
+}
+
+} // namespace
+
 std::optional<RouteOverride> OverrideTable::takeLocked(std::string_view method, std::string_view path,
                                                        std::string_view decodedPath, bool closingBeforeBodyOnly)
 {
     std::lock_guard lock(mutex_);
     for (auto it = overrides_.begin(); it != overrides_.end(); ++it) {
-        if (it->method != method || (it->path != path && it->path != decodedPath))
+        if (it->method != method || (!pathMatches(it->path, path) && !pathMatches(it->path, decodedPath)))
             continue;
         if (closingBeforeBodyOnly && !it->closeBeforeBody)
             return std::nullopt;

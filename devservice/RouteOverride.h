@@ -11,7 +11,9 @@ namespace orvio::devservice {
 
 // What a test asks the service to do instead of (or before) a route's own answer.
 // Posted to "/__dev/override" as JSON with these keys:
-//   method, path            required; path is matched without the query, raw or decoded
+//   method, path            required; path is matched without the query, raw or decoded;
+//                           a path ending in "*" matches every path that begins with
+//                           what comes before it (all the segments of a stream)
 //   status                  0 or absent: the route answers as usual (after the delay)
 //   body, contentType       the answer with `status`; an empty body sends no content type
 //   bodyBase64              the body as base64, for bytes that are no text (an image);

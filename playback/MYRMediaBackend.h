@@ -21,7 +21,7 @@ public:
     using QObject::QObject;
     ~MYRMediaBackend() override = default;
 
-    // Opens `url` (an http or https address) paused at `startSeconds` (0: the
+    // Opens `url` (an https address) paused at `startSeconds` (0: the
     // beginning), replacing whatever was open.
     virtual void load(const QUrl &url, double startSeconds) = 0;
     // Closes the open media; no signal follows for it.

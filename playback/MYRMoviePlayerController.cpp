@@ -38,11 +38,12 @@ MYRMoviePlayerController::BackendFactory &backendFactory()
     return factory;
 }
 
+// Media come over HTTPS only, as the service's other addresses do: an
+// address the service hands out must not steer the player to a plain
+// listener (or a file, or another scheme).
 bool isWebAddress(const QUrl &url)
 {
-    const QString scheme = url.scheme();
-    return url.isValid() && !url.host().isEmpty()
-           && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
+    return url.isValid() && !url.host().isEmpty() && url.scheme() == QLatin1String("https");
 }
 
 } // namespace
@@ -365,9 +366,13 @@ void MYRMoviePlayerController::onReachedEnd()
 
 void MYRMoviePlayerController::onFailed(const QString &message)
 {
+    // Where the viewer got to stays the current time (for the closing
+    // update and the resume offer), not the time the media opened at.
+    const double reached = currentPlaybackTime();
     m_wantPlay = false;
     m_lastDuration = m_backend->duration();
-    m_opened = m_started = false;
+    m_opened = m_loaded = m_started = m_seeking = false;
+    m_startTime = reached;
     m_heldTime = -1;
     m_playbackState = PlaybackStateStopped;
     postFinish(FinishReasonPlaybackError, message.isEmpty() ? QStringLiteral("playback failed") : message);

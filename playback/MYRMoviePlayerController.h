@@ -33,8 +33,8 @@
 // does the picture appear and playback (when asked with play()) begin, so no
 // frame of another position flashes before a resume jump.
 //
-// Only http and https addresses are played; any other ends at once with
-// reason 1. All of it runs on the GUI thread.
+// Only https addresses with a host are played; any other (http included)
+// ends at once with reason 1. All of it runs on the GUI thread.
 class MYRMoviePlayerController : public QObject
 {
     Q_OBJECT

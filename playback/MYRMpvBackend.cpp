@@ -1,17 +1,27 @@
 #include "playback/MYRMpvBackend.h"
 
+#include "playback/MYRMpvLibraryLog.h"
 #include "playback/MYRMpvVideoWidget.h"
 #include "playback/MYRStreamTrust.h"
+#include "service/MYRRepeatingTimer.h"
 
 #include <QByteArray>
 #include <QMetaObject>
 #include <QtDebug>
 
+#include <cmath>
+
 #include <mpv/client.h>
 
 namespace {
 
-enum PropertyId : quint64 { PausePropertyId = 1, DurationPropertyId, EndPropertyId };
+enum PropertyId : quint64 { PausePropertyId = 1, DurationPropertyId, EndPropertyId, BufferingPropertyId };
+
+// How often the progress of a playing media is looked at.
+constexpr double kWatchInterval = 1.0;
+
+// "[...]" keeps the commas inside the one value of mpv's key=value list.
+constexpr const char *kProtocolWhitelist = "protocol_whitelist=[https,tls,tcp,crypto]";
 
 void setOption(mpv_handle *mpv, const char *name, const QByteArray &value)
 {
@@ -35,6 +45,7 @@ bool isStreamError(const mpv_event_log_message &message)
 MYRMpvBackend::MYRMpvBackend(const Options &options, QObject *parent)
     : MYRMediaBackend(parent), m_options(options)
 {
+    MYRMpvLibraryLog::hold();
     m_mpv = mpv_create();
     if (!m_mpv) {
         qWarning("MYRMpvBackend: libmpv could not be started");
@@ -55,6 +66,20 @@ MYRMpvBackend::MYRMpvBackend(const Options &options, QObject *parent)
     setOption(m_mpv, "ytdl", "no");
     setOption(m_mpv, "config", "no");
     setOption(m_mpv, "tls-verify", "yes");
+    // Read-ahead a phone's data plan can bear: about a minute of media past
+    // the picture, and never more than 32 MiB of it (a minute at 4 Mbit/s);
+    // 8 MiB already played is kept for short jumps back. Without these mpv
+    // reads a network stream to its end, also while paused.
+    setOption(m_mpv, "cache", "yes");
+    setOption(m_mpv, "cache-secs", "60");
+    setOption(m_mpv, "demuxer-readahead-secs", "60");
+    setOption(m_mpv, "demuxer-max-bytes", "32MiB");
+    setOption(m_mpv, "demuxer-max-back-bytes", "8MiB");
+    // The protocols FFmpeg may open for the address and for whatever its
+    // playlist lists: HTTPS (over tls and tcp) and the decryption of
+    // encrypted segments, nothing else (no http, file, data, pipe...).
+    setOption(m_mpv, "stream-lavf-o", kProtocolWhitelist);
+    setOption(m_mpv, "demuxer-lavf-o", kProtocolWhitelist);
     if (mpv_initialize(m_mpv) < 0) {
         qWarning("MYRMpvBackend: libmpv could not be initialised");
         mpv_terminate_destroy(m_mpv);
@@ -65,6 +90,7 @@ MYRMpvBackend::MYRMpvBackend(const Options &options, QObject *parent)
     mpv_observe_property(m_mpv, PausePropertyId, "pause", MPV_FORMAT_FLAG);
     mpv_observe_property(m_mpv, DurationPropertyId, "duration", MPV_FORMAT_DOUBLE);
     mpv_observe_property(m_mpv, EndPropertyId, "eof-reached", MPV_FORMAT_FLAG);
+    mpv_observe_property(m_mpv, BufferingPropertyId, "paused-for-cache", MPV_FORMAT_FLAG);
     mpv_set_wakeup_callback(m_mpv, &MYRMpvBackend::wakeup, this);
     // Without a picture there is no render context to wait for.
     m_outputReady = !m_options.video;
@@ -114,8 +140,11 @@ void MYRMpvBackend::handleEvent(const mpv_event &event)
             emit loaded();
         break;
     case MPV_EVENT_PLAYBACK_RESTART:
-        if (m_open && !m_ended)
+        if (m_open && !m_ended) {
+            m_restarted = true;
+            m_stalledSeconds = 0;
             emit restarted();
+        }
         break;
     case MPV_EVENT_PROPERTY_CHANGE: {
         const auto *property = static_cast<const mpv_event_property *>(event.data);
@@ -128,6 +157,8 @@ void MYRMpvBackend::handleEvent(const mpv_event &event)
                 if (paused == m_pauseRequested && m_open && !m_ended)
                     emit pausedChanged(paused);
             }
+        } else if (event.reply_userdata == BufferingPropertyId) {
+            m_buffering = property->format == MPV_FORMAT_FLAG && *static_cast<int *>(property->data) != 0;
         } else if (event.reply_userdata == DurationPropertyId) {
             m_duration = property->format == MPV_FORMAT_DOUBLE ? *static_cast<double *>(property->data) : 0;
         } else if (event.reply_userdata == EndPropertyId && property->format == MPV_FORMAT_FLAG) {
@@ -141,12 +172,11 @@ void MYRMpvBackend::handleEvent(const mpv_event &event)
         if (!m_open || m_ended)
             break;
         if (end->reason == MPV_END_FILE_REASON_ERROR) {
-            m_ended = true;
-            m_open = false;
             QString message = QString::fromUtf8(mpv_error_string(end->error));
             if (!m_streamErrors.isEmpty())
                 message += QStringLiteral(" (") + m_streamErrors.first() + QLatin1Char(')');
-            emit failed(message);
+            m_open = false;
+            fail(message);
         } else if (end->reason == MPV_END_FILE_REASON_EOF) {
             finishAtEnd();
             m_open = false;
@@ -160,12 +190,53 @@ void MYRMpvBackend::handleEvent(const mpv_event &event)
 
 void MYRMpvBackend::finishAtEnd()
 {
+    const double reached = position();
+    if (!m_streamErrors.isEmpty()) {
+        fail(m_streamErrors.first());
+        return;
+    }
+    // The end of the playlist met after segments that could not be fetched
+    // (FFmpeg skips them), well before the media's length.
+    if (m_duration > 0 && reached < m_duration - kEarlyEndSeconds) {
+        fail(QStringLiteral("the stream ended at %1 s of %2 s").arg(reached, 0, 'f', 1).arg(m_duration, 0, 'f', 1));
+        return;
+    }
     m_ended = true;
+    m_watchdog.reset();
     setPaused(true); // stays on its last picture, paused like a pause of the viewer
-    if (!m_streamErrors.isEmpty())
-        emit failed(m_streamErrors.first());
-    else
-        emit reachedEnd();
+    emit reachedEnd();
+}
+
+void MYRMpvBackend::fail(const QString &message)
+{
+    m_ended = true;
+    m_watchdog.reset();
+    // What is left of the media stays still (a kept-open one is not played on).
+    setPaused(true);
+    emit failed(message);
+}
+
+void MYRMpvBackend::watchProgress()
+{
+    if (!m_open || m_ended || !m_mpv)
+        return;
+    // mpv does not always tell "eof-reached" when the end comes right after
+    // the start (a stream whose later segments all fail): it is asked here.
+    int atEnd = 0;
+    if (m_restarted && mpv_get_property(m_mpv, "eof-reached", MPV_FORMAT_FLAG, &atEnd) >= 0 && atEnd) {
+        finishAtEnd();
+        return;
+    }
+    const double before = m_lastPosition;
+    const double now = position();
+    const bool moving = std::abs(now - before) > 0.01;
+    if (moving || !m_restarted || m_pauseRequested || m_buffering) {
+        m_stalledSeconds = 0;
+        return;
+    }
+    m_stalledSeconds += kWatchInterval;
+    if (m_stalledSeconds >= kStallSeconds)
+        fail(QStringLiteral("the stream stalled at %1 s").arg(now, 0, 'f', 1));
 }
 
 void MYRMpvBackend::load(const QUrl &url, double startSeconds)
@@ -176,6 +247,10 @@ void MYRMpvBackend::load(const QUrl &url, double startSeconds)
     m_ended = false;
     m_open = true;
     m_duration = 0;
+    m_buffering = m_restarted = false;
+    m_lastPosition = -1;
+    m_stalledSeconds = 0;
+    m_watchdog = std::make_unique<MYRRepeatingTimer>(kWatchInterval, [this] { watchProgress(); });
     if (!m_outputReady) {
         // The picture needs the widget's render context first.
         m_loadWaiting = true;
@@ -189,6 +264,7 @@ void MYRMpvBackend::startLoad()
     m_loadWaiting = false;
     if (!m_mpv) {
         m_ended = true;
+        m_watchdog.reset();
         emit failed(QStringLiteral("the player engine is not available"));
         return;
     }
@@ -204,9 +280,8 @@ void MYRMpvBackend::startLoad()
     const char *command[] = {"loadfile", address.constData(), "replace", nullptr};
     const int status = mpv_command(m_mpv, command);
     if (status < 0) {
-        m_ended = true;
         m_open = false;
-        emit failed(QString::fromUtf8(mpv_error_string(status)));
+        fail(QString::fromUtf8(mpv_error_string(status)));
     }
 }
 
@@ -221,6 +296,7 @@ void MYRMpvBackend::stop()
 {
     m_open = false;
     m_loadWaiting = false;
+    m_watchdog.reset();
     if (!m_mpv)
         return;
     const char *command[] = {"stop", nullptr};
@@ -246,6 +322,7 @@ void MYRMpvBackend::seek(double seconds)
     if (!m_mpv || !m_open)
         return;
     m_ended = false;
+    m_restarted = false; // the position jumps: progress is counted from the seek's end
     const QByteArray target = QByteArray::number(seconds > 0 ? seconds : 0, 'f', 3);
     const char *command[] = {"seek", target.constData(), "absolute+exact", nullptr};
     mpv_command_async(m_mpv, 0, command);
@@ -254,9 +331,15 @@ void MYRMpvBackend::seek(double seconds)
 double MYRMpvBackend::position() const
 {
     double seconds = 0;
-    if (!m_mpv || mpv_get_property(m_mpv, "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0)
-        return m_open ? m_start : 0;
-    return seconds;
+    if (m_mpv && mpv_get_property(m_mpv, "time-pos", MPV_FORMAT_DOUBLE, &seconds) >= 0) {
+        m_lastPosition = seconds;
+        return seconds;
+    }
+    // mpv has no position (not open yet, or the media failed and was
+    // closed): the last one read, never an earlier start.
+    if (m_lastPosition >= 0)
+        return m_lastPosition;
+    return m_open ? m_start : 0;
 }
 
 double MYRMpvBackend::duration() const

@@ -6,10 +6,12 @@
 #include <QStringList>
 
 #include <atomic>
+#include <memory>
 
 struct mpv_handle;
 struct mpv_event;
 class MYRMpvVideoWidget;
+class MYRRepeatingTimer;
 
 // The movie player's engine on libmpv.
 //
@@ -21,9 +23,12 @@ class MYRMpvVideoWidget;
 // a number we format. Stream addresses are fetched with TLS verification on,
 // trusting the system's authorities and the client's extra ones.
 //
-// A media that played to its end stays open and paused ("keep-open"); mpv
-// reports a segment that cannot be fetched only in its log, so the log's
-// errors about the stream turn the end of such a media into a failure.
+// A media that played to its end stays open and paused ("keep-open"). A
+// stream that breaks mid-play is a failure, however mpv shows it: the end of
+// the file with an error; an end well before the media's length (FFmpeg
+// skips segments it cannot fetch, 404 or a closed connection, and meets the
+// end of the playlist); the log's errors about the stream before an end; or
+// no progress for kStallSeconds while neither paused nor buffering.
 class MYRMpvBackend : public MYRMediaBackend
 {
     Q_OBJECT
@@ -36,6 +41,12 @@ public:
         // Play the sound; false: no audio output ("null").
         bool audio = true;
     };
+
+    // Playing, not paused and not buffering, without the position moving
+    // this long: the stream is taken for broken.
+    static constexpr double kStallSeconds = 10;
+    // An end more than this before the media's length is a broken stream.
+    static constexpr double kEarlyEndSeconds = 2;
 
     explicit MYRMpvBackend(const Options &options, QObject *parent = nullptr);
     explicit MYRMpvBackend(QObject *parent = nullptr) : MYRMpvBackend(Options{}, parent) {}
@@ -61,6 +72,10 @@ private:
     void handleEvent(const mpv_event &event);
     void startLoad();
     void finishAtEnd();
+    void fail(const QString &message);
+    // Every second while a media is open: notes the position reached and
+    // fails a playback that stopped moving by itself.
+    void watchProgress();
     // The render context exists: a load waiting for it may start.
     void videoOutputReady();
     // The render context is gone with its widget: loads wait for the next one.
@@ -79,5 +94,12 @@ private:
     bool m_paused = true;
     bool m_pauseRequested = true;
     double m_duration = 0;
+    bool m_buffering = false;   // mpv waits for data ("paused-for-cache")
+    bool m_restarted = false;   // the picture at the start (or a seek) was ready
+    // The position last read (kept when mpv no longer has one, after an
+    // error), and how long it has not moved while playing.
+    mutable double m_lastPosition = -1;
+    double m_stalledSeconds = 0;
+    std::unique_ptr<MYRRepeatingTimer> m_watchdog;
     QStringList m_streamErrors;
 };

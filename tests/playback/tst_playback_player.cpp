@@ -98,11 +98,12 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::newRow("file") << QStringLiteral("file:///etc/passwd");
         QTest::newRow("ftp") << QStringLiteral("ftp://127.0.0.1/stream.m3u8");
+        QTest::newRow("plain http") << QStringLiteral("http://127.0.0.1/stream.m3u8");
         QTest::newRow("no host") << QStringLiteral("https:///stream.m3u8");
         QTest::newRow("option-like") << QStringLiteral("--script=/tmp/x.lua");
     }
 
-    // Anything but an http or https address never reaches the engine: the
+    // Anything but an https address never reaches the engine: the
     // player finishes with reason 1 and an error.
     void onlyWebAddressesArePlayed()
     {

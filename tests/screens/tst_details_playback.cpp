@@ -3,6 +3,7 @@
 // player's notifications, the end and the tidy-up, and the rule that a screen
 // acts only on the playback it started.
 #include "DetailsPlaybackBed.h"
+#include "tests/playback/SegmentFaults.h"
 
 #include "platform/LocalizedString.h"
 #include "platform/MainQueue.h"
@@ -171,6 +172,34 @@ private slots:
         QCOMPARE(bed.analyticsUpdates().size(), 2);
     }
 
+    // The viewer closes the player while its stream is still loading (the
+    // playlist answers late): the session ends on "Closed", not on the
+    // casting's "SwitchScreen" that the close logs on its way.
+    void closingWhileLoadingIsClosed()
+    {
+        QVERIFY(bed.signIn());
+        DevServiceOverride slowPlaylist;
+        slowPlaylist.path = QStringLiteral("/media/demo/900s/stream.m3u8");
+        slowPlaylist.delayMs = 3000;
+        QVERIFY(bed.service.overrideRoute(slowPlaylist));
+        MYRDetailsView *details = bed.openDetails(QStringLiteral("1001"));
+        QVERIFY(details);
+        MYRMoviePlayerController *player = bed.player();
+        details->watchButton()->click();
+        QVERIFY(bed.waitFor([&] { return DetailsPlaybackBed::playbackOf(details)->session()->isRunning(); }));
+        QCOMPARE(player->playbackState(), int(PlaybackStateStopped));
+
+        bed.controls()->closeTapped();
+        QVERIFY(bed.waitFor([&] { return bed.analyticsUpdates().size() == 1; }));
+        const QJsonObject update = bed.analyticsUpdates().first();
+        QVERIFY(DetailsPlaybackBed::isFull(update));
+        QCOMPARE(update.value(QStringLiteral("lastPlayState")).toString(), QStringLiteral("Closed"));
+        QCOMPARE(DetailsPlaybackBed::eventNames(update).last(), QStringLiteral("Closed"));
+        QVERIFY(!bed.controls()->userClosed());
+        QVERIFY(bed.waitFor([&] { return MYRMoviePlayerController::sharedPlayer() != player; }));
+        QVERIFY(bed.errors.isEmpty());
+    }
+
     // A stream whose segments cannot be fetched: the player is tidied away
     // as after any end, and the error is told once.
     void aBrokenStreamIsToldOnce()
@@ -191,6 +220,52 @@ private slots:
         QVERIFY(details->watchButton()->isVisible());
         QVERIFY(details->emptyPlayImageView()->isHidden());
         QVERIFY(details->watchActivityIndicatorView()->isHidden());
+    }
+
+    void aStreamBreakingMidPlayIsAnError_data()
+    {
+        QTest::addColumn<bool>("closeConnection");
+        QTest::newRow("segments answer 404") << false;
+        QTest::newRow("segments' connections close") << true;
+    }
+
+    // The viewer resumes a title at 615 s and its stream breaks four
+    // segments later (6 s each): the playback ends as a failure (VIDEO_ERROR,
+    // the player tidied away), and the closing full update carries where the
+    // viewer got to, not the resume position.
+    void aStreamBreakingMidPlayIsAnError()
+    {
+        QFETCH(bool, closeConnection);
+        QVERIFY(bed.signIn());
+        const QByteArray stream = bed.service.url(QStringLiteral("/media/demo/900s/stream.m3u8")).toString().toUtf8();
+        QVERIFY(bed.serve(QStringLiteral("/api/media/101003"), "{\"mediaUrls\":{\"bcHLS\":\"" + stream + "\"}}"));
+        QVERIFY(failSegmentsAfter(bed.service, QStringLiteral("/media/demo/900s/loop*"), 4, closeConnection));
+
+        MYRDetailsView *details = bed.openDetails(QStringLiteral("1003"));
+        QVERIFY(details);
+        MYRMoviePlayerController *player = bed.player();
+        details->watchButton()->click();
+        QVERIFY(bed.waitForPlaying());
+        QVERIFY(bed.waitFor([&] { return DetailsPlaybackBed::playbackOf(details)->session()->isRunning(); }));
+        QVERIFY2(qAbs(player->currentPlaybackTime() - 615) < 1, qPrintable(QString::number(player->currentPlaybackTime())));
+        double reached = 0;
+        QVERIFY(bed.waitFor([&] {
+            if (MYRMoviePlayerController::sharedPlayer() == player && player->playbackState() == PlaybackStatePlaying)
+                reached = player->currentPlaybackTime();
+            return !bed.errors.isEmpty();
+        }, 40000));
+        QCOMPARE(bed.errors, QStringList{orvio::localizedString(QStringLiteral("VIDEO_ERROR"))});
+        QVERIFY2(reached > 620, qPrintable(QString::number(reached)));
+
+        QVERIFY(bed.waitFor([&] { return !bed.analyticsUpdates().isEmpty(); }));
+        const QJsonObject update = bed.analyticsUpdates().last();
+        QVERIFY(DetailsPlaybackBed::isFull(update));
+        const int position = update.value(QStringLiteral("position")).toInt();
+        QVERIFY2(position >= int(reached) && position <= 640, qPrintable(QString::number(position)));
+        QVERIFY(bed.waitFor([&] { return MYRMoviePlayerController::sharedPlayer() != player; }));
+        QVERIFY(!bed.controls()->view()->parentWidget());
+        QVERIFY(details->watchButton()->isVisible());
+        QCOMPARE(bed.productEventNames().count(QStringLiteral("Video.End")), 1);
     }
 
     // Two details screens observe the one player. The second has played
