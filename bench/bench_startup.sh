@@ -22,12 +22,16 @@ done
 
 ca="$build/devservice/certs/ca.pem"
 service_log=$(mktemp)
-"$build/devservice/orvio-devservice" --port 0 \
+# The stand-in ends with this shell however it ends: the trap on a normal end
+# or a signal, --parent-pid on anything else (a SIGKILL).
+"$build/devservice/orvio-devservice" --port 0 --parent-pid $$ \
   --cert "$build/devservice/certs/server.pem" --key "$build/devservice/certs/server.key" \
   --data "$here/devservice/catalogue" >"$service_log" 2>&1 &
 service_pid=$!
 cleanup() { kill "$service_pid" 2>/dev/null || true; wait "$service_pid" 2>/dev/null || true; rm -f "$service_log"; }
 trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
 port=""
 for _ in $(seq 1 100); do
   port=$(sed -n 's#.*listening on https://127.0.0.1:\([0-9]*\).*#\1#p' "$service_log" | head -n 1)

@@ -29,8 +29,31 @@ function(orvio_add_test name)
     # A real X display and GL: the sanitizer pass leaves these out (see scripts/run-tests.sh).
     set_tests_properties(${name} PROPERTIES LABELS display)
   endif()
+  if(ORVIO_SANITIZE MATCHES "thread")
+    # halt_on_error: a report fails the test; the suppressions name only
+    # libraries that are not built with the sanitizer.
+    set(env "${env};TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1 suppressions=${ORVIO_TSAN_SUPPRESSIONS}")
+  endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "${env};ORVIO_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};ORVIO_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  if(name IN_LIST ORVIO_TSAN_TESTS)
+    set_property(TEST ${name} APPEND PROPERTY LABELS tsan)
+    add_dependencies(orvio_tsan_tests ${name})
+  endif()
 endfunction()
+
+# The thread-sanitizer pass (scripts/run-tests.sh --sanitize thread) runs the
+# tests of the call road, images, caches, session and playback: the code that
+# hands work between the GUI thread and pools. They carry the CTest label
+# "tsan"; the target orvio_tsan_tests builds just them and the stand-in.
+set(ORVIO_TSAN_TESTS
+  tst_mainqueue
+  tst_httpclient tst_urlloader tst_urlloader_threads tst_apiaccessor
+  tst_caches tst_view_webimage tst_screens_home
+  tst_session_signin tst_session_user tst_session_viewerdata tst_viewing_session
+  tst_playback_player tst_playback_mpv)
+set(ORVIO_TSAN_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tests/toolkit/tsan.supp)
+add_custom_target(orvio_tsan_tests)
+add_dependencies(orvio_tsan_tests orvio-devservice orvio_devservice_certs)
 
 include(${CMAKE_CURRENT_LIST_DIR}/OrvioForms.cmake)

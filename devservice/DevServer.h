@@ -25,6 +25,7 @@ struct ServerOptions
     std::string keyFile;
     std::string dataDir;
     std::string logFile; // empty: no file mirror of the log
+    int parentPid = 0;   // > 0: the service ends when that process (its parent) ends
 };
 
 // The stand-in service: HTTPS on 127.0.0.1 only. Every request but the control

@@ -1,6 +1,7 @@
 #include "devservice/Options.h"
 
 #include <charconv>
+#include <limits>
 #include <string_view>
 
 namespace orvio::devservice {
@@ -9,20 +10,25 @@ namespace {
 
 constexpr char usage[] =
     "Usage: orvio-devservice [--port N] [--cert PEM] [--key PEM] [--data DIR] [--log-file PATH]\n"
+    "                       [--parent-pid PID]\n"
     "Serves the stand-in of the Orvio service over HTTPS on 127.0.0.1.\n"
     "  --port N         port to listen on; 0 or absent picks a free one\n"
     "  --cert PEM       server certificate (default: the one made at build time)\n"
     "  --key PEM        its private key (default: the one made at build time)\n"
     "  --data DIR       demo catalogue folder (default: the source tree's devservice/catalogue)\n"
-    "  --log-file PATH  also append every logged request to PATH, one JSON object a line\n";
+    "  --log-file PATH  also append every logged request to PATH, one JSON object a line\n"
+    "  --parent-pid PID the pid of the process that started the service: the service\n"
+    "                   ends when that process ends, however it ends (and does not\n"
+    "                   start when PID is no longer its parent)\n";
 
-bool parsePort(std::string_view text, int &port)
+// A whole decimal number within [low, high].
+bool parseNumber(std::string_view text, int low, int high, int &number)
 {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 0 || value > 65535)
+    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
         return false;
-    port = value;
+    number = value;
     return true;
 }
 
@@ -56,7 +62,7 @@ std::optional<ServerOptions> parseOptions(int argc, char **argv, std::string &me
         }
 
         if (name == "--port") {
-            if (!parsePort(value, options.port)) {
+            if (!parseNumber(value, 0, 65535, options.port)) {
                 message = "Not a port: " + value + "\n" + usage;
                 return std::nullopt;
             }
@@ -68,6 +74,11 @@ std::optional<ServerOptions> parseOptions(int argc, char **argv, std::string &me
             options.dataDir = value;
         } else if (name == "--log-file") {
             options.logFile = value;
+        } else if (name == "--parent-pid") {
+            if (!parseNumber(value, 1, std::numeric_limits<int>::max(), options.parentPid)) {
+                message = "Not a process id: " + value + "\n" + usage;
+                return std::nullopt;
+            }
         } else {
             message = "Unknown argument: " + std::string(name) + "\n" + usage;
             return std::nullopt;

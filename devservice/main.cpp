@@ -6,6 +6,8 @@
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 #include <thread>
 
 using orvio::devservice::DevServer;
@@ -29,6 +31,19 @@ int main(int argc, char **argv)
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN); // a client that went away must not end the service
+
+    // A service started for a test or a benchmark must not outlive it, however
+    // its starter ends (a crash, SIGKILL): the kernel sends SIGTERM, taken by
+    // the watcher below, when the parent ends. A parent that ended before the
+    // request left the service to another parent: then it does not start.
+    if (options->parentPid > 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != options->parentPid) {
+            std::fprintf(stderr, "orvio-devservice: process %d, which started it, has ended\n",
+                         options->parentPid);
+            return 1;
+        }
+    }
 
     DevServer server(*options);
     std::string error;

@@ -1,6 +1,7 @@
 #include "MainQueue.h"
 
 #include "platform/DelayedCallScheduler.h"
+#include "platform/TsanAnnotations.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -27,7 +28,7 @@ void MainQueue::async(std::function<void()> callback)
         return;
     }
     if (callback)
-        QMetaObject::invokeMethod(app, std::move(callback), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(app, orvio::tsanHandOff(std::move(callback)), Qt::QueuedConnection);
 }
 
 DelayedCall MainQueue::after(double seconds, std::function<void()> callback)

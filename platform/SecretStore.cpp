@@ -3,6 +3,7 @@
 #include "platform/FileSecretStore.h"
 #include "platform/KeychainSecretStore.h"
 #include "platform/MainQueue.h"
+#include "platform/TsanAnnotations.h"
 
 #include <QCoreApplication>
 #include <QMutex>
@@ -70,11 +71,12 @@ SecretStore::~SecretStore()
 
 void SecretStore::enqueue(std::function<void()> job)
 {
-    m_worker->start([this, job = std::move(job)] {
+    m_worker->start(tsanHandOff([this, job = std::move(job)] {
         t_runningStore = this;
         job();
         t_runningStore = nullptr;
-    });
+        tsanRelease(this); // for waitForPendingJobs
+    }));
 }
 
 void SecretStore::runAndWait(const std::function<void()> &job)
@@ -88,15 +90,19 @@ void SecretStore::runAndWait(const std::function<void()> &job)
     QSemaphore finished;
     enqueue([&job, &finished] {
         job();
+        tsanRelease(&finished);
         finished.release();
     });
     finished.acquire();
+    tsanAcquire(&finished);
 }
 
 void SecretStore::waitForPendingJobs()
 {
-    if (t_runningStore != this)
+    if (t_runningStore != this) {
         m_worker->waitForDone();
+        tsanAcquire(this);
+    }
 }
 
 void SecretStore::readAhead(const QString &service, const QString &account)
@@ -108,6 +114,7 @@ void SecretStore::readAhead(const QString &service, const QString &account)
     }
     enqueue([this, service, account, ahead] {
         ahead->result = readItem(service, account);
+        tsanRelease(&ahead->answered);
         ahead->answered.release();
     });
 }
@@ -124,6 +131,7 @@ SecretRead SecretStore::read(const QString &service, const QString &account)
     // ahead waits behind it in the queue.
     if (const std::shared_ptr<Ahead> ahead = takeAhead(Item(service, account)); ahead && t_runningStore != this) {
         ahead->answered.acquire();
+        tsanAcquire(&ahead->answered);
         return ahead->result;
     }
     SecretRead result;
@@ -212,7 +220,7 @@ void SecretStore::setShared(std::shared_ptr<SecretStore> store)
 
 void SecretStore::readAheadShared(const QList<QPair<QString, QString>> &items, std::function<void()> ready)
 {
-    QThreadPool::globalInstance()->start([items, ready = std::move(ready)] {
+    QThreadPool::globalInstance()->start(tsanHandOff([items, ready = std::move(ready)] {
         const std::shared_ptr<SecretStore> store = shared();
         for (const Item &item : items)
             store->readAhead(item.first, item.second);
@@ -221,7 +229,7 @@ void SecretStore::readAheadShared(const QList<QPair<QString, QString>> &items, s
             if (ready)
                 MainQueue::async(ready);
         });
-    });
+    }));
 }
 
 } // namespace orvio

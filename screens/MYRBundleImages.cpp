@@ -1,5 +1,7 @@
 #include "screens/MYRBundleImages.h"
 
+#include "platform/TsanAnnotations.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QThreadPool>
@@ -63,12 +65,12 @@ QImage named(const QString &name)
 
 void decodeAhead(const QStringList &names)
 {
-    QThreadPool::globalInstance()->start([names] {
+    QThreadPool::globalInstance()->start(orvio::tsanHandOff([names] {
         for (const QString &name : names) {
             if (!isDecoded(name))
                 keep(name, decode(name));
         }
-    });
+    }));
 }
 
 } // namespace MYRBundleImages

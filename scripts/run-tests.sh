@@ -5,12 +5,16 @@
 #
 #   bash scripts/run-tests.sh                              # build/ (ORVIO_BUILD_DIR)
 #   bash scripts/run-tests.sh --sanitize address,undefined # build-asan/, sanitizers on
+#   bash scripts/run-tests.sh --sanitize thread            # build-tsan/, label "tsan" only
 #
 # With --sanitize LIST every target is built with those sanitizers
 # (ORVIO_SANITIZE) in a build folder of its own, and a report fails the test
 # that made it: the undefined-behaviour sanitizer halts at its first finding,
 # and leaks are reported at exit except those inside OpenSSL's per-thread
-# state (scripts/lsan-openssl.supp, which names OpenSSL only).
+# state (scripts/lsan-openssl.supp, which names OpenSSL only). The thread
+# sanitizer builds and runs only the tests labelled "tsan" (the call road,
+# images, caches, session and playback: see cmake/Orvio.cmake); its
+# suppressions (tests/toolkit/tsan.supp) name only libraries not built with it.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -61,9 +65,12 @@ else
   export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1"
   export LSAN_OPTIONS="suppressions=$here/scripts/lsan-openssl.supp:print_suppressions=0"
   export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$here/tests/toolkit/tsan.supp"
 fi
-cmake --build "$build" -j"$(nproc)"
+case "$sanitize" in
+  *thread*) cmake --build "$build" -j"$(nproc)" --target orvio_tsan_tests ;;
+  *) cmake --build "$build" -j"$(nproc)" ;;
+esac
 cd "$build"
 if [ -z "$sanitize" ]; then
   # A test that failed runs once more: a few screen tests wait for answers of
@@ -82,8 +89,12 @@ else
   # (label "display") run in the plain pass only: the X, GL and font
   # libraries they load are not built with the sanitizers and keep memory
   # to the end of the process.
+  case "$sanitize" in
+    *thread*) only=(-L tsan) ;;
+    *) only=() ;;
+  esac
   status=0
-  ctest --output-on-failure -j"$(( ($(nproc) + 1) / 2 ))" --repeat until-pass:3 -LE display || status=$?
+  ctest --output-on-failure -j"$(( ($(nproc) + 1) / 2 ))" --repeat until-pass:3 -LE display "${only[@]}" || status=$?
   report_reruns "$build/Testing/Temporary/LastTest.log"
   exit "$status"
 fi

@@ -1,6 +1,7 @@
 #include "WJBlockAdditions.h"
 
 #include "platform/MainQueue.h"
+#include "platform/TsanAnnotations.h"
 
 #include <QAbstractEventDispatcher>
 #include <QMetaObject>
@@ -35,7 +36,7 @@ bool performBlock(QThread *thread, std::function<void()> block)
     if (!dispatcher)
         return false;
     return QMetaObject::invokeMethod(
-        dispatcher, [block = std::move(block)] { runBlock(block); }, Qt::QueuedConnection);
+        dispatcher, orvio::tsanHandOff([block = std::move(block)] { runBlock(block); }), Qt::QueuedConnection);
 }
 
 void runBlock(const std::function<void()> &block)

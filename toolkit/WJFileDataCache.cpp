@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/MainQueue.h"
+#include "platform/TsanAnnotations.h"
 #include "toolkit/WJHashUtil.h"
 
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QFileDevice>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRecursiveMutex>
 #include <QThread>
 #include <QThreadPool>
 #include <QHash>
@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <limits>
+#include <mutex>
 
 namespace {
 const QString kFolderName = QStringLiteral("wjcachetemp");
@@ -25,10 +26,12 @@ const QString kDateKey = QStringLiteral("date");
 const QString kDataKey = QStringLiteral("data");
 
 // One lock for all file work of the class; re-entrant because a read holds it
-// while it builds the path (which may create the folder).
-QRecursiveMutex &fileLock()
+// while it builds the path (which may create the folder). A standard mutex,
+// not QRecursiveMutex: the thread sanitizer sees its locking (Qt's is inside
+// the library, where the sanitizer cannot see the pool's writes ordered).
+std::recursive_mutex &fileLock()
 {
-    static QRecursiveMutex lock;
+    static std::recursive_mutex lock;
     return lock;
 }
 
@@ -131,13 +134,13 @@ std::optional<Record> decodeRecord(const QByteArray &bytes)
 
 void WJFileDataCache::setCachesDirectory(const QString &path)
 {
-    QMutexLocker locker(&fileLock());
+    const std::lock_guard locker(fileLock());
     cachesDirectory() = path;
 }
 
 QString WJFileDataCache::folderPath()
 {
-    QMutexLocker locker(&fileLock());
+    const std::lock_guard locker(fileLock());
     QString base = cachesDirectory();
     if (base.isEmpty())
         base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
@@ -148,7 +151,7 @@ QString WJFileDataCache::getFilePathForKey(const QString &key)
 {
     if (key.isEmpty())
         return QString();
-    QMutexLocker locker(&fileLock());
+    const std::lock_guard locker(fileLock());
     const QString folder = folderPath();
     if (!QFileInfo::exists(folder))
         makeOwnerOnlyFolder(folder);
@@ -162,7 +165,7 @@ bool WJFileDataCache::writeToFile(const QByteArray &data, const QString &key, qu
     const QDateTime expiry = orvio::Clock::now().addSecs(seconds);
     const QByteArray record = encodeRecord(data, expiry);
 
-    QMutexLocker locker(&fileLock());
+    const std::lock_guard locker(fileLock());
     const QString path = getFilePathForKey(key);
     if (path.isEmpty())
         return false;
@@ -174,14 +177,14 @@ bool WJFileDataCache::writeToFile(const QByteArray &data, const QString &key, qu
     // until then reads find it in the pending table.
     const quint64 serial = ++g_writeSerial;
     pendingWrites().insert(path, {record, serial});
-    QThreadPool::globalInstance()->start([path, serial]() {
-        QMutexLocker writing(&fileLock());
+    QThreadPool::globalInstance()->start(orvio::tsanHandOff([path, serial]() {
+        const std::lock_guard writing(fileLock());
         const auto it = pendingWrites().constFind(path);
         if (it == pendingWrites().cend() || it->serial != serial)
             return; // removed or rewritten meanwhile
         writeRecord(path, it->record);
         pendingWrites().remove(path);
-    });
+    }));
     return true;
 }
 
@@ -202,7 +205,7 @@ void WJFileDataCache::cacheData(const QByteArray &data, const QString &key, std:
 std::optional<QByteArray> WJFileDataCache::retrieveFromFile(const QString &key,
                                                             const std::optional<QDateTime> &reference)
 {
-    QMutexLocker locker(&fileLock());
+    const std::lock_guard locker(fileLock());
     const QString path = getFilePathForKey(key);
     if (path.isEmpty())
         return std::nullopt;
@@ -234,7 +237,7 @@ std::optional<QByteArray> WJFileDataCache::retrieveDataForKeyIgnoreExpiration(co
 
 void WJFileDataCache::removeDataForKey(const QString &key)
 {
-    QMutexLocker locker(&fileLock());
+    const std::lock_guard locker(fileLock());
     const QString path = getFilePathForKey(key);
     if (!path.isEmpty()) {
         pendingWrites().remove(path);
@@ -244,7 +247,7 @@ void WJFileDataCache::removeDataForKey(const QString &key)
 
 void WJFileDataCache::clearCache()
 {
-    QMutexLocker locker(&fileLock());
+    const std::lock_guard locker(fileLock());
     pendingWrites().clear();
     QDirIterator it(folderPath(), {QStringLiteral("*.plist")}, QDir::Files | QDir::Hidden,
                     QDirIterator::Subdirectories);
@@ -254,7 +257,7 @@ void WJFileDataCache::clearCache()
 
 bool WJFileDataCache::keyExists(const QString &key)
 {
-    QMutexLocker locker(&fileLock());
+    const std::lock_guard locker(fileLock());
     const QString path = getFilePathForKey(key);
     return !path.isEmpty() && (pendingWrites().contains(path) || QFileInfo::exists(path));
 }

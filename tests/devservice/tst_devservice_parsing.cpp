@@ -224,6 +224,9 @@ void TestDevServiceParsing::commandLine_data()
     QTest::newRow("negative port") << QStringList{"--port=-1"} << false << true << 0 << "";
     QTest::newRow("missing value") << QStringList{"--cert"} << false << true << 0 << "";
     QTest::newRow("unknown argument") << QStringList{"--bind", "0.0.0.0"} << false << true << 0 << "";
+    QTest::newRow("parent pid") << QStringList{"--parent-pid", "4242"} << true << false << 0 << "";
+    QTest::newRow("parent pid zero") << QStringList{"--parent-pid=0"} << false << true << 0 << "";
+    QTest::newRow("parent pid not a number") << QStringList{"--parent-pid", "self"} << false << true << 0 << "";
     QTest::newRow("help") << QStringList{"--port", "1", "--help"} << false << false << 0 << "";
 }
 

@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <memory>
+#include <thread>
 
 using orvio::DelayedCall;
 using orvio::MainQueue;
@@ -196,11 +197,9 @@ void TestMainQueue::afterFromWorkerRunsOnMainThread()
 {
     QThread *ranOn = nullptr;
     DelayedCall call;
-    std::unique_ptr<QThread> worker(QThread::create([&] {
-        call = MainQueue::after(2, [&] { ranOn = QThread::currentThread(); });
-    }));
-    worker->start();
-    QVERIFY(worker->wait(5000));
+    // A plain thread, joined: the thread sanitizer sees the join (QThread::wait's is inside Qt).
+    std::thread worker([&] { call = MainQueue::after(2, [&] { ranOn = QThread::currentThread(); }); });
+    worker.join();
     QVERIFY(call.isPending());
     MainQueue::advanceTime(2);
     QCOMPARE(ranOn, qApp->thread());

@@ -15,8 +15,20 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTcpServer>
+#include <QThread>
 #include <QTimer>
 #include <QtDebug>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
 
 namespace {
 
@@ -54,29 +66,78 @@ bool DevService::start(const QStringList &extraArguments)
     if (!trustOnce(caFile()))
         return false;
 
-    process_ = std::make_unique<QProcess>();
-    process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const QStringList arguments{QStringLiteral("--port"), QStringLiteral("0"),
-                                QStringLiteral("--cert"), QStringLiteral(ORVIO_DEVSERVICE_CERT),
-                                QStringLiteral("--key"),  QStringLiteral(ORVIO_DEVSERVICE_KEY)};
-    process_->start(QStringLiteral(ORVIO_DEVSERVICE_EXECUTABLE), arguments + extraArguments);
+    QList<QByteArray> arguments{ORVIO_DEVSERVICE_EXECUTABLE,
+                                "--port", "0",
+                                "--cert", ORVIO_DEVSERVICE_CERT,
+                                "--key", ORVIO_DEVSERVICE_KEY,
+                                "--parent-pid", QByteArray::number(getpid())};
+    for (const QString &argument : extraArguments)
+        arguments.append(argument.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
 
+    // Its stdout comes here (for the "listening" line); its stderr is ours.
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        qWarning().noquote() << "orvio-devservice: no pipe:" << qt_error_string(errno);
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    // The service takes its stop signals itself; nothing blocked here reaches it.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    pid_t pid = 0;
+    const int spawnError = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawnError != 0) {
+        close(out[0]);
+        qWarning().noquote() << "orvio-devservice did not start:" << qt_error_string(spawnError);
+        return false;
+    }
+    pid_ = pid;
+    output_ = out[0];
+
+    // "orvio-devservice listening on https://127.0.0.1:PORT", the only line it writes.
     static const QRegularExpression listening(
         QStringLiteral("^orvio-devservice listening on https://127\\.0\\.0\\.1:(\\d+)\\s*$"));
     const QDeadlineTimer deadline(startTimeoutMs);
+    QByteArray received;
     for (;;) {
-        while (process_->canReadLine()) {
-            const QRegularExpressionMatch match = listening.match(QString::fromUtf8(process_->readLine()));
+        const qsizetype newline = received.indexOf('\n');
+        if (newline >= 0) {
+            const QRegularExpressionMatch match = listening.match(QString::fromUtf8(received.left(newline + 1)));
             if (match.hasMatch()) {
                 port_ = match.captured(1).toInt();
                 return true;
             }
+            received.remove(0, newline + 1);
+            continue;
         }
-        if (deadline.hasExpired() || process_->state() == QProcess::NotRunning)
-            break;
-        process_->waitForReadyRead(static_cast<int>(deadline.remainingTime()));
+        pollfd ready{output_, POLLIN, 0};
+        const int polled = poll(&ready, 1, static_cast<int>(deadline.remainingTime()));
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled <= 0)
+            break; // the deadline, or a failed poll
+        char chunk[256];
+        const ssize_t count = read(output_, chunk, sizeof chunk);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break; // it closed its stdout: it has ended
+        received.append(chunk, count);
     }
-    qWarning().noquote() << "orvio-devservice did not come up:" << process_->errorString();
+    qWarning().noquote() << "orvio-devservice did not come up";
     stop();
     return false;
 }
@@ -85,26 +146,50 @@ bool DevService::stop()
 {
     network_.reset();
     port_ = 0;
-    if (!process_)
-        return true;
-    bool clean = true;
-    if (process_->state() != QProcess::NotRunning) {
-        process_->terminate();
-        if (!process_->waitForFinished(stopTimeoutMs)) {
-            qWarning() << "orvio-devservice ignored SIGTERM; killing it";
-            process_->kill();
-            process_->waitForFinished(stopTimeoutMs);
-            clean = false;
-        }
+    if (output_ >= 0) {
+        close(output_);
+        output_ = -1;
     }
-    clean = clean && process_->exitStatus() == QProcess::NormalExit && process_->exitCode() == 0;
-    process_.reset();
-    return clean;
+    if (pid_ <= 0)
+        return true;
+    const pid_t pid = static_cast<pid_t>(pid_);
+    pid_ = 0;
+
+    // Reaps it when it ends within `timeoutMs`; its wait status, or nothing.
+    const auto reap = [pid](int timeoutMs) -> std::optional<int> {
+        const QDeadlineTimer deadline(timeoutMs);
+        for (;;) {
+            int status = 0;
+            const pid_t ended = waitpid(pid, &status, WNOHANG);
+            if (ended == pid)
+                return status;
+            if (ended < 0 && errno == ECHILD)
+                return 0; // reaped elsewhere (SIGCHLD ignored): it has ended, how is unknown
+            if (deadline.hasExpired())
+                return std::nullopt;
+            QThread::msleep(5);
+        }
+    };
+    kill(pid, SIGTERM);
+    std::optional<int> status = reap(stopTimeoutMs);
+    if (!status) {
+        qWarning() << "orvio-devservice ignored SIGTERM; killing it";
+        kill(pid, SIGKILL);
+        reap(stopTimeoutMs);
+        return false;
+    }
+    return WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+}
+
+bool DevService::hasEnded() const
+{
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0;
 }
 
 bool DevService::isRunning() const
 {
-    return process_ && process_->state() == QProcess::Running && port_ > 0;
+    return pid_ > 0 && port_ > 0 && !hasEnded();
 }
 
 QUrl DevService::baseUrl() const

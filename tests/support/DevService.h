@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QProcess>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -49,6 +48,13 @@ struct DevServiceOverride
 // trusts its throw-away CA for every QNetworkAccessManager of the process.
 // Control calls are synchronous, each bounded to a few seconds.
 //
+// The service is started with posix_spawn (not QProcess, whose fork() of a
+// multi-threaded process makes the thread sanitizer stop reporting races) and
+// told this process's pid: it ends when the thread that started it ends,
+// however it ends (a crash, SIGKILL), so a dead test or benchmark leaves no
+// service behind. Start it on a thread that lives as long as the service is
+// wanted (the main thread in every test).
+//
 //     DevService service;                  // a member of the test class
 //     void init() { QVERIFY(service.start()); }
 //     void cleanup() { service.stop(); }
@@ -68,6 +74,8 @@ public:
     // was not running or exited by itself with status 0.
     bool stop();
     bool isRunning() const;
+    // The service's process id; 0 when none was started.
+    qint64 processId() const { return pid_; }
 
     int port() const { return port_; }
     QUrl baseUrl() const;      // https://127.0.0.1:PORT
@@ -101,7 +109,11 @@ private:
     std::optional<QByteArray> control(const QByteArray &verb, const QString &path,
                                       const QByteArray &body = QByteArray());
 
-    std::unique_ptr<QProcess> process_;
+    // True when the service's process has ended (not reaping it).
+    bool hasEnded() const;
+
+    qint64 pid_ = 0;
+    int output_ = -1; // the read end of the service's stdout, open while it runs
     std::unique_ptr<QNetworkAccessManager> network_;
     int port_ = 0;
 };

@@ -10,11 +10,14 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QThreadPool>
-#include <QtConcurrent>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -360,7 +363,9 @@ void TestCaches::concurrentUse()
     QList<int> work(2000);
     std::iota(work.begin(), work.end(), 0);
     std::atomic<int> wrongValues = 0;
-    QtConcurrent::blockingMap(work, [&](int i) {
+    // Plain threads, joined: the thread sanitizer sees their start and end
+    // (QtConcurrent's hand-offs run inside Qt, where it cannot).
+    const auto use = [&](int i) {
         const QString key = QStringLiteral("key-%1").arg(i % 16);
         const QByteArray value = key.toUtf8();
         switch (i % 5) {
@@ -385,7 +390,17 @@ void TestCaches::concurrentUse()
                 cache.removeObjectForKey(key);
             break;
         }
-    });
+    };
+    const int threadCount = std::max(2, QThread::idealThreadCount());
+    std::vector<std::thread> threads;
+    for (int first = 0; first < threadCount; ++first) {
+        threads.emplace_back([&, first] {
+            for (int i = first; i < work.size(); i += threadCount)
+                use(work.at(i));
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
     QCOMPARE(wrongValues.load(), 0);
     // Whatever survived is whole.
     const auto table = cache.cache();

@@ -2,6 +2,7 @@
 
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
+#include "platform/TsanAnnotations.h"
 #include "toolkit/periphery/WJBlockingDownload.h"
 #include "toolkit/views/WJViewFade.h"
 #include "toolkit/views/WJViewSubviews.h"
@@ -93,12 +94,12 @@ unsigned WJImageAccessor::loadImage(const QString &imagePath, QLabel *imageView,
         orvio::MainQueue::async([this, imagePath] { postNotificationAboutError(NoImageView, WJError(), imagePath); });
         return callNumber;
     }
-    pool().start([this, imagePath, view, callNumber] {
+    pool().start(orvio::tsanHandOff([this, imagePath, view, callNumber] {
         const Download result = download(imagePath);
         orvio::MainQueue::async([this, result, imagePath, view, callNumber] {
             finishViewLoad(result, imagePath, view, callNumber);
         });
-    });
+    }));
     return callNumber;
 }
 
@@ -143,7 +144,7 @@ void WJImageAccessor::loadImage(const QString &imagePath, bool shouldUseCache)
 
 void WJImageAccessor::startQueueLoad(const QString &imagePath)
 {
-    pool().start([this, imagePath] {
+    pool().start(orvio::tsanHandOff([this, imagePath] {
         const Download result = download(imagePath);
         orvio::MainQueue::async([this, result, imagePath] {
             if (result.code != 0) {
@@ -154,7 +155,7 @@ void WJImageAccessor::startQueueLoad(const QString &imagePath)
             }
             m_underWay = false;
         });
-    });
+    }));
 }
 
 void WJImageAccessor::loadPendingImages()

@@ -1,6 +1,7 @@
 #include "toolkit/views/WJImageDownload.h"
 
 #include "platform/MainQueue.h"
+#include "platform/TsanAnnotations.h"
 #include "toolkit/WJFileDataCache.h"
 #include "toolkit/WJHTTPClient.h"
 #include "toolkit/WJObjectCache.h"
@@ -56,7 +57,7 @@ void reportDecode()
 template <typename Work>
 void startOnPool(Work &&work)
 {
-    WJImageDownload::pool().start([work = std::forward<Work>(work)]() mutable {
+    WJImageDownload::pool().start(orvio::tsanHandOff([work = std::forward<Work>(work)]() mutable {
 #ifdef Q_OS_LINUX
         thread_local const bool batch = [] {
             sched_param parameters{};
@@ -65,7 +66,7 @@ void startOnPool(Work &&work)
         Q_UNUSED(batch);
 #endif
         work();
-    });
+    }));
 }
 
 struct Transfer;
