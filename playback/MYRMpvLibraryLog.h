@@ -16,11 +16,13 @@ Q_DECLARE_LOGGING_CATEGORY(lcPlaybackEngine)
 // on the app's output filled with FFmpeg's chatter.
 //
 // hold() makes one small core of our own, first and for the life of the
-// process, before any player's core: it keeps FFmpeg's log, and prints it
-// (to stderr, at mpv's "v" level) only when the engine's verbose log is on.
+// application object, before any player's core: it keeps FFmpeg's log, and
+// prints it (to stderr, at mpv's "v" level) only when the engine's verbose
+// log is on. It is ended when the application object goes.
 namespace MYRMpvLibraryLog {
 
-// Call before a player's core is made; makes the holding core once. Main thread only.
+// Call before a player's core is made, while the application object lives;
+// makes the holding core once. Main thread only.
 void hold();
 
 } // namespace MYRMpvLibraryLog
