@@ -101,10 +101,14 @@ int main(int argc, char **argv)
     }
     const double parseUs = median(parseTimes);
     const double mapUs = median(mapTimes);
-    std::printf("page reply: %lld bytes, %lld titles, %d rounds\n", qlonglong(bytes.size()),
-                qlonglong(mappedCount / (rounds + 1)), rounds);
+    const qsizetype titlesPerPage = mappedCount / (rounds + 1);
+    std::printf("page reply: %lld bytes, %lld titles, %d rounds\n", qlonglong(bytes.size()), qlonglong(titlesPerPage),
+                rounds);
     std::printf("QJsonDocument parse only:    %9.1f us per page (median)\n", parseUs);
     std::printf("parse + WJObject mapping:    %9.1f us per page (median)\n", mapUs);
+    // The mapping's own share, in time: what the ratio's excess over 1 stands for.
+    std::printf("mapping alone:               %9.1f us per page, %.2f us per title (difference of the medians)\n",
+                mapUs - parseUs, (mapUs - parseUs) / double(titlesPerPage));
     std::printf("ratio (mapping / parse):     %9.2f\n", mapUs / parseUs);
     return 0;
 }
