@@ -112,6 +112,9 @@ QColor MYRNavigationView::separatorColor()
 
 MYRNavigationView::MYRNavigationView(QWidget *parent) : QWidget(parent)
 {
+    // Its form names the bundled family itself: the faces are in before any
+    // of its texts is laid out.
+    MYRFonts::registerBundledFonts();
     setAttribute(Qt::WA_StyledBackground);
 }
 
@@ -243,6 +246,8 @@ void MYRNavigationView::pillarsLoaded(const QList<std::shared_ptr<MYRTerm>> &ter
     }
     m_currentIndex = 0;
     m_currentY = kFirstSectionY;
+    // The sections answered from the caches are all built now: shown once.
+    const WJView::HiddenWhileFilled filling(sectionsView());
 
     const QString border = QStringLiteral("border: 1px solid rgb(211, 211, 211);");
     if (m_signInButton)
@@ -298,6 +303,7 @@ void MYRNavigationView::loadNextCategory()
 
 void MYRNavigationView::subCategoriesLoaded(QList<std::shared_ptr<MYRTerm>> terms, bool failed)
 {
+    const WJView::HiddenWhileFilled filling(sectionsView());
     if (m_spinner)
         WJView::removeFromSuperview(m_spinner);
     const int pillarIndex = m_currentIndex;

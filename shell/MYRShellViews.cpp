@@ -13,7 +13,7 @@
 
 void registerShellViews()
 {
-    MYRFonts::registerBundledFonts();
+    MYRFonts::registerBundledFontsAhead();
     WJFormLoader::registerViewClass<MYRLabel>();
     WJFormLoader::registerViewClass<MYRButton>();
     WJFormLoader::registerViewClass<MYRErrorView>();

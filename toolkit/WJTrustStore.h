@@ -8,9 +8,11 @@ struct x509_store_st;
 // the extra ones of orvio::TlsTrust (the stand-in's in tests and the demo).
 // They are read once, on a thread of the global pool, for the two roads that
 // verify a server:
-// - the HTTP client (WJHTTPClient) gets them parsed, as one OpenSSL
-//   certificate store that every handshake shares, so no handshake parses
-//   some 140 certificates on the GUI thread;
+// - the HTTP client (WJHTTPClient) gets one OpenSSL certificate store that
+//   every handshake shares: the extra authorities parsed, the system's looked
+//   up in their hashed folder (libcurl's CApath) as a handshake needs an
+//   issuer, so no handshake parses some 140 certificates on the GUI thread
+//   and the first one does not wait for a read of them all;
 // - the player's engine reads its authorities from one file: with extra
 //   authorities, the system's and the extra ones are written to one PEM file
 //   in a folder only the user can enter (without them the engine uses the

@@ -104,6 +104,7 @@ void MYRCarrouselView::showTitles(const QList<std::shared_ptr<MYRNode>> &titles)
         m_items.append(titles.at(index));
     m_stripWidth = m_scrollView->width();
     m_layout.reset(int(titles.size()), m_stripWidth);
+    const WJView::HiddenWhileFilled filling(m_scrollView);
 
     for (int i = 0; i < m_items.size(); ++i) {
         const int tag = MYRCarrouselLayout::kFirstTag + i;

@@ -2,11 +2,13 @@
 
 #include "screens/browse/MYRCollectionViewCell.h"
 #include "toolkit/views/WJFormLoader.h"
+#include "toolkit/views/WJViewSubviews.h"
 
 #include <QAbstractItemModel>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <optional>
 
 MYRCollectionView::MYRCollectionView(QWidget *parent) : QAbstractScrollArea(parent)
 {
@@ -278,6 +280,11 @@ void MYRCollectionView::layoutCells()
         if (!wanted.contains(index))
             recycle(index);
     }
+    // A view with no cell yet (a row filled by its first answer) is filled
+    // while hidden: its cells are not shown one by one into the window.
+    std::optional<WJView::HiddenWhileFilled> filling;
+    if (m_visibleCells.isEmpty() && wanted.size() > 1)
+        filling.emplace(this);
     for (int index : std::as_const(wanted)) {
         MYRCollectionViewCell *cell = m_visibleCells.value(index, nullptr);
         if (!cell && m_cellProvider) {

@@ -304,8 +304,12 @@ void MYRHomeView::finishRenderingIfDone(const std::shared_ptr<RenderPass> &pass)
         setRowsHeight(y);
         group->start(QAbstractAnimation::DeleteWhenStopped);
     }
-    if (!m_rowsPainted && content)
+    if (!m_rowsPainted && content) {
         content->installEventFilter(this); // until its first paint
+        // The rows show in the next frame, not at the restack's first step,
+        // which waits for the animation timer's next tick (up to 16 ms).
+        content->update();
+    }
     emit renderFinished();
 }
 

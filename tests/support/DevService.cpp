@@ -47,6 +47,8 @@ bool trustOnce(const QString &caFile)
         return true;
     if (!orvio::TlsTrust::addCaCertificatesFromFile(caFile))
         return false;
+    // The tests' own Qt clients (QNetworkAccessManager) trust it too.
+    orvio::TlsTrust::applyToQtDefaultConfiguration();
     trusted.insert(caFile);
     return true;
 }

@@ -9,9 +9,13 @@
 #include "toolkit/WJTrustStore.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <openssl/pem.h>
+#include <openssl/x509_vfy.h>
 
 #include <algorithm>
 #include <memory>
@@ -21,6 +25,24 @@ namespace {
 
 const QString kPath = QStringLiteral("/api/client/call");
 const QString kWarmPath = QStringLiteral("/api/client/warm");
+
+// Whether `store` verifies the first certificate of the PEM file `path`.
+bool verifies(X509_STORE *store, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray pem = file.readAll();
+    BIO *bio = BIO_new_mem_buf(pem.constData(), int(pem.size()));
+    X509 *certificate = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
+    BIO_free(bio);
+    X509_STORE_CTX *context = X509_STORE_CTX_new();
+    const bool verified = certificate && context && X509_STORE_CTX_init(context, store, certificate, nullptr) == 1 &&
+                          X509_verify_cert(context) == 1;
+    X509_STORE_CTX_free(context);
+    X509_free(certificate);
+    return verified;
+}
 
 struct Ended
 {
@@ -240,6 +262,35 @@ private slots:
             QVERIFY(response.body.isEmpty());
         }
         QCOMPARE(service.requestsTo(kPath).size(), 1);
+    }
+
+    // The store holds the extra authorities and reaches the system's through
+    // their hashed folder, one by one as a verification asks for an issuer,
+    // instead of parsing the whole bundle before the first handshake.
+    void storeReachesSystemAndExtraAuthorities()
+    {
+        X509_STORE *store = WJTrustStore::acquireStore();
+        QVERIFY(store);
+        QVERIFY(verifies(store, service.caFile()));
+        // A root of the system's bundle: the file names a hashed copy of it.
+        const QString systemRoot = QFileInfo(QStringLiteral("/etc/ssl/certs/ISRG_Root_X1.pem")).exists()
+                                       ? QStringLiteral("/etc/ssl/certs/ISRG_Root_X1.pem")
+                                       : QStringLiteral("/etc/ssl/certs/ca-certificates.crt");
+        QVERIFY(verifies(store, systemRoot));
+        // What the store holds before any look-up: the extra authorities, not the ~140 system ones.
+        QVERIFY(sk_X509_OBJECT_num(X509_STORE_get0_objects(store)) < 10);
+        X509_STORE_free(store);
+
+        QTemporaryDir folder;
+        const QString other = folder.filePath(QStringLiteral("other.pem"));
+        QCOMPARE(QProcess::execute(QStringLiteral("openssl"),
+                                   {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                                    "-nodes", "-days", "1", "-subj", "/CN=stranger", "-keyout",
+                                    folder.filePath(QStringLiteral("other.key")), "-out", other}),
+                 0);
+        store = WJTrustStore::acquireStore();
+        QVERIFY(!verifies(store, other));
+        X509_STORE_free(store);
     }
 
     void serverOfAnUntrustedAuthorityIsRefused()

@@ -1,6 +1,7 @@
 #include "toolkit/periphery/WJBlockingDownload.h"
 
 #include "platform/MainQueue.h"
+#include "platform/TlsTrust.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -36,6 +37,7 @@ Result get(const QUrl &url)
     if (!isLoadableUrl(url))
         return {QByteArray(), WJError(QString::fromLatin1(kErrorDomain), 2, QStringLiteral("Unsupported URL"))};
 
+    orvio::TlsTrust::applyToQtDefaultConfiguration();
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);

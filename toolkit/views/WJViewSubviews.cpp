@@ -55,6 +55,18 @@ void removeFromSuperview(QWidget *view)
     view->deleteLater();
 }
 
+HiddenWhileFilled::HiddenWhileFilled(QWidget *view) : m_view(view && view->isVisible() ? view : nullptr)
+{
+    if (m_view)
+        m_view->hide();
+}
+
+HiddenWhileFilled::~HiddenWhileFilled()
+{
+    if (m_view)
+        m_view->show();
+}
+
 void removeAllSubviews(QWidget *view)
 {
     removeDirectChildren(view, [](const QWidget *) { return true; });

@@ -1,6 +1,7 @@
 #pragma once
 
-class QWidget;
+#include <QPointer>
+#include <QWidget>
 
 // Subviews and tags of any widget.
 //
@@ -33,5 +34,23 @@ void removeAllSubviewsButViewsWithTag(QWidget *view, int tag);
 // The kit's activity overlay on the view, and off it (WJActivityView).
 void showActivity(QWidget *view);
 void removeActivity(QWidget *view);
+
+// Hides `view`, when it is visible, for as long as it lives, and shows it
+// again when it ends. Each child shown into a visible window costs a round
+// trip to the display server (Qt asks where the pointer is, for enter and
+// leave events); a view filled with many children in one go is filled while
+// hidden and shown once. For a fill with no event-loop turn inside, and a view
+// that holds no focus.
+class HiddenWhileFilled
+{
+public:
+    explicit HiddenWhileFilled(QWidget *view);
+    ~HiddenWhileFilled();
+    HiddenWhileFilled(const HiddenWhileFilled &) = delete;
+    HiddenWhileFilled &operator=(const HiddenWhileFilled &) = delete;
+
+private:
+    QPointer<QWidget> m_view; // null when it was not visible
+};
 
 } // namespace WJView
