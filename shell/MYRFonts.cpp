@@ -1,13 +1,9 @@
 #include "shell/MYRFonts.h"
 
-#include "platform/TsanAnnotations.h"
-
-#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QThreadPool>
 
 namespace {
 
@@ -36,52 +32,18 @@ const char kFamily[] = "Lato";
 
 namespace MYRFonts {
 
-// Whether the bundled files are in, behind the lock that makes a second
-// caller wait for the first.
-struct Registration
-{
-    QMutex mutex;
-    bool registered = false;
-    bool closing = false; // the application object is going: nothing is added any more
-};
-
-Registration &registration()
-{
-    static Registration instance;
-    return instance;
-}
-
 void registerBundledFonts()
 {
-    Registration &state = registration();
-    QMutexLocker locker(&state.mutex);
-    if (state.registered || state.closing)
+    static QMutex mutex;
+    static bool registered = false;
+    QMutexLocker locker(&mutex);
+    if (registered)
         return;
-    state.registered = true;
+    registered = true;
     for (const Face &face : faces()) {
         if (QFontDatabase::addApplicationFont(QString::fromLatin1(face.file)) < 0)
             qWarning("MYRFonts: the bundled font %s could not be loaded", face.file);
     }
-}
-
-void registerBundledFontsAhead()
-{
-    Registration &state = registration();
-    {
-        QMutexLocker locker(&state.mutex);
-        if (state.registered || state.closing)
-            return;
-    }
-    // Run while the application object is still whole (its destructor calls
-    // the post routines first): a registration under way ends before the
-    // font database goes, and one the pool has not started yet does nothing.
-    qAddPostRoutine([] {
-        QMutexLocker locker(&registration().mutex);
-        registration().closing = true;
-    });
-    // QFontDatabase is thread-safe; the face look-ups of the GUI thread
-    // wait on the lock above until the files are in.
-    QThreadPool::globalInstance()->start(orvio::tsanHandOff([] { registerBundledFonts(); }));
 }
 
 QString faceNameForTag(int tag)

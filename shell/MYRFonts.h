@@ -12,16 +12,8 @@
 namespace MYRFonts {
 
 // Adds the bundled font files to the application's font database, once.
-// Needs a QGuiApplication; later calls do nothing. A call while the files are
-// being added on the pool (registerBundledFontsAhead) waits for that.
+// Needs a QGuiApplication; later calls do nothing.
 void registerBundledFonts();
-
-// Starts registerBundledFonts() on the global thread pool and returns: the
-// start-up goes on while the font files are read (some 6 ms, the first use of
-// the system's font configuration included). Whatever resolves a bundled face
-// calls registerBundledFonts() first (fontWithName does), so that it waits
-// when the files are not added yet.
-void registerBundledFontsAhead();
 
 // The face a MYRLabel or MYRButton takes for its tag: 0 "Avenir-Book",
 // 1 "Avenir-Light", 2 and 3 "Avenir-Medium", 4 "Avenir-Oblique"; a null

@@ -112,9 +112,6 @@ QColor MYRNavigationView::separatorColor()
 
 MYRNavigationView::MYRNavigationView(QWidget *parent) : QWidget(parent)
 {
-    // Its form names the bundled family itself: the faces are in before any
-    // of its texts is laid out.
-    MYRFonts::registerBundledFonts();
     setAttribute(Qt::WA_StyledBackground);
 }
 

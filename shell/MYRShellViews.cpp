@@ -13,7 +13,7 @@
 
 void registerShellViews()
 {
-    MYRFonts::registerBundledFontsAhead();
+    MYRFonts::registerBundledFonts();
     WJFormLoader::registerViewClass<MYRLabel>();
     WJFormLoader::registerViewClass<MYRButton>();
     WJFormLoader::registerViewClass<MYRErrorView>();
