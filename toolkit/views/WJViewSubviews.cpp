@@ -2,6 +2,7 @@
 
 #include "toolkit/views/WJActivityView.h"
 
+#include <QApplication>
 #include <QVariant>
 #include <QWidget>
 
@@ -55,10 +56,14 @@ void removeFromSuperview(QWidget *view)
     view->deleteLater();
 }
 
-HiddenWhileFilled::HiddenWhileFilled(QWidget *view) : m_view(view && view->isVisible() ? view : nullptr)
+HiddenWhileFilled::HiddenWhileFilled(QWidget *view)
 {
-    if (m_view)
-        m_view->hide();
+    // Hiding the focus (or a parent of it) would move it elsewhere for good.
+    const QWidget *focus = QApplication::focusWidget();
+    if (!view || !view->isVisible() || (focus && (focus == view || view->isAncestorOf(focus))))
+        return;
+    m_view = view;
+    m_view->hide();
 }
 
 HiddenWhileFilled::~HiddenWhileFilled()

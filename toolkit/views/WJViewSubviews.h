@@ -39,8 +39,8 @@ void removeActivity(QWidget *view);
 // again when it ends. Each child shown into a visible window costs a round
 // trip to the display server (Qt asks where the pointer is, for enter and
 // leave events); a view filled with many children in one go is filled while
-// hidden and shown once. For a fill with no event-loop turn inside, and a view
-// that holds no focus.
+// hidden and shown once. For a fill with no event-loop turn inside; a view
+// that holds the focus is left as it is.
 class HiddenWhileFilled
 {
 public:

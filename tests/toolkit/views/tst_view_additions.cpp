@@ -15,7 +15,9 @@
 #include <QFontMetrics>
 #include <QGraphicsEffect>
 #include <QRegularExpression>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTest>
@@ -270,6 +272,39 @@ private slots:
         QCOMPARE(WJView::viewWithTag(&root, 1), &root);
         QCOMPARE(WJView::viewWithTag(&root, 5), deep);
         QCOMPARE(WJView::viewWithTag(&root, 9), nullptr);
+    }
+
+    // A view filled while hidden is visible again afterwards, with what was
+    // shown into it; a view that holds the focus is not hidden (the focus
+    // would move elsewhere and stay there).
+    void hiddenWhileFilled()
+    {
+        QWidget window;
+        window.resize(200, 200);
+        auto *view = new QWidget(&window);
+        auto *field = new QLineEdit(view);
+        field->setFocusPolicy(Qt::NoFocus); // until the second part
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        {
+            const WJView::HiddenWhileFilled filling(view);
+            QVERIFY(!view->isVisible());
+            (new QLabel(QStringLiteral("new"), view))->show();
+        }
+        QVERIFY(view->isVisible());
+        for (QWidget *child : view->findChildren<QWidget *>())
+            QVERIFY(child->isVisible());
+
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        field->setFocusPolicy(Qt::StrongFocus);
+        field->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        {
+            const WJView::HiddenWhileFilled filling(view);
+            QVERIFY(view->isVisible());
+        }
+        QCOMPARE(QApplication::focusWidget(), field);
     }
 
     void pictures()
