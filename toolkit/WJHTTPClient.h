@@ -2,13 +2,12 @@
 
 #include <QByteArray>
 #include <QHash>
-#include <QSet>
 #include <QList>
 #include <QNetworkReply>
 #include <QObject>
 #include <QPair>
 #include <QString>
-#include <QTimer>
+#include <QThread>
 #include <QUrl>
 
 #include <functional>
@@ -63,9 +62,12 @@ struct WJHTTPResponse
     bool timedOut = false;
 };
 
-// The one HTTP client of the app (calls and images): a long-lived libcurl
-// multi handle driven by the GUI thread's event loop through socket notifiers
-// and one timer, so requests neither block nor need a thread of their own.
+// The one HTTP client of the app (calls and images). Requests are handed to
+// a WJHTTPEngine, a long-lived libcurl multi handle on a thread of its own
+// (driven by that thread's event loop through socket notifiers and one timer),
+// and answers come back to the GUI thread by a queued call. So handshakes,
+// reads and writes go on while the GUI thread builds a screen, and none of
+// them costs the GUI thread a frame.
 // Connections and TLS sessions are reused across requests, up to
 // kMaxConnectionsPerHost connections to a host at once.
 //
@@ -80,8 +82,11 @@ struct WJHTTPResponse
 // TLS is always verified, against the system's CAs plus those added through
 // orvio::TlsTrust. No cookie store: a server's Set-Cookie is never sent back.
 //
-// GUI thread only (asserted in debug builds). Completions are never called
-// from inside start().
+// Called on the GUI thread only (asserted in debug builds). Completions run on
+// the GUI thread, never from inside start(); a task counts as running until
+// its completion is called or it is cancelled.
+class WJHTTPEngine;
+
 class WJHTTPClient : public QObject
 {
     Q_OBJECT
@@ -103,41 +108,19 @@ public:
     QList<TaskId> runningTasks() const;
 
     // New connections opened since the client was made (each one a TCP
-    // connect and, for https, a TLS handshake).
-    qint64 newConnectionCount() const { return m_newConnections; }
+    // connect and, for https, a TLS handshake), counted as requests end.
+    qint64 newConnectionCount() const;
     // Times a request was written to a connection (first sends and resends).
-    qint64 sendCount() const { return m_sends; }
+    qint64 sendCount() const;
 
     ~WJHTTPClient() override;
 
 private:
-    struct Transfer;
-    struct Socket;
     WJHTTPClient();
+    void deliver(TaskId task, const WJHTTPResponse &response);
 
-    void startTransfer(const std::shared_ptr<Transfer> &transfer);
-    void socketActivity(int socket, int events);
-    void onCurlTimer();
-    void sendNow();
-    void collectFinished();
-    void finish(const std::shared_ptr<Transfer> &transfer, int curlCode);
-    void detach(const std::shared_ptr<Transfer> &transfer);
-    void timeOut(TaskId task);
-    static int socketCallback(void *easy, int socket, int what, void *client, void *socketData);
-    static int timerCallback(void *multi, long milliseconds, void *client);
-    static int prerequestCallback(void *transfer, char *, char *, int primaryPort, int localPort);
-    static bool resendsOnFreshConnection(const Transfer &transfer, int curlCode);
-    static bool changesState(const Transfer &transfer);
-    void countConnections(Transfer &transfer);
-
-    void *m_multi = nullptr;
-    void *m_share = nullptr;
-    QTimer m_curlTimer;
-    bool m_inCurl = false;           // inside a call into curl: nothing calls it again
-    bool m_collectQueued = false;    // a collection of finished transfers is queued
+    QThread m_thread;
+    WJHTTPEngine *m_engine = nullptr; // lives on m_thread; deleted there
     TaskId m_nextId = 1;
-    QHash<TaskId, std::shared_ptr<Transfer>> m_transfers;
-    QSet<int> m_sockets; // every socket curl has open
-    qint64 m_newConnections = 0;
-    qint64 m_sends = 0;
+    QHash<TaskId, Completion> m_completions; // the running tasks
 };

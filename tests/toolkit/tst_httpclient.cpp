@@ -1,4 +1,5 @@
-// WJHTTPClient against the stand-in service over HTTPS: what happens to a
+// WJHTTPClient against the stand-in service over HTTPS: requests going on
+// while the GUI thread is busy, and cancelled ones; what happens to a
 // request whose kept-alive connection the service has closed, or closes; the
 // cap on an answer's size; and the authorities it trusts (WJTrustStore).
 
@@ -12,6 +13,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QTest>
 
 #include <openssl/pem.h>
@@ -98,6 +101,76 @@ class TestHTTPClient : public QObject
     }
 
 private slots:
+    // The connection, its TLS handshake and the send go on while the GUI
+    // thread is busy and never returns to its event loop (a screen building
+    // its rows); the answer then comes on the GUI thread, after start() returned.
+    void requestGoesOnWhileTheGuiThreadIsBusy()
+    {
+        WJHTTPClient &client = WJHTTPClient::shared();
+        const qint64 sendsBefore = client.sendCount();
+        auto ended = std::make_shared<Ended>();
+        QThread *answeredOn = nullptr;
+        WJHTTPRequest request;
+        request.url = service.url(QStringLiteral("/prod.json"));
+        request.addHeader("Connection", "close"); // no kept-alive connection to ride: a new handshake
+        const WJHTTPClient::TaskId task = client.start(request, [&, ended](const WJHTTPResponse &response) {
+            answeredOn = QThread::currentThread();
+            ended->done = true;
+            ended->response = response;
+        });
+        QVERIFY(!ended->done);
+        QVERIFY(client.runningTasks().contains(task));
+        // Busy without the event loop: only another thread can connect and send.
+        QDeadlineTimer deadline(20000);
+        while (client.sendCount() == sendsBefore && !deadline.hasExpired())
+            QThread::msleep(1);
+        QVERIFY2(client.sendCount() > sendsBefore, "nothing was sent while the GUI thread was busy");
+        QVERIFY(!ended->done);
+        QTRY_VERIFY_WITH_TIMEOUT(ended->done, 20000);
+        QCOMPARE(answeredOn, QCoreApplication::instance()->thread());
+        QCOMPARE(ended->response.statusCode, 200);
+        QVERIFY(!client.runningTasks().contains(task));
+    }
+
+    // A task cancelled before its answer is back never calls its completion
+    // with the answer: silently it is dropped, notified it ends as cancelled.
+    void cancelledTaskGetsNoAnswer_data()
+    {
+        QTest::addColumn<bool>("notify");
+        QTest::newRow("silent") << false;
+        QTest::newRow("notified") << true;
+    }
+
+    void cancelledTaskGetsNoAnswer()
+    {
+        QFETCH(bool, notify);
+        DevServiceOverride slow = DevServiceOverride::answer(kPath, 200, "{}");
+        slow.delayMs = 300;
+        QVERIFY(service.overrideRoute(slow));
+        WJHTTPClient &client = WJHTTPClient::shared();
+        int calls = 0;
+        WJHTTPResponse last;
+        WJHTTPRequest request;
+        request.url = service.url(kPath);
+        const WJHTTPClient::TaskId task = client.start(request, [&](const WJHTTPResponse &response) {
+            ++calls;
+            last = response;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(service.requestsTo(kPath).size() == 1, 20000);
+        client.cancel(task, notify);
+        QVERIFY(!client.runningTasks().contains(task));
+        QCOMPARE(calls, 0); // never from inside cancel()
+        // Past the service's answer: it is dropped either way.
+        const auto after = start(kWarmPath, false);
+        QTRY_VERIFY_WITH_TIMEOUT(after->done, 20000);
+        QTest::qWait(400);
+        QCOMPARE(calls, notify ? 1 : 0);
+        if (notify) {
+            QCOMPARE(last.error, QNetworkReply::OperationCanceledError);
+            QCOMPARE(last.statusCode, 0);
+        }
+    }
+
     void init() { QVERIFY(service.start()); }
     void cleanup() { service.stop(); }
 

@@ -39,7 +39,7 @@ struct WJNetURLRequest
 // alternative to the service's calls, with none of their headers or rules.
 //
 // The load goes on the client's one network road (WJHTTPClient::shared(), on
-// the GUI thread's event loop, never waiting), with the request's method,
+// its own network thread, never waiting), with the request's method,
 // headers and body. Only http and https requests with a host and a method made
 // of token characters are sent; TLS is verified as for every request of the
 // client. Redirects are followed (never from https to http), and only the last

@@ -15,7 +15,7 @@ class QThreadPool;
 // The background half of a web image load. A load looks in the byte caches
 // (memory, then disk) when asked, else downloads the image through the app's
 // HTTP client (WJHTTPClient: connections and TLS sessions shared with every
-// other request, driven by the GUI thread's event loop), then decodes the
+// other request, on the client's network thread), then decodes the
 // bytes on the image pool at the size the view shows and, for a download,
 // stores the bytes in both caches there (the disk write without fsync). The
 // result comes back to the GUI thread by a queued call.
