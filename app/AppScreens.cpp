@@ -1,5 +1,6 @@
 #include "app/AppScreens.h"
 
+#include "playback/MYRMpvLibrary.h"
 #include "screens/browse/MYRCategoryView.h"
 #include "screens/browse/MYRHomeView.h"
 #include "screens/browse/MYRSearchResultsView.h"
@@ -87,9 +88,11 @@ AppBrowsingScreens::~AppBrowsingScreens()
 QWidget *AppBrowsingScreens::makeHomeView()
 {
     if (auto *home = WJView::viewFactory<MYRHomeView>()) {
-        // Read by bench/bench_startup.sh.
         QObject::connect(home, &MYRHomeView::rowsFirstPainted, home, [] {
+            // Read by bench/bench_startup.sh.
             std::fprintf(stderr, "orvio: home rows first painted at %lld ms\n", QDateTime::currentMSecsSinceEpoch());
+            // The start-up is done: the player library loads now, off the GUI thread.
+            MYRMpvLibrary::preloadInBackground();
         });
         return home;
     }

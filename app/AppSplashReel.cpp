@@ -2,6 +2,7 @@
 
 #include "app/AppPlayerSteps.h"
 #include "playback/MYRMoviePlayerController.h"
+#include "playback/MYRMpvLibrary.h"
 #include "playback/MYRPlayerControlsViewController.h"
 #include "platform/NotificationCenter.h"
 #include "shell/account/MYRSplashViewController.h"
@@ -19,8 +20,12 @@ constexpr double kResetDelay = 0.5;
 
 void AppSplashReel::install()
 {
-    MYRSplashViewController::setVideoPresenter(
-        [](const QUrl &url, MYRSplashViewController *splash) { present(url, splash); });
+    MYRSplashViewController::setVideoPresenter([](const QUrl &url, MYRSplashViewController *splash) {
+        // The first reel of a process waits for the player library off the GUI thread.
+        MYRMpvLibrary::whenLoaded(splash, [url, splash = QPointer<MYRSplashViewController>(splash)] {
+            present(url, splash);
+        });
+    });
 }
 
 AppSplashReel *AppSplashReel::present(const QUrl &url, MYRSplashViewController *splash)

@@ -1,6 +1,7 @@
 #include "playback/MYRTitlePlayback.h"
 
 #include "playback/MYRMoviePlayerController.h"
+#include "playback/MYRMpvLibrary.h"
 #include "playback/MYRPlayerControlsViewController.h"
 #include "playback/MYRPlayerSlider.h"
 #include "platform/LocalizedString.h"
@@ -116,6 +117,8 @@ void MYRTitlePlayback::actionsWatchPreviewButtonTapped()
 void MYRTitlePlayback::requestMedia(const QString &mediaNid, bool preview)
 {
     QPointer<MYRTitlePlayback> self(this);
+    // The player library loads (if it has not yet) while the address is asked for.
+    MYRMpvLibrary::preloadInBackground();
     MYRAPIAccessor::getMediaURLForId(mediaNid, [self, mediaNid, preview](const QString &address, const WJError &error) {
         if (!self)
             return;
