@@ -51,7 +51,7 @@ set(ORVIO_TSAN_TESTS
   tst_httpclient tst_urlloader tst_urlloader_threads tst_apiaccessor
   tst_caches tst_view_webimage tst_screens_home
   tst_session_signin tst_session_user tst_session_viewerdata tst_viewing_session
-  tst_playback_player tst_playback_mpv)
+  tst_playback_player tst_playback_mpv tst_playback_mpvlibrary)
 set(ORVIO_TSAN_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tests/toolkit/tsan.supp)
 add_custom_target(orvio_tsan_tests)
 add_dependencies(orvio_tsan_tests orvio-devservice orvio_devservice_certs)
