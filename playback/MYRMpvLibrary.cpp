@@ -50,10 +50,11 @@ struct Functions
 
 Functions g_functions;
 std::atomic<bool> g_loaded{false};
-QString g_error;
+std::atomic<bool> g_attempted{false}; // the load has run, whatever its outcome
+QString g_error; // written by the load only, before g_attempted
 std::once_flag g_loadOnce;
 
-void loadOnce()
+void openLibrary()
 {
     const QByteArray file = MYRMpvLibrary::fileName().toLatin1();
     // Never closed: the library's threads and callbacks live as long as the process.
@@ -79,6 +80,13 @@ void loadOnce()
     }
     g_functions = found;
     g_loaded.store(true, std::memory_order_release);
+}
+
+// The load, run once; `g_attempted` tells readers of g_error that it is written.
+void loadOnce()
+{
+    openLibrary();
+    g_attempted.store(true, std::memory_order_release);
 }
 
 // The functions, loaded on first need; nullptr when libmpv is not usable.
@@ -134,9 +142,8 @@ bool isLoaded()
 
 QString loadError()
 {
-    // Written once, inside the load, before the flag the caller has read.
-    std::call_once(g_loadOnce, loadOnce);
-    return g_error;
+    // Never loads: before the load has run there is no failure to tell.
+    return g_attempted.load(std::memory_order_acquire) ? g_error : QString();
 }
 
 } // namespace MYRMpvLibrary

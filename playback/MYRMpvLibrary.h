@@ -40,7 +40,7 @@ void preloadInBackground();
 void whenLoaded(QObject *context, std::function<void()> then);
 // Whether the library has been loaded and all its functions found.
 bool isLoaded();
-// Why the load failed; empty when it has not failed.
+// Why the load failed; empty when it has not failed or has not run yet.
 QString loadError();
 
 } // namespace MYRMpvLibrary

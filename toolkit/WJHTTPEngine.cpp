@@ -106,8 +106,8 @@ bool hasInputWaiting(int socket)
     return ::poll(&descriptor, 1, 0) > 0 && (descriptor.revents & (POLLIN | POLLRDHUP | POLLHUP | POLLERR));
 }
 
-// curl opens and closes its sockets through these, so that the client knows
-// them all (`sockets` is the client's set).
+// curl opens and closes its sockets through these, so that the engine knows
+// them all (`sockets` is the engine's set).
 curl_socket_t openSocket(void *sockets, curlsocktype, curl_sockaddr *address)
 {
     const int socket = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
@@ -159,7 +159,7 @@ QString tooLargeText(qint64 cap)
 // One request in flight: what was asked, the easy handle sending it, and what came back.
 struct WJHTTPEngine::Transfer
 {
-    WJHTTPEngine *client = nullptr;
+    WJHTTPEngine *engine = nullptr;
     TaskId id = 0;
     WJHTTPRequest request;
     QUrl url;         // the address of the current hop
@@ -267,7 +267,7 @@ void WJHTTPEngine::start(TaskId id, const WJHTTPRequest &request)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     auto transfer = std::make_shared<Transfer>();
-    transfer->client = this;
+    transfer->engine = this;
     transfer->id = id;
     transfer->request = request;
     transfer->url = request.url;
@@ -381,7 +381,7 @@ void WJHTTPEngine::startTransfer(const std::shared_ptr<Transfer> &transfer)
     // A resend never rides a kept-alive connection (see resendsOnFreshConnection).
     if (transfer->freshConnection)
         curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
-    // The client knows every socket curl opens, to look at a kept-alive one
+    // The engine knows every socket curl opens, to look at a kept-alive one
     // before a request is written to it (prerequestCallback).
     curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &openSocket);
     curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &m_sockets);
@@ -470,7 +470,7 @@ int WJHTTPEngine::prerequestCallback(void *data, char *, char *, int primaryPort
     // it went out on gave no answer, on whatever pooled connection comes next
     // (perhaps as dead), up to five times, whatever the method: a POST the
     // service did get would be applied twice. Its retries are refused; the
-    // client decides a resend itself (resendsOnFreshConnection). The send
+    // engine decides a resend itself (resendsOnFreshConnection). The send
     // state is left as it was: it tells how the refused send's forerunner failed.
     if (++transfer->sendsOfHop > 1) {
         transfer->curlRetryRefused = true;
@@ -485,13 +485,13 @@ int WJHTTPEngine::prerequestCallback(void *data, char *, char *, int primaryPort
     // time-out) is not written to: the request is refused here, certainly
     // unsent, and goes again on a fresh connection.
     if (transfer->send.reusedConnection) {
-        const int socket = socketOf(transfer->client->m_sockets, localPort, primaryPort);
+        const int socket = socketOf(transfer->engine->m_sockets, localPort, primaryPort);
         if (socket >= 0 && hasInputWaiting(socket)) {
             transfer->send.closedBeforeSend = true;
             return CURL_PREREQFUNC_ABORT;
         }
     }
-    transfer->client->m_sends.fetch_add(1, std::memory_order_relaxed);
+    transfer->engine->m_sends.fetch_add(1, std::memory_order_relaxed);
     return CURL_PREREQFUNC_OK;
 }
 
@@ -573,9 +573,9 @@ void WJHTTPEngine::timeOut(TaskId task)
     m_finished(transfer->id, response);
 }
 
-int WJHTTPEngine::socketCallback(void *, int socket, int what, void *client, void *socketData)
+int WJHTTPEngine::socketCallback(void *, int socket, int what, void *engine, void *socketData)
 {
-    auto *self = static_cast<WJHTTPEngine *>(client);
+    auto *self = static_cast<WJHTTPEngine *>(engine);
     auto *watch = static_cast<Socket *>(socketData);
     if (what == CURL_POLL_REMOVE) {
         delete watch;
@@ -597,9 +597,9 @@ int WJHTTPEngine::socketCallback(void *, int socket, int what, void *client, voi
     return 0;
 }
 
-int WJHTTPEngine::timerCallback(void *, long milliseconds, void *client)
+int WJHTTPEngine::timerCallback(void *, long milliseconds, void *engine)
 {
-    auto *self = static_cast<WJHTTPEngine *>(client);
+    auto *self = static_cast<WJHTTPEngine *>(engine);
     if (milliseconds < 0)
         self->m_curlTimer.stop();
     else
