@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <optional>
 
 WJHTTPClient &WJHTTPClient::shared()
 {
@@ -59,32 +60,36 @@ WJHTTPClient::TaskId WJHTTPClient::start(const WJHTTPRequest &request, Completio
 void WJHTTPClient::cancel(TaskId task, bool notify)
 {
     Q_ASSERT(QThread::currentThread() == thread());
-    const auto found = m_completions.constFind(task);
-    if (found == m_completions.constEnd())
+    std::optional<Completion> completion = takeCompletion(task);
+    if (!completion)
         return;
-    const Completion completion = *found;
-    m_completions.erase(found);
     QMetaObject::invokeMethod(
         m_engine, orvio::tsanHandOff([engine = m_engine, task]() { engine->cancel(task); }), Qt::QueuedConnection);
-    if (!notify || !completion)
+    if (!notify || !*completion)
         return;
     WJHTTPResponse response;
     response.error = QNetworkReply::OperationCanceledError;
     response.errorString = QStringLiteral("Operation canceled");
     QMetaObject::invokeMethod(
-        this, [completion, response]() { completion(response); }, Qt::QueuedConnection);
+        this, [completion = std::move(*completion), response]() { completion(response); }, Qt::QueuedConnection);
 }
 
 void WJHTTPClient::deliver(TaskId task, const WJHTTPResponse &response)
 {
     // A task cancelled meanwhile has no completion left: its answer is dropped.
-    const auto found = m_completions.constFind(task);
-    if (found == m_completions.constEnd())
-        return;
-    const Completion completion = *found;
+    const std::optional<Completion> completion = takeCompletion(task);
+    if (completion && *completion)
+        (*completion)(response);
+}
+
+std::optional<WJHTTPClient::Completion> WJHTTPClient::takeCompletion(TaskId task)
+{
+    const auto found = m_completions.find(task);
+    if (found == m_completions.end())
+        return std::nullopt;
+    Completion completion = std::move(*found);
     m_completions.erase(found);
-    if (completion)
-        completion(response);
+    return completion;
 }
 
 QList<WJHTTPClient::TaskId> WJHTTPClient::runningTasks() const

@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 // One HTTP request for WJHTTPClient.
@@ -118,6 +119,8 @@ public:
 private:
     WJHTTPClient();
     void deliver(TaskId task, const WJHTTPResponse &response);
+    // The running task's completion, taken out (the task ends); nullopt when it is not running.
+    std::optional<Completion> takeCompletion(TaskId task);
 
     QThread m_thread;
     WJHTTPEngine *m_engine = nullptr; // lives on m_thread; deleted there
