@@ -8,6 +8,7 @@
 // "currentPage", "totalCount").
 // Usage: bench_wjobject_mapping [catalogue-titles.json] [rounds]
 
+#include "BenchFigures.h"
 #include "service/model/MYRNode.h"
 
 #include <QJsonArray>
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QJsonDocument>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -46,11 +46,6 @@ Q_NEVER_INLINE qsizetype parseAndMapPage(const QByteArray &bytes)
     return MYRNode::staticClass().createList(page).size();
 }
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
 } // namespace
 
 int main(int argc, char **argv)
@@ -99,8 +94,8 @@ int main(int argc, char **argv)
         parseTimes.append(microseconds(parseOnly));
         mapTimes.append(microseconds(parseAndMap));
     }
-    const double parseUs = median(parseTimes);
-    const double mapUs = median(mapTimes);
+    const double parseUs = BenchFigures::median(parseTimes);
+    const double mapUs = BenchFigures::median(mapTimes);
     const qsizetype titlesPerPage = mappedCount / (rounds + 1);
     std::printf("page reply: %lld bytes, %lld titles, %d rounds\n", qlonglong(bytes.size()), qlonglong(titlesPerPage),
                 rounds);

@@ -5,6 +5,7 @@
 #include "platform/MainQueue.h"
 #include "toolkit/WJFormFields.h"
 #include "toolkit/WJHTTPClient.h"
+#include "toolkit/WJReplyDecoder.h"
 #include "toolkit/WJReplyReading.h"
 #include "toolkit/WJURLAdditions.h"
 #include "toolkit/WJURLLoaderRequest.h"
@@ -14,6 +15,7 @@
 #include <QtDebug>
 
 #include <atomic>
+#include <optional>
 
 namespace {
 
@@ -312,7 +314,7 @@ void WJURLLoader::send(const Send &arguments)
         }
     }
     request.inactivitySeconds = upload ? s_uploadTimeOut.load() : s_timeOut.load();
-    httpClient().start(request, [this, pending](const WJHTTPResponse &response) { requestEnded(response, *pending); });
+    httpClient().start(request, [this, pending](const WJHTTPResponse &response) { requestEnded(response, pending); });
 }
 
 void WJURLLoader::failLater(const std::shared_ptr<WJURLLoaderRequest> &pending, const QString &message)
@@ -321,28 +323,62 @@ void WJURLLoader::failLater(const std::shared_ptr<WJURLLoaderRequest> &pending, 
         [this, pending, message]() { requestDidFail(*pending, 0, QString(), message, false); });
 }
 
-void WJURLLoader::requestEnded(const WJHTTPResponse &response, const WJURLLoaderRequest &pending)
+// What a finished request comes to, worked out on the decoding thread: the
+// reply's text and, for an answer, the result decoded and built from it
+// (nothing when the answer is not a success).
+struct WJURLLoader::Ending
 {
-    if (!response.timedOut && WJReplyReading::isAnswered(response.error, response.statusCode)) {
-        requestDidFinished(pending, response.statusCode, response.body);
-        return;
+    bool answered = false;
+    std::optional<WJResult> result;
+    int statusCode = 0;
+    QString text; // null when no reply came
+    QString message; // of a request without an answer
+    bool connectionFailure = false;
+
+    static Ending of(const WJHTTPResponse &response, WJResponseClass responseClass)
+    {
+        Ending ending;
+        ending.statusCode = response.statusCode;
+        ending.answered = !response.timedOut && WJReplyReading::isAnswered(response.error, response.statusCode);
+        if (ending.answered) {
+            ending.text = QString::fromUtf8(response.body);
+            ending.result = WJReplyReading::successfulResult(response.statusCode, response.body, responseClass);
+            return ending;
+        }
+        if (response.statusCode > 0)
+            ending.text = QString::fromUtf8(response.body);
+        if (response.timedOut) {
+            ending.message = QStringLiteral("The request timed out");
+            ending.connectionFailure = true;
+        } else {
+            ending.message = response.errorString;
+            ending.connectionFailure = WJReplyReading::isConnectionFailure(response.error);
+        }
+        return ending;
     }
-    const QString responseString = response.statusCode > 0 ? QString::fromUtf8(response.body) : QString();
-    if (response.timedOut)
-        requestDidFail(pending, response.statusCode, responseString, QStringLiteral("The request timed out"), true);
-    else
-        requestDidFail(pending, response.statusCode, responseString, response.errorString,
-                       WJReplyReading::isConnectionFailure(response.error));
+};
+
+void WJURLLoader::requestEnded(const WJHTTPResponse &response, const std::shared_ptr<WJURLLoaderRequest> &pending)
+{
+    // The reply is decoded (text, JSON, model objects) off the GUI thread;
+    // the caller hears of it back on the GUI thread, replies in their order.
+    const WJResponseClass responseClass = pending->responseClass;
+    WJReplyDecoder::decode<Ending>(
+        [response, responseClass] { return Ending::of(response, responseClass); },
+        [this, pending](const Ending &ending) {
+            if (ending.answered)
+                requestDidFinished(*pending, ending);
+            else
+                requestDidFail(*pending, ending.statusCode, ending.text, ending.message, ending.connectionFailure);
+        });
 }
 
-void WJURLLoader::requestDidFinished(const WJURLLoaderRequest &pending, int statusCode,
-                                     const QByteArray &body)
+void WJURLLoader::requestDidFinished(const WJURLLoaderRequest &pending, const Ending &ending)
 {
-    const QString text = QString::fromUtf8(body);
-    if (auto result = WJReplyReading::successfulResult(statusCode, body, pending.responseClass))
-        informDelegateAboutSuccessWithRequest(pending, *result, statusCode, text);
+    if (ending.result)
+        informDelegateAboutSuccessWithRequest(pending, *ending.result, ending.statusCode, ending.text);
     else
-        informDelegateAboutFailureWithRequest(pending, statusCode, text,
+        informDelegateAboutFailureWithRequest(pending, ending.statusCode, ending.text,
                                               orvio::localizedString(QStringLiteral("UNEXPECTED_ERROR")));
 }
 

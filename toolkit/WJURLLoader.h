@@ -42,8 +42,10 @@ using WJURLLoaderCompletion = std::function<void(const WJResult &result, int sta
 // Threads: the loader's state (its properties, hooks and requests) belongs to
 // the GUI thread. A start, setURL, setData or a hook setter called on another
 // thread is queued to the GUI thread whole and runs there; the WJ_PROPERTY
-// setters are GUI-thread only. Completions, mapping and delegate calls run on
-// the GUI thread, never under a lock. See toolkit/README.md.
+// setters are GUI-thread only. A reply is decoded (its text, JSON and model
+// objects) on the decoding thread (WJReplyDecoder); completions and delegate
+// calls run on the GUI thread, in the order the replies arrived, never under a
+// lock. See toolkit/README.md.
 class WJURLLoader : public WJObject
 {
     WJ_OBJECT(WJURLLoader, WJObject)
@@ -156,10 +158,11 @@ private:
     WJURLLoader();
 
     struct Send;
+    struct Ending;
     void send(const Send &arguments);
     void failLater(const std::shared_ptr<WJURLLoaderRequest> &pending, const QString &message);
-    void requestEnded(const WJHTTPResponse &response, const WJURLLoaderRequest &pending);
-    void requestDidFinished(const WJURLLoaderRequest &pending, int statusCode, const QByteArray &body);
+    void requestEnded(const WJHTTPResponse &response, const std::shared_ptr<WJURLLoaderRequest> &pending);
+    void requestDidFinished(const WJURLLoaderRequest &pending, const Ending &ending);
     void requestDidFail(const WJURLLoaderRequest &pending, int statusCode, const QString &responseString,
                         const QString &message, bool connectionFailure);
     void informDelegateAboutSuccessWithRequest(const WJURLLoaderRequest &pending, const WJResult &serializedObject,

@@ -9,6 +9,7 @@
 #include "tests/toolkit/OversizedAnswer.h"
 #include "toolkit/WJAPICall.h"
 #include "toolkit/WJObject.h"
+#include "toolkit/WJReplyDecoder.h"
 #include "toolkit/WJURLLoader.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,10 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 class LoaderItem : public WJObject
@@ -26,6 +31,22 @@ class LoaderItem : public WJObject
     WJ_OBJECT(LoaderItem, WJObject)
 public:
     WJ_PROPERTY(QString, title, setTitle)
+};
+
+// An item that notes the thread its dictionary was mapped on.
+class ThreadNotingItem : public WJObject
+{
+    WJ_OBJECT(ThreadNotingItem, WJObject)
+public:
+    WJ_PROPERTY(QString, title, setTitle)
+
+    static inline std::atomic<QThread *> mappedOn{nullptr};
+
+    void initWithDictionary(const QJsonObject &dictionary) override
+    {
+        mappedOn = QThread::currentThread();
+        WJObject::initWithDictionary(dictionary);
+    }
 };
 
 const QString kPath = QStringLiteral("/api/loader/call");
@@ -747,6 +768,40 @@ private slots:
         QVERIFY(std::holds_alternative<std::monostate>(call.fileData()));
         QCOMPARE(call.responseClass(), nullptr);
         QVERIFY(call.description().startsWith(QStringLiteral("[WJAPICall]")));
+    }
+
+    // The reply's JSON is parsed and mapped off the GUI thread (a page of
+    // titles cost the GUI thread frames); the completion still runs on it.
+    void repliesAreDecodedOffTheGuiThread()
+    {
+        answer(200, R"([{"id":1,"title":"A"},{"id":2,"title":"B"}])");
+        ThreadNotingItem::mappedOn = nullptr;
+        const auto outcome = get(url(), &ThreadNotingItem::staticClass());
+        QVERIFY(outcome->onMainThread);
+        QVERIFY(outcome->error.isNull());
+        QCOMPARE(outcome->result.objectsAs<ThreadNotingItem>().size(), 2);
+        QCOMPARE(outcome->result.objectsAs<ThreadNotingItem>().last()->title(), QStringLiteral("B"));
+        QVERIFY(ThreadNotingItem::mappedOn.load() != nullptr);
+        QVERIFY(ThreadNotingItem::mappedOn.load() != QCoreApplication::instance()->thread());
+    }
+
+    // Outcomes come back to the GUI thread in the order the work was handed
+    // in, however long each took: the callers hear of their replies in the
+    // order the replies arrived.
+    void decodedOutcomesKeepTheirOrder()
+    {
+        QList<int> delivered;
+        for (int i = 0; i < 4; ++i) {
+            WJReplyDecoder::decode<int>(
+                [i] {
+                    // The first hand-ins take the longest.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(30 - 10 * i));
+                    return i;
+                },
+                [&delivered](const int &index) { delivered << index; });
+        }
+        QVERIFY(QTest::qWaitFor([&] { return delivered.size() == 4; }, 10000));
+        QCOMPARE(delivered, (QList<int>{0, 1, 2, 3}));
     }
 
     // A start from another thread still sends from, and completes on, the main thread.
