@@ -6,9 +6,10 @@
 //  - "decoded on the GUI thread": the HTTP client's answer read and parsed in
 //    its completion on the GUI thread, then the list built, as the loader did
 //    before replies had a decoding thread of their own;
-//  - "call road": the loader (WJURLLoader), which parses the reply on its
-//    decoding thread, then the list built on the GUI thread as the list calls
-//    do (MYRListReading::builtList in their completion).
+//  - "call road": the loader (WJURLLoader) with the list calls' list
+//    reading: the reply is read on its decoding thread with its list built
+//    there (WJListReply); the completion takes the built list, as the list
+//    calls do (MYRListReading::builtList).
 // Medians of the rounds; one run's figures (the machine is shared: compare
 // the two roads side by side, not with another run).
 // Usage: bench_reply_decoding [rounds]
@@ -124,13 +125,16 @@ int main(int argc, char **argv)
             });
         };
     };
-    // The call road: the loader decodes, the list is built in its completion.
+    // The call road: the loader reads the reply and builds the list on its
+    // decoding thread; the completion takes the list.
     const auto callRoad = [](const QUrl &url) {
         return [url](std::function<void(const WJResult &)> built) {
-            WJURLLoader::sharedInstance()->getAsynchronousWithURL(
-                url.toString(), [built](const WJResult &result, int, const QString &, const WJError &) {
-                    built(MYRListReading::builtList(result.dictionary(), kTitles, MYRNode::staticClass()));
-                });
+            WJURLLoader::sharedInstance()->startAsynchronousUsingTokenUsingBlocks(
+                false, true, url.toString(), nullptr, WJFileData(), QString(), QString(), QString(), true, 0, {},
+                [built](const WJResult &result, int, const QString &, const WJError &) {
+                    built(MYRListReading::builtList(result, kTitles, MYRNode::staticClass()));
+                },
+                WJListReading{kTitles, &MYRNode::staticClass()});
         };
     };
 

@@ -4,7 +4,10 @@
 // body into its class (an array element by element); a list call takes the
 // decoded dictionary and builds the list under its key, and reads the page
 // values. Every object built is asked its getters and its printed description,
-// and its secrets must never be printed.
+// and its secrets must never be printed. A list call's reply is also read
+// from its bytes (WJListReply), as the call road reads it: it must give the
+// same objects, page values and dictionary as the decoded dictionary, or be
+// left to QJsonDocument.
 
 #include "FuzzModelGetters.h"
 #include "service/MYRListReading.h"
@@ -20,10 +23,13 @@
 #include "service/model/MYRUserGuide.h"
 #include "service/model/MYRUserGuideDay.h"
 #include "toolkit/WJClass.h"
+#include "toolkit/WJListReply.h"
 #include "toolkit/WJObject.h"
 #include "toolkit/WJReplyReading.h"
 
 #include <QByteArray>
+#include <QCborValue>
+#include <QStringList>
 
 #include <array>
 #include <cstddef>
@@ -83,6 +89,37 @@ void exercise(const WJResult &result, float fraction)
         exercise(element, fraction);
 }
 
+// The objects of a list, each printed whole.
+QStringList trees(const WJResult &list)
+{
+    QStringList printed;
+    for (const auto &object : list.objects())
+        printed.append(object ? object->treeDescription() : QStringLiteral("<null>"));
+    return printed;
+}
+
+// The list call's reading of the reply from its bytes against the decoded
+// dictionary's: a difference is a finding.
+void checkSameReading(const std::optional<WJResult> &decoded, const std::optional<WJResult> &read,
+                      const QString &listKey, const WJClass &modelClass)
+{
+    if (decoded.has_value() != read.has_value())
+        qFatal("the list reading succeeded where decoding did not, or the other way round");
+    if (!decoded)
+        return;
+    const QJsonObject dictionary = decoded->dictionary();
+    if (read->dictionary() != dictionary || read->kind() != decoded->kind() || read->array() != decoded->array())
+        qFatal("the list reading gave another reply");
+    for (auto it = dictionary.constBegin(); it != dictionary.constEnd(); ++it) {
+        if (QCborValue::fromJsonValue(read->value(it.key())) != QCborValue::fromJsonValue(it.value())
+            || read->hasValue(it.key()) != !it.value().isNull())
+            qFatal("the list reading gave another value");
+    }
+    if (trees(MYRListReading::builtList(*read, listKey, modelClass))
+        != trees(MYRListReading::builtList(dictionary, listKey, modelClass)))
+        qFatal("the list reading built other objects");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -106,10 +143,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     const std::optional<WJResult> result = WJReplyReading::successfulResult(status, body, nullptr);
+    const QString listKey = QString::fromLatin1(shape.listKey);
+    const std::optional<WJResult> read =
+        WJReplyReading::successfulResult(status, body, nullptr, WJListReading{listKey, &modelClass});
+    checkSameReading(result, read, listKey, modelClass);
     if (!result)
         return 0;
     const QJsonObject reply = result->dictionary();
-    exercise(MYRListReading::builtList(reply, QString::fromLatin1(shape.listKey), modelClass), fraction);
+    exercise(MYRListReading::builtList(reply, listKey, modelClass), fraction);
     volatile int page = MYRListReading::integerValue(reply.value(QStringLiteral("currentPage")));
     volatile int total = MYRListReading::optionalInteger(reply.value(QStringLiteral("totalCount"))).value_or(0);
     (void)page;

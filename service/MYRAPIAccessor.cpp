@@ -215,10 +215,24 @@ void MYRAPIAccessor::loadDataFromAPIWithType(int type, const QVariantMap &params
                                              WJResponseClass responseClass, bool tryCache, bool anonimous,
                                              MYRAPICallCompletion completion)
 {
+    loadData(type, params, responseClass, WJListReading(), tryCache, anonimous, std::move(completion));
+}
+
+void MYRAPIAccessor::loadListFromAPIWithType(int type, const QVariantMap &params, const WJListReading &reading,
+                                             bool tryCache, bool anonimous, MYRAPICallCompletion completion)
+{
+    loadData(type, params, nullptr, reading, tryCache, anonimous, std::move(completion));
+}
+
+void MYRAPIAccessor::loadData(int type, const QVariantMap &params, WJResponseClass responseClass,
+                              const WJListReading &listReading, bool tryCache, bool anonimous,
+                              MYRAPICallCompletion completion)
+{
     QString url = urlForType(type, params);
     if (url.endsWith(QLatin1Char('/')))
         url.chop(1);
     const std::shared_ptr<WJAPICall> call = createCallObj(type, params, url, responseClass);
+    call->setListReading(listReading);
     call->setTryToUseCache(tryCache);
     call->setAnonimous(anonimous);
     call->setMethod(kMethodGet);
@@ -320,7 +334,8 @@ void MYRAPIAccessor::requestDataWithCall(const std::shared_ptr<WJAPICall> &call,
         if (!cached)
             cached = WJFileDataCache::retrieveDataForKey(call->url());
         const std::optional<WJResult> result =
-            cached ? WJReplyReading::successfulResult(200, *cached, call->responseClass()) : std::nullopt;
+            cached ? WJReplyReading::successfulResult(200, *cached, call->responseClass(), call->listReading())
+                   : std::nullopt;
         if (result) {
             call->setData(*result);
             call->setResponseString(QString::fromUtf8(*cached));
@@ -342,7 +357,12 @@ void MYRAPIAccessor::send(const std::shared_ptr<WJAPICall> &call, MYRAPICallComp
                                            const WJError &error) {
         requestLoadedWithCall(call, result, statusCode, text, error, completion);
     };
-    if (call->anonimous()) {
+    if (call->listReading()) {
+        // As the two plain starts below, with the list reading.
+        loader->startAsynchronousUsingTokenUsingBlocks(!call->anonimous(), true, call->url(), call->responseClass(),
+                                                       WJFileData(), QString(), QString(), QString(), false,
+                                                       call->method(), call->params(), loaded, call->listReading());
+    } else if (call->anonimous()) {
         loader->startAsynchronousAnonymousWithURL(call->url(), call->responseClass(), call->method(),
                                                   call->params(), loaded);
     } else if (!std::holds_alternative<std::monostate>(call->fileData())) {

@@ -125,6 +125,11 @@ public:
     // filled URL ending in "/" loses that one "/".
     void loadDataFromAPIWithType(int type, const QVariantMap &params, WJResponseClass responseClass,
                                  bool tryCache, bool anonimous, MYRAPICallCompletion completion);
+    // A list call's GET: as the entries above without a
+    // response class, its reply's list read into objects as the reply is
+    // decoded (`reading`, see WJListReply), off the GUI thread.
+    void loadListFromAPIWithType(int type, const QVariantMap &params, const WJListReading &reading,
+                                 bool tryCache, bool anonimous, MYRAPICallCompletion completion);
     // POST: `urlParams` fill the bracketed names, `params` are the form fields.
     // Before the endpoint list has loaded nothing is sent and the completion
     // gets kErrorEndpointListNotLoaded (on a later turn of the event loop).
@@ -291,6 +296,9 @@ public:
 private:
     MYRAPIAccessor();
 
+    // The GETs' common start: the record made, with a list reading for a list call.
+    void loadData(int type, const QVariantMap &params, WJResponseClass responseClass,
+                  const WJListReading &listReading, bool tryCache, bool anonimous, MYRAPICallCompletion completion);
     // GET or POST with the record made; the pipeline's common end.
     void send(const std::shared_ptr<WJAPICall> &call, MYRAPICallCompletion completion);
     void dropCall(const QString &identifier);

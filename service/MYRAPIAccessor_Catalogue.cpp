@@ -44,43 +44,64 @@ const QString kWholeListPageSize = QStringLiteral("250");
 
 // Reads one of the two page values of a list completion from the reply and
 // the list built from it.
-using PageValue = std::function<int(const QJsonObject &reply, const WJResult &items)>;
+using PageValue = std::function<int(const WJResult &reply, const WJResult &items)>;
 
 PageValue fromReply(const QString &key, int fallback = 0)
 {
-    return [key, fallback](const QJsonObject &reply, const WJResult &) {
+    return [key, fallback](const WJResult &reply, const WJResult &) {
         return MYRListReading::optionalInteger(reply.value(key)).value_or(fallback);
     };
 }
 
 PageValue fixed(int value)
 {
-    return [value](const QJsonObject &, const WJResult &) { return value; };
+    return [value](const WJResult &, const WJResult &) { return value; };
 }
 
 PageValue builtCount()
 {
-    return [](const QJsonObject &, const WJResult &items) { return int(items.objects().size()); };
+    return [](const WJResult &, const WJResult &items) { return int(items.objects().size()); };
+}
+
+// A list call: what its completion reads of the reply (the list under a key,
+// built into a class; nothing to build for a plain list), and the completion.
+struct ListCall
+{
+    WJListReading reading;
+    MYRAPICallCompletion completion;
+};
+
+constexpr bool kAnonymous = true;
+constexpr bool kWithToken = false;
+
+// Starts a list call: the accessor's GET, caches asked first, with the
+// session token unless `anonymous`; the list is built as the reply is decoded.
+void loadList(int type, const QVariantMap &params, bool anonymous, ListCall call)
+{
+    MYRAPIAccessor::sharedInstance().loadListFromAPIWithType(type, params, call.reading, true, anonymous,
+                                                             std::move(call.completion));
 }
 
 // Completes a list read with the list under `key` (built into `elementClass`,
 // or as sent without one), the two page values and the request's error. A
 // failed request has no reply: its list is empty.
-MYRAPICallCompletion listCompletion(const QString &key, const WJClass *elementClass, PageValue page,
-                                    PageValue total, MYRAPIListCompletion completion)
+ListCall listCompletion(const QString &key, const WJClass *elementClass, PageValue page, PageValue total,
+                        MYRAPIListCompletion completion)
 {
-    return [key, elementClass, page, total, completion](const std::shared_ptr<WJAPICall> &call) {
+    MYRAPICallCompletion read = [key, elementClass, page, total,
+                                 completion](const std::shared_ptr<WJAPICall> &call) {
         if (!completion)
             return;
-        const QJsonObject reply = call->data().dictionary();
+        const WJResult &reply = call->data();
         const WJResult items = elementClass ? MYRListReading::builtList(reply, key, *elementClass)
-                                            : MYRListReading::plainList(reply, key);
+                                            : MYRListReading::plainList(reply.dictionary(), key);
         completion(items, page(reply, items), total(reply, items), call->error());
     };
+    return {WJListReading{key, elementClass}, std::move(read)};
 }
 
 // A title list with the reply's "currentPage" and "totalCount".
-MYRAPICallCompletion pagedTitles(MYRAPIListCompletion completion)
+ListCall pagedTitles(MYRAPIListCompletion completion)
 {
     return listCompletion(kTitles, &MYRNode::staticClass(), fromReply(kCurrentPage), fromReply(kTotalCount),
                           std::move(completion));
@@ -149,10 +170,9 @@ void getObjectWithNodeId(const QString &nodeId, WJResponseClass responseClass,
 
 void MYRAPIAccessor::getPillarsWithCompletion(MYRAPIListCompletion completion)
 {
-    sharedInstance().loadDataAnonimousFromAPIWithType(
-        MYRCallPillars, QVariantMap(), nullptr,
-        listCompletion(kTerms, &MYRTerm::staticClass(), fromReply(kCurrentPage), fromReply(kTotalCount),
-                       std::move(completion)));
+    loadList(MYRCallPillars, QVariantMap(), kAnonymous,
+             listCompletion(kTerms, &MYRTerm::staticClass(), fromReply(kCurrentPage), fromReply(kTotalCount),
+                            std::move(completion)));
 }
 
 void MYRAPIAccessor::getVocabularyWithVocabularyId(const QString &vocabularyId, const QString &termId,
@@ -162,17 +182,15 @@ void MYRAPIAccessor::getVocabularyWithVocabularyId(const QString &vocabularyId, 
     QVariantMap params = pageParams(currentPage, resultsPerPage);
     params.insert(QStringLiteral("vid"), vocabularyId);
     params.insert(QStringLiteral("tid"), termId);
-    sharedInstance().loadDataAnonimousFromAPIWithType(
-        MYRCallVocabulary, params, nullptr,
-        listCompletion(kTerms, &MYRTerm::staticClass(), fromReply(kCurrentPage), fromReply(kTotalCount),
-                       std::move(completion)));
+    loadList(MYRCallVocabulary, params, kAnonymous,
+             listCompletion(kTerms, &MYRTerm::staticClass(), fromReply(kCurrentPage), fromReply(kTotalCount),
+                            std::move(completion)));
 }
 
 void MYRAPIAccessor::getCarrouselItemsWithCompletion(MYRAPIListCompletion completion)
 {
-    sharedInstance().loadDataAnonimousFromAPIWithType(
-        MYRCallCarousel, QVariantMap(), nullptr,
-        listCompletion(kTitles, &MYRNode::staticClass(), fixed(-1), fixed(-1), std::move(completion)));
+    loadList(MYRCallCarousel, QVariantMap(), kAnonymous,
+             listCompletion(kTitles, &MYRNode::staticClass(), fixed(-1), fixed(-1), std::move(completion)));
 }
 
 void MYRAPIAccessor::getItemsFromCategoryId(const QString &categoryId, const QString &page,
@@ -181,54 +199,52 @@ void MYRAPIAccessor::getItemsFromCategoryId(const QString &categoryId, const QSt
     const bool paged = !page.isNull();
     QVariantMap params = paged ? pageParams(page, numberOfItems) : QVariantMap();
     params.insert(QStringLiteral("categoryid"), categoryId);
-    sharedInstance().loadDataAnonimousFromAPIWithType(paged ? MYRCallCategoryPaged : MYRCallCategory, params,
-                                                      nullptr, pagedTitles(std::move(completion)));
+    loadList(paged ? MYRCallCategoryPaged : MYRCallCategory, params, kAnonymous,
+             pagedTitles(std::move(completion)));
 }
 
 void MYRAPIAccessor::getRecentlyAddedItemsAtPage(const QString &page, const QString &numberOfItems,
                                                  MYRAPIListCompletion completion)
 {
     const bool paged = !page.isNull();
-    sharedInstance().loadDataFromAPIWithType(paged ? MYRCallRecentlyAddedPaged : MYRCallRecentlyAdded,
-                                             paged ? pageParams(page, numberOfItems) : QVariantMap(), nullptr,
-                                             pagedTitles(std::move(completion)));
+    loadList(paged ? MYRCallRecentlyAddedPaged : MYRCallRecentlyAdded,
+             paged ? pageParams(page, numberOfItems) : QVariantMap(), kWithToken,
+             pagedTitles(std::move(completion)));
 }
 
 void MYRAPIAccessor::getFeaturedItemsAtPage(const QString &page, const QString &numberOfItems,
                                             MYRAPIListCompletion completion)
 {
-    sharedInstance().loadDataFromAPIWithType(MYRCallFeatured, wholeListPageParams(page, numberOfItems),
-                                             nullptr, pagedTitles(std::move(completion)));
+    loadList(MYRCallFeatured, wholeListPageParams(page, numberOfItems), kWithToken,
+             pagedTitles(std::move(completion)));
 }
 
 void MYRAPIAccessor::getMostPopularItemsAtPage(const QString &page, const QString &numberOfItems,
                                                MYRAPIListCompletion completion)
 {
-    sharedInstance().loadDataFromAPIWithType(MYRCallMostPopular, wholeListPageParams(page, numberOfItems),
-                                             nullptr, pagedTitles(std::move(completion)));
+    loadList(MYRCallMostPopular, wholeListPageParams(page, numberOfItems), kWithToken,
+             pagedTitles(std::move(completion)));
 }
 
 void MYRAPIAccessor::getItemsBySeriesId(const QString &seriesId, const QString &page,
                                         MYRAPIListCompletion completion)
 {
-    sharedInstance().loadDataAnonimousFromAPIWithType(
-        MYRCallSeries, {{QStringLiteral("sid"), seriesId}, {QStringLiteral("p"), page}}, nullptr,
-        listCompletion(kTitles, &MYRNode::staticClass(), fixed(0), fromReply(kTotalCount),
-                       std::move(completion)));
+    loadList(MYRCallSeries, {{QStringLiteral("sid"), seriesId}, {QStringLiteral("p"), page}}, kAnonymous,
+             listCompletion(kTitles, &MYRNode::staticClass(), fixed(0), fromReply(kTotalCount),
+                            std::move(completion)));
 }
 
 void MYRAPIAccessor::getItemsSimilarToItemWithId(const QString &itemId, MYRAPIListCompletion completion)
 {
-    sharedInstance().loadDataAnonimousFromAPIWithType(MYRCallRelated, {{kNid, itemId}}, nullptr,
-                                                      listCompletion(kTitles, &MYRNode::staticClass(),
-                                                                     fixed(0), fromReply(kTotalCount),
-                                                                     std::move(completion)));
+    loadList(MYRCallRelated, {{kNid, itemId}}, kAnonymous,
+             listCompletion(kTitles, &MYRNode::staticClass(), fixed(0), fromReply(kTotalCount),
+                            std::move(completion)));
 }
 
 void MYRAPIAccessor::getFacetValuesWithId(const QString &facetId, MYRAPIListCompletion completion)
 {
-    sharedInstance().loadDataFromAPIWithType(
-        MYRCallFacetValues, {{QStringLiteral("facetId"), facetId}}, nullptr,
+    loadList(
+        MYRCallFacetValues, {{QStringLiteral("facetId"), facetId}}, kWithToken,
         listCompletion(QStringLiteral("facetValues"), nullptr, fixed(-1), fixed(-1), std::move(completion)));
 }
 
@@ -239,8 +255,7 @@ void MYRAPIAccessor::getItemsFromCategoryName(const QString &categoryName, const
     QVariantMap params = wholeListPageParams(page, numberOfItems);
     params.insert(QStringLiteral("categoryName"), categoryName);
     params.insert(QStringLiteral("filtersString"), filtersString(filters));
-    sharedInstance().loadDataAnonimousFromAPIWithType(MYRCallClassicFacet, params, nullptr,
-                                                      pagedTitles(std::move(completion)));
+    loadList(MYRCallClassicFacet, params, kAnonymous, pagedTitles(std::move(completion)));
 }
 
 void MYRAPIAccessor::searchWithTerm(const QString &term, const QString &page, const QString &numberOfItems,
@@ -248,10 +263,9 @@ void MYRAPIAccessor::searchWithTerm(const QString &term, const QString &page, co
 {
     QVariantMap params = pageParams(page, numberOfItems);
     params.insert(QStringLiteral("term"), WJStringAdditions::urlEncode(term));
-    sharedInstance().loadDataFromAPIWithType(
-        MYRCallSearch, params, nullptr,
-        listCompletion(kTitles, &MYRNode::staticClass(), fromReply(kCurrentPage, 1),
-                       fromReply(kTotalCount, 0), std::move(completion)));
+    loadList(MYRCallSearch, params, kWithToken,
+             listCompletion(kTitles, &MYRNode::staticClass(), fromReply(kCurrentPage, 1),
+                            fromReply(kTotalCount, 0), std::move(completion)));
 }
 
 void MYRAPIAccessor::logSearchedTerm(const QString &term)
@@ -296,18 +310,17 @@ void MYRAPIAccessor::getItemsForTopicWitNid(const QString &nid, const QString &p
     QVariantMap params = wholeListPageParams(page, numberOfItems);
     params.insert(kNid, nid);
     const int requestedPage = MYRListReading::integerValue(params.value(kPage).toString());
-    sharedInstance().loadDataAnonimousFromAPIWithType(
-        MYRCallTopicNodes, params, nullptr,
-        [requestedPage, titles = pagedTitles(completion),
-         completion](const std::shared_ptr<WJAPICall> &call) {
-            const QJsonValue list = call->data().dictionary().value(kTitles);
-            if (!call->success() || list.isUndefined() || list.isNull()) {
-                if (completion)
-                    completion(WJResult(), requestedPage, 0, MYRListReading::accessorError());
-                return;
-            }
-            titles(call);
-        });
+    ListCall titles = pagedTitles(completion);
+    MYRAPICallCompletion read = [requestedPage, titles = titles.completion,
+                                 completion](const std::shared_ptr<WJAPICall> &call) {
+        if (!call->success() || !call->data().hasValue(kTitles)) {
+            if (completion)
+                completion(WJResult(), requestedPage, 0, MYRListReading::accessorError());
+            return;
+        }
+        titles(call);
+    };
+    loadList(MYRCallTopicNodes, params, kAnonymous, {titles.reading, std::move(read)});
 }
 
 void MYRAPIAccessor::getGuidesWithCompletion(MYRAPIListCompletion completion)
@@ -317,8 +330,8 @@ void MYRAPIAccessor::getGuidesWithCompletion(MYRAPIListCompletion completion)
 
 void MYRAPIAccessor::getGuidesWithTermId(const QString &termId, MYRAPIListCompletion completion)
 {
-    sharedInstance().loadDataAnonimousFromAPIWithType(
-        MYRCallGuidesOfCategory, {{QStringLiteral("categoryid"), termId}}, nullptr,
+    loadList(
+        MYRCallGuidesOfCategory, {{QStringLiteral("categoryid"), termId}}, kAnonymous,
         listCompletion(kGuides, &MYRGuide::staticClass(), fixed(0), builtCount(), std::move(completion)));
 }
 
@@ -330,9 +343,9 @@ void MYRAPIAccessor::getGuideDaysForGuideWithNodeId(const QString &nodeId, MYRAP
             completion(WJResult(), 0, 0, MYRListReading::accessorError());
         return;
     }
-    sharedInstance().loadDataFromAPIWithType(MYRCallGuideDays, {{kNid, nid}}, nullptr,
-                                             listCompletion(kGuideDays, &MYRGuideDay::staticClass(), fixed(0),
-                                                            builtCount(), std::move(completion)));
+    loadList(MYRCallGuideDays, {{kNid, nid}}, kWithToken,
+             listCompletion(kGuideDays, &MYRGuideDay::staticClass(), fixed(0), builtCount(),
+                            std::move(completion)));
 }
 
 void MYRAPIAccessor::getNodeWithNodeId(const QString &nodeId, MYRAPIObjectCompletion completion)

@@ -39,20 +39,31 @@ WJError mediaURLError(int code)
     return WJError(QString::fromLatin1(MYRAPIAccessor::kMediaURLErrorDomain), code, QString());
 }
 
-// Completes a list read: the built list, the page (from "currentPage" when
-// the call pages) and "totalCount". A failed request has no reply: an empty
-// list, 0 and 0 with the request's error.
+// Reads a list call's reply: the built list, the page (from "currentPage"
+// when the call pages) and "totalCount". A failed request has no reply: an
+// empty list, 0 and 0 with the request's error. The list is built as the
+// reply is decoded (the list reading given to loadListFromAPIWithType).
 MYRAPICallCompletion listCompletion(const QString &key, const WJClass &elementClass, bool paged,
                                     MYRAPIListCompletion completion)
 {
     return [key, &elementClass, paged, completion](const std::shared_ptr<WJAPICall> &call) {
         if (!completion)
             return;
-        const QJsonObject reply = call->success() ? call->data().dictionary() : QJsonObject();
+        const WJResult reply = call->success() ? call->data() : WJResult();
         completion(MYRListReading::builtList(reply, key, elementClass),
                    paged ? MYRListReading::integerValue(reply.value(QStringLiteral("currentPage"))) : 0,
                    MYRListReading::integerValue(reply.value(QStringLiteral("totalCount"))), call->error());
     };
+}
+
+// Starts a list call with the token: the list under `key` built into
+// `elementClass` as the reply is decoded, then read by listCompletion.
+void loadList(int type, const QVariantMap &params, bool tryCache, const QString &key, const WJClass &elementClass,
+              bool paged, MYRAPIListCompletion completion)
+{
+    MYRAPIAccessor::sharedInstance().loadListFromAPIWithType(
+        type, params, WJListReading{key, &elementClass}, tryCache, /*anonimous*/ false,
+        listCompletion(key, elementClass, paged, std::move(completion)));
 }
 
 MYRAPICallCompletion resultCompletion(MYRAPIResultCompletion completion)
@@ -79,9 +90,8 @@ void logProductEvent(const QString &name, const QVariantMap &properties)
 
 void MYRAPIAccessor::getPlaylistWithCompletion(MYRAPIListCompletion completion)
 {
-    sharedInstance().loadDataFromAPIWithType(
-        MYRCallPlaylist, QVariantMap(), nullptr,
-        listCompletion(QStringLiteral("titles"), MYRNode::staticClass(), false, std::move(completion)));
+    loadList(MYRCallPlaylist, QVariantMap(), /*tryCache*/ true, QStringLiteral("titles"), MYRNode::staticClass(),
+             false, std::move(completion));
 }
 
 void MYRAPIAccessor::getRecentlyWatchedItemsAtPage(const QString &page, const QString &numberOfItems,
@@ -91,9 +101,8 @@ void MYRAPIAccessor::getRecentlyWatchedItemsAtPage(const QString &page, const QS
     const QVariantMap params =
         paged ? QVariantMap{{QStringLiteral("page"), page}, {QStringLiteral("numberOfItems"), numberOfItems}}
               : QVariantMap();
-    sharedInstance().loadDataFromAPIWithType(
-        paged ? MYRCallRecentlyWatchedPaged : MYRCallRecentlyWatched, params, nullptr,
-        listCompletion(QStringLiteral("titles"), MYRNode::staticClass(), true, std::move(completion)));
+    loadList(paged ? MYRCallRecentlyWatchedPaged : MYRCallRecentlyWatched, params, /*tryCache*/ true,
+             QStringLiteral("titles"), MYRNode::staticClass(), true, std::move(completion));
 }
 
 void MYRAPIAccessor::setFlagValue(bool flag, const QString &nodeId, MYRAPIResultCompletion completion)
@@ -105,10 +114,8 @@ void MYRAPIAccessor::setFlagValue(bool flag, const QString &nodeId, MYRAPIResult
 
 void MYRAPIAccessor::getUserGuidesWithCompletion(MYRAPIListCompletion completion)
 {
-    sharedInstance().loadDataFromAPIWithType(
-        MYRCallUserGuides, QVariantMap(), nullptr, /*tryCache*/ false,
-        /*anonimous*/ false,
-        listCompletion(QStringLiteral("guides"), MYRUserGuide::staticClass(), false, std::move(completion)));
+    loadList(MYRCallUserGuides, QVariantMap(), /*tryCache*/ false, QStringLiteral("guides"),
+             MYRUserGuide::staticClass(), false, std::move(completion));
 }
 
 void MYRAPIAccessor::getUserGuideDaysForGuideWithNodeId(const QString &nodeId,

@@ -3,6 +3,7 @@
 #include "service/MYRAPIAccessor.h"
 #include "service/model/MYRValueReading.h"
 #include "toolkit/WJClass.h"
+#include "toolkit/WJListReply.h"
 #include "toolkit/WJObject.h"
 
 #include <QJsonArray>
@@ -12,6 +13,15 @@ namespace MYRListReading {
 WJResult builtList(const QJsonObject &reply, const QString &key, const WJClass &elementClass)
 {
     return WJResult(elementClass.createList(reply.value(key).toArray()));
+}
+
+WJResult builtList(const WJResult &reply, const QString &key, const WJClass &elementClass)
+{
+    if (const WJListReply *list = reply.listReply()) {
+        if (list->reading().key == key && list->reading().elementClass == &elementClass)
+            return WJResult(list->list());
+    }
+    return builtList(reply.dictionary(), key, elementClass);
 }
 
 WJResult plainList(const QJsonObject &reply, const QString &key)

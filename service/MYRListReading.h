@@ -19,6 +19,10 @@ namespace MYRListReading {
 // elements that are not dictionaries are left out. An empty list when the
 // value is missing, null or not an array.
 WJResult builtList(const QJsonObject &reply, const QString &key, const WJClass &elementClass);
+// The same of a call's result: the list already built when the result is a
+// list reply read for this key and class (WJListReply), else built from its
+// dictionary.
+WJResult builtList(const WJResult &reply, const QString &key, const WJClass &elementClass);
 
 // The array under `key` as it was sent (WJResult::Array); empty when it is
 // missing, null or not an array.

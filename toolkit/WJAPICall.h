@@ -2,6 +2,7 @@
 
 #include "toolkit/WJError.h"
 #include "toolkit/WJFileData.h"
+#include "toolkit/WJListReply.h"
 #include "toolkit/WJObject.h"
 #include "toolkit/WJResult.h"
 
@@ -56,4 +57,12 @@ public:
     WJ_PROPERTY(bool, anonimous, setAnonimous)
     // Not read: the loader decides the popup per request from its start's argument.
     WJ_PROPERTY(bool, hideConnectivityError, setHideConnectivityError)
+
+    // A list call's list reading: its reply's list is built as the reply is
+    // decoded (a WJListReply in `data`). Not a mapped property.
+    const WJListReading &listReading() const { return m_listReading; }
+    void setListReading(const WJListReading &reading) { m_listReading = reading; }
+
+private:
+    WJListReading m_listReading;
 };

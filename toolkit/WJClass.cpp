@@ -5,9 +5,9 @@
 #include <QJsonArray>
 
 WJClass::WJClass(const char *name, const WJClass *superclass, Factory factory, Describer describer,
-                 bool ownClassForKey)
+                 bool ownClassForKey, bool mapsItself)
     : m_name(QString::fromLatin1(name)), m_superclass(superclass), m_factory(factory), m_describer(describer),
-      m_ownClassForKey(ownClassForKey)
+      m_ownClassForKey(ownClassForKey), m_mapsItself(mapsItself)
 {
 }
 

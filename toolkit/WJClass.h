@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/WJJsonReader.h"
 #include "toolkit/WJKeyTable.h"
 #include "toolkit/WJValueTraits.h"
 
@@ -33,17 +34,47 @@ struct WJProperty
     // Nested model object / array of nested model objects; false when the type cannot hold it.
     // The object is handed over, so that storing it takes no new reference.
     bool (*setObject)(WJObject &object, std::shared_ptr<WJObject> &&value) = nullptr;
+    // Plain value read from a reply's bytes (WJJsonReader); a text is moved
+    // into a text property.
+    bool (*setRead)(WJObject &object, WJReadValue &&value) = nullptr;
+    // Stores a list of objects built from a reply's bytes (moved out of `objects`).
+    bool (*setObjectList)(WJObject &object, QList<std::shared_ptr<WJObject>> &objects) = nullptr;
     // Builds each dictionary of `array` into `cls` and stores the list.
     bool (*setObjectArray)(WJObject &object, const WJClass &cls, const QJsonArray &array) = nullptr;
     // The class nested JSON under this key is built into, or nullptr (kept as JSON).
     const WJClass &(*elementClass)() = nullptr;
     // Printed form of the current value.
     QString (*describe)(const WJObject &object) = nullptr;
+    // The model objects the value holds (a nested object, a list of them), else none.
+    QList<const WJObject *> (*nestedObjects)(const WJObject &object) = nullptr;
 };
 
 namespace wj_detail {
 template <class Traits, class Type>
 bool setObjectArray(Type &member, const WJClass &cls, const QJsonArray &array);
+
+template <class Type>
+QList<const WJObject *> nestedObjects(const Type &)
+{
+    return {};
+}
+template <class T>
+QList<const WJObject *> nestedObjects(const std::shared_ptr<T> &member)
+{
+    if (!member)
+        return {};
+    return {member.get()};
+}
+template <class T>
+QList<const WJObject *> nestedObjects(const QList<std::shared_ptr<T>> &member)
+{
+    QList<const WJObject *> objects;
+    for (const auto &object : member) {
+        if (object)
+            objects.append(object.get());
+    }
+    return objects;
+}
 
 template <class M>
 struct MemberPointer;
@@ -78,12 +109,28 @@ public:
         property.setObject = [](WJObject &o, std::shared_ptr<WJObject> &&v) {
             return Traits::fromObject(static_cast<Owner &>(o).*Member, std::move(v));
         };
+        property.setRead = [](WJObject &o, WJReadValue &&v) {
+            Type &member = static_cast<Owner &>(o).*Member;
+            if constexpr (std::is_same_v<Type, QString>) {
+                if (v.type() == QJsonValue::String) {
+                    member = v.takeString();
+                    return true;
+                }
+            }
+            return Traits::fromJson(member, v);
+        };
+        property.setObjectList = [](WJObject &o, QList<std::shared_ptr<WJObject>> &objects) {
+            return Traits::fromObjectList(static_cast<Owner &>(o).*Member, objects);
+        };
         property.setObjectArray = [](WJObject &o, const WJClass &cls, const QJsonArray &array) {
             return wj_detail::setObjectArray<Traits>(static_cast<Owner &>(o).*Member, cls, array);
         };
         property.elementClass = Traits::elementClass;
         property.describe = [](const WJObject &o) {
             return Traits::toText(static_cast<const Owner &>(o).*Member);
+        };
+        property.nestedObjects = [](const WJObject &o) {
+            return wj_detail::nestedObjects(static_cast<const Owner &>(o).*Member);
         };
         m_properties.append(std::move(property));
     }
@@ -104,7 +151,7 @@ public:
     using Describer = void (*)(WJPropertyTable &);
 
     WJClass(const char *name, const WJClass *superclass, Factory factory, Describer describer,
-            bool ownClassForKey);
+            bool ownClassForKey, bool mapsItself);
     WJClass(const WJClass &) = delete;
     WJClass &operator=(const WJClass &) = delete;
 
@@ -123,6 +170,10 @@ public:
     // classForKey (when none does, the class nested JSON is built into is the
     // element class of the key's property, known without the virtual call).
     bool ownClassForKey() const { return m_ownClassForKey; }
+    // Whether this class or a base class other than WJObject overrides
+    // initWithDictionary or setValueForUndefinedKey: its objects are filled
+    // from a decoded dictionary, never straight from a reply's bytes.
+    bool mapsItself() const { return m_mapsItself; }
 
     // The properties this class itself declares, in declaration order.
     const QList<WJProperty> &properties() const;
@@ -145,6 +196,8 @@ public:
 
     // The keys met so far in dictionaries mapped into this class (see WJKeyTable).
     WJKeyTable &keyTable() const { return m_keyTable; }
+    // The same for dictionaries read from a reply's bytes (see WJByteKeyTable).
+    WJByteKeyTable &byteKeyTable() const { return m_byteKeyTable; }
 
     template <class T>
     static const WJClass &of();
@@ -180,12 +233,14 @@ private:
     Factory m_factory;
     Describer m_describer;
     bool m_ownClassForKey;
+    bool m_mapsItself;
     mutable std::once_flag m_built;
     mutable std::atomic<bool> m_ready{false};
     mutable QList<WJProperty> m_properties;
     mutable QList<KeySlot> m_keys;
     mutable size_t m_keyMask = 0;
     mutable WJKeyTable m_keyTable;
+    mutable WJByteKeyTable m_byteKeyTable;
 };
 
 namespace wj_detail {
@@ -197,6 +252,17 @@ constexpr bool ownClassForKey()
 {
     if constexpr (requires { &T::classForKey; })
         return !std::is_same_v<decltype(&T::classForKey), decltype(&Root::classForKey)>;
+    else
+        return true;
+}
+
+// Whether T fills itself (see WJClass::mapsItself), told the same way.
+template <class T, class Root>
+constexpr bool mapsItself()
+{
+    if constexpr (requires { &T::initWithDictionary; } && requires { &T::setValueForUndefinedKey; })
+        return !std::is_same_v<decltype(&T::initWithDictionary), decltype(&Root::initWithDictionary)>
+            || !std::is_same_v<decltype(&T::setValueForUndefinedKey), decltype(&Root::setValueForUndefinedKey)>;
     else
         return true;
 }
@@ -217,7 +283,8 @@ const WJClass &WJClass::of()
                                  else
                                      return std::make_shared<T>();
                              },
-                             &T::wjDescribeProperties, wj_detail::ownClassForKey<T, WJObject>());
+                             &T::wjDescribeProperties, wj_detail::ownClassForKey<T, WJObject>(),
+                             wj_detail::mapsItself<T, WJObject>());
     return cls;
 }
 

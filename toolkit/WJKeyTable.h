@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QCborMap>
 #include <QCborValue>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QVarLengthArray>
 
 #include <atomic>
 #include <memory>
@@ -98,4 +101,59 @@ private:
     std::atomic<const QList<WJKeyEntry> *> m_current{nullptr};
     std::mutex m_lock;
     std::vector<std::unique_ptr<const QList<WJKeyEntry>>> m_versions;
+};
+
+// The same for dictionaries read from a reply's bytes (WJReaderMapping): the
+// keys met so far, as their bytes, in the order they were first met. The
+// service writes the keys of one class's dictionaries in one order, so a
+// Walk looks first at the entry after the one it matched last and mostly
+// compares one key. Versions are published as in WJKeyTable.
+class WJByteKeyTable
+{
+public:
+    // At most this many keys per class are kept, and read in one dictionary
+    // besides them, so that a reply with endless distinct keys costs neither
+    // memory that stays nor a quadratic search.
+    static constexpr qsizetype kMaxEntries = 256;
+
+    struct Entry
+    {
+        QByteArray key;
+        WJKeyEntry entry;
+    };
+
+    // One pass over a dictionary's keys, in its order.
+    class Walk
+    {
+    public:
+        Walk(const WJObject &object, const WJClass &cls, WJByteKeyTable &table);
+        ~Walk();
+        Walk(const Walk &) = delete;
+        Walk &operator=(const Walk &) = delete;
+
+        // The entry for `key`; nullptr when this dictionary had the key
+        // already (QJsonDocument keeps a repeated key's last value) or has
+        // more than kMaxEntries keys the table does not hold: the reader
+        // leaves such a document to QJsonDocument. The pointer stays valid
+        // until the next call.
+        const WJKeyEntry *next(QByteArrayView key);
+
+    private:
+        bool firstTime(qsizetype index);
+
+        const WJObject &m_object;
+        const WJClass &m_class;
+        WJByteKeyTable &m_table;
+        const QList<Entry> *m_entries;
+        qsizetype m_cursor = 0;
+        QList<Entry> m_added;
+        QVarLengthArray<quint64, 2> m_seen;
+    };
+
+private:
+    void add(const QList<Entry> &added);
+
+    std::atomic<const QList<Entry> *> m_current{nullptr};
+    std::mutex m_lock;
+    std::vector<std::unique_ptr<const QList<Entry>>> m_versions;
 };

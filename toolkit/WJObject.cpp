@@ -54,8 +54,10 @@ void WJObject::initWithDictionary(const QJsonObject &dictionary)
     QJsonArray array;
     for (auto it = dictionary.constBegin(); it != end; ++it) {
         const WJKeyEntry &entry = keys.next(it);
-        if (entry.kind == WJKeyEntry::ReadByClass)
+        if (entry.kind == WJKeyEntry::ReadByClass) {
+            setValueForOwnKey(QJsonValue(*it), entry.name);
             continue;
+        }
         const QJsonValueConstRef value = *it;
         const QJsonValue::Type type = value.type();
 
@@ -147,6 +149,8 @@ bool WJObject::readsKeyItself(QStringView) const
     return false;
 }
 
+void WJObject::setValueForOwnKey(const QJsonValue &, const QString &) {}
+
 QStringList WJObject::allProperties() const
 {
     QStringList names;
@@ -178,4 +182,21 @@ QString WJObject::description() const
         printed += QStringLiteral("    %1 = %2;\n").arg(it.key(), it.value());
     printed += u'}';
     return QStringLiteral("[%1] %2").arg(className(), printed);
+}
+
+QString WJObject::treeDescription() const
+{
+    // Every property of the class and its bases, a nested object on the lines
+    // after its property's, indented; secrets print "<redacted>".
+    QString printed = QStringLiteral("[%1]").arg(className());
+    for (const WJClass *cls = &wjClass(); cls; cls = cls->superclass()) {
+        for (const WJProperty &property : cls->properties()) {
+            printed += QStringLiteral("\n  %1 = %2").arg(property.name,
+                                                       property.secret ? QStringLiteral("<redacted>")
+                                                                       : property.describe(*this));
+            for (const WJObject *nested : property.nestedObjects(*this))
+                printed += QStringLiteral("\n  ") + nested->treeDescription().replace(u'\n', QStringLiteral("\n  "));
+        }
+    }
+    return printed;
 }

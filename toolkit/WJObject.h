@@ -129,11 +129,15 @@ public:
     // Called for a key without a property: does nothing.
     virtual void setValueForUndefinedKey(const QJsonValue &value, const QString &key);
 
-    // Whether the class reads `key` itself (in its own initWithDictionary),
-    // so that the generic mapping passes it over. Asked for a key the class's
-    // key table does not hold yet (the answer is kept there for the class's
-    // later dictionaries), so it must depend on the key alone. By default no key.
+    // Whether the class reads `key` itself (in setValueForOwnKey, or in its own
+    // initWithDictionary), so that the generic mapping does not set it. Asked
+    // for a key the class's key table does not hold yet (the answer is kept
+    // there for the class's later dictionaries), so it must depend on the key
+    // alone. By default no key.
     virtual bool readsKeyItself(QStringView key) const;
+    // Called in the mapping's pass with the value of each key the class reads
+    // itself (null values too). Does nothing by default.
+    virtual void setValueForOwnKey(const QJsonValue &value, const QString &key);
 
     // Names of the properties the object's own class declares (not its base classes').
     QStringList allProperties() const;
@@ -141,6 +145,10 @@ public:
     QMap<QString, QString> propertyTypes() const;
     // "[ClassName] {...}" with the values of allProperties; secret properties print "<redacted>".
     virtual QString description() const;
+    // Every property of the object's class and its base classes with its
+    // value, and under each the model objects it holds, printed the same way
+    // (depth first): two objects filled alike print the same tree.
+    QString treeDescription() const;
 
     WJ_PROPERTY(QString, identifier, setIdentifier)
     WJ_PROPERTY(QString, desc, setDesc)

@@ -39,10 +39,15 @@ bool WJReplyReading::isConnectionFailure(QNetworkReply::NetworkError error)
 }
 
 std::optional<WJResult> WJReplyReading::successfulResult(int statusCode, const QByteArray &body,
-                                                         WJResponseClass responseClass)
+                                                         WJResponseClass responseClass,
+                                                         const WJListReading &listReading)
 {
     if (statusCode / 100 != 2)
         return std::nullopt;
+    if (!responseClass && listReading) {
+        if (std::shared_ptr<const WJListReply> reply = WJListReply::read(body, listReading))
+            return WJResult(std::move(reply));
+    }
     // Top-level scalars are no valid document for QJsonDocument, as wanted.
     const QJsonDocument document = QJsonDocument::fromJson(body);
     if (document.isObject()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/WJListReply.h"
 #include "toolkit/WJResult.h"
 
 #include <QByteArray>
@@ -24,8 +25,10 @@ bool isConnectionFailure(QNetworkReply::NetworkError error);
 // The result of an answered request: a 2xx status whose body decodes to a JSON
 // object or array, built into `responseClass` when one is named (an array
 // element by element, in order; elements that are not objects are left out).
-// Nothing when the reply is not a success.
+// Nothing when the reply is not a success. With a list reading and no
+// response class, a dictionary is read as a WJListReply (its list built in
+// the same pass) when the reader reads it, else decoded as above.
 std::optional<WJResult> successfulResult(int statusCode, const QByteArray &body,
-                                         WJResponseClass responseClass);
+                                         WJResponseClass responseClass, const WJListReading &listReading = {});
 
 } // namespace WJReplyReading

@@ -9,6 +9,7 @@
 
 class WJObject;
 class WJClass;
+class WJListReply;
 
 // The class a reply is built into (nullptr: the decoded JSON is passed on).
 using WJResponseClass = const WJClass *;
@@ -16,6 +17,8 @@ using WJResponseClass = const WJClass *;
 // What a successful service call delivers: one model object, an array of model
 // objects (a JSON array built into a response class), or the decoded JSON
 // dictionary or array when no response class is named. Nothing on failure.
+// A list call's dictionary may come as a WJListReply, its list built already:
+// it is a Dictionary all the same, decoded whole when dictionary() is asked.
 class WJResult
 {
 public:
@@ -26,8 +29,12 @@ public:
     explicit WJResult(QList<std::shared_ptr<WJObject>> objects);
     explicit WJResult(QJsonObject dictionary);
     explicit WJResult(QJsonArray array);
+    explicit WJResult(std::shared_ptr<const WJListReply> reply);
 
-    Kind kind() const { return static_cast<Kind>(m_value.index()); }
+    Kind kind() const
+    {
+        return m_value.index() == kListReplyIndex ? Kind::Dictionary : static_cast<Kind>(m_value.index());
+    }
     bool isNull() const { return kind() == Kind::Nothing; }
     // An array reply, built (ObjectArray) or not (Array).
     bool isArray() const { return kind() == Kind::ObjectArray || kind() == Kind::Array; }
@@ -37,6 +44,14 @@ public:
     QList<std::shared_ptr<WJObject>> objects() const;
     QJsonObject dictionary() const;
     QJsonArray array() const;
+    // The dictionary's value for `key` (Undefined for another kind); a list
+    // reply answers without decoding its list unless `key` is the list's.
+    QJsonValue value(const QString &key) const;
+    // Whether the dictionary has `key` with a value other than null; a list
+    // reply answers without decoding its list.
+    bool hasValue(const QString &key) const;
+    // The list reply this dictionary came as, or nullptr.
+    const WJListReply *listReply() const;
 
     // The built object as a T (nullptr when it is none or of another class).
     template <class T> std::shared_ptr<T> objectAs() const { return std::dynamic_pointer_cast<T>(object()); }
@@ -52,7 +67,8 @@ public:
     }
 
 private:
+    static constexpr size_t kListReplyIndex = 5;
     std::variant<std::monostate, std::shared_ptr<WJObject>, QList<std::shared_ptr<WJObject>>, QJsonObject,
-                 QJsonArray>
+                 QJsonArray, std::shared_ptr<const WJListReply>>
         m_value;
 };

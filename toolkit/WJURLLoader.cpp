@@ -156,7 +156,8 @@ void WJURLLoader::startAsynchronousUsingTokenUsingBlocks(bool useToken, bool usi
                                                          const QString &fileContentType,
                                                          const QString &fileKey, bool hideConnectivityError,
                                                          int method, const QVariantMap &postParameters,
-                                                         WJURLLoaderCompletion completion)
+                                                         WJURLLoaderCompletion completion,
+                                                         const WJListReading &listReading)
 {
     // Every start runs on the GUI thread, where the loader's state lives: one
     // from another thread is queued there whole, before it touches anything.
@@ -164,7 +165,7 @@ void WJURLLoader::startAsynchronousUsingTokenUsingBlocks(bool useToken, bool usi
         orvio::MainQueue::async([=, this]() {
             startAsynchronousUsingTokenUsingBlocks(useToken, usingBlocks, url, responseClass, fileData, fileName,
                                                    fileContentType, fileKey, hideConnectivityError, method,
-                                                   postParameters, completion);
+                                                   postParameters, completion, listReading);
         });
         return;
     }
@@ -182,6 +183,7 @@ void WJURLLoader::startAsynchronousUsingTokenUsingBlocks(bool useToken, bool usi
     arguments.pending->usingBlocks = usingBlocks;
     arguments.pending->completion = std::move(completion);
     arguments.pending->responseClass = responseClass;
+    arguments.pending->listReading = listReading;
     arguments.pending->hideConnectivityError = hideConnectivityError;
     send(arguments);
 }
@@ -335,14 +337,16 @@ struct WJURLLoader::Ending
     QString message; // of a request without an answer
     bool connectionFailure = false;
 
-    static Ending of(const WJHTTPResponse &response, WJResponseClass responseClass)
+    static Ending of(const WJHTTPResponse &response, WJResponseClass responseClass,
+                     const WJListReading &listReading)
     {
         Ending ending;
         ending.statusCode = response.statusCode;
         ending.answered = !response.timedOut && WJReplyReading::isAnswered(response.error, response.statusCode);
         if (ending.answered) {
             ending.text = QString::fromUtf8(response.body);
-            ending.result = WJReplyReading::successfulResult(response.statusCode, response.body, responseClass);
+            ending.result =
+                WJReplyReading::successfulResult(response.statusCode, response.body, responseClass, listReading);
             return ending;
         }
         if (response.statusCode > 0)
@@ -363,8 +367,9 @@ void WJURLLoader::requestEnded(const WJHTTPResponse &response, const std::shared
     // The reply is decoded (text, JSON, model objects) off the GUI thread;
     // the caller hears of it back on the GUI thread, replies in their order.
     const WJResponseClass responseClass = pending->responseClass;
+    const WJListReading listReading = pending->listReading;
     WJReplyDecoder::decode<Ending>(
-        [response, responseClass] { return Ending::of(response, responseClass); },
+        [response, responseClass, listReading] { return Ending::of(response, responseClass, listReading); },
         [this, pending](const Ending &ending) {
             if (ending.answered)
                 requestDidFinished(*pending, ending);

@@ -2,6 +2,7 @@
 
 #include "toolkit/WJError.h"
 #include "toolkit/WJFileData.h"
+#include "toolkit/WJListReply.h"
 #include "toolkit/WJObject.h"
 #include "toolkit/WJResult.h"
 #include "toolkit/WJURLLoaderDelegate.h"
@@ -119,13 +120,16 @@ public:
                                                 WJURLLoaderCompletion completion);
     // The full start, through which all others send. A file part makes the
     // POST body multipart and the time-out 600 s. `hideConnectivityError`
-    // suppresses the connection-failure popup of this request only.
+    // suppresses the connection-failure popup of this request only. A list
+    // call names its `listReading`: the list is built as the reply is decoded
+    // (see WJReplyReading::successfulResult).
     void startAsynchronousUsingTokenUsingBlocks(bool useToken, bool usingBlocks, const QString &url,
                                                 WJResponseClass responseClass, const WJFileData &fileData,
                                                 const QString &fileName, const QString &fileContentType,
                                                 const QString &fileKey, bool hideConnectivityError,
                                                 int method, const QVariantMap &postParameters,
-                                                WJURLLoaderCompletion completion);
+                                                WJURLLoaderCompletion completion,
+                                                const WJListReading &listReading = {});
     // Does nothing; kept for callers of the kit.
     void startAsynchronousUsingAuthorization(bool authorization, bool useToken);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/WJListReply.h"
 #include "toolkit/WJResult.h"
 #include "toolkit/WJURLLoader.h"
 
@@ -12,6 +13,8 @@ struct WJURLLoaderRequest
     bool usingBlocks = true;
     WJURLLoaderCompletion completion;
     WJResponseClass responseClass = nullptr;
+    // A list call's: its reply's list is built as the reply is decoded.
+    WJListReading listReading;
     bool hideConnectivityError = false;
     bool timedOut = false;
 };

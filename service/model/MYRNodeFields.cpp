@@ -31,21 +31,17 @@ template <class Record> QString firstNonEmptyText(const QList<std::shared_ptr<Re
 
 } // namespace
 
-void MYRNodeFields::initWithDictionary(const QJsonObject &dictionary)
+void MYRNodeFields::setValueForOwnKey(const QJsonValue &studio, const QString &key)
 {
-    const auto studio = dictionary.constFind(kStudioKey);
-    if (studio != dictionary.constEnd()) {
-        const QJsonArray list = studio->toArray();
-        if (!list.isEmpty() && list.first().isObject()) {
-            const QJsonValue value = list.first().toObject().value(QStringLiteral("value"));
-            // Present and not null; a list or object there has no text and leaves it unset.
-            if (!value.isNull() && !value.isUndefined())
-                setStudio(WJJsonText::text(value));
-        }
+    if (key != kStudioKey)
+        return;
+    const QJsonArray list = studio.toArray();
+    if (!list.isEmpty() && list.first().isObject()) {
+        const QJsonValue value = list.first().toObject().value(QStringLiteral("value"));
+        // Present and not null; a list or object there has no text and leaves it unset.
+        if (!value.isNull() && !value.isUndefined())
+            setStudio(WJJsonText::text(value));
     }
-    // Mapped in place: the generic mapping passes "studio" over, so the
-    // dictionary needs no copy without it.
-    WJObject::initWithDictionary(dictionary);
 }
 
 bool MYRNodeFields::readsKeyItself(QStringView key) const

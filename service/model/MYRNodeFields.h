@@ -29,10 +29,10 @@ class MYRNodeFields : public WJObject
 {
     WJ_OBJECT(MYRNodeFields, WJObject)
 public:
-    // Takes the studio name out of the JSON list "studio" before the generic
-    // mapping runs, which passes that key over (readsKeyItself).
-    void initWithDictionary(const QJsonObject &dictionary) override;
+    // Takes the studio name out of the JSON list "studio", a key the generic
+    // mapping passes over (readsKeyItself) and hands to setValueForOwnKey.
     bool readsKeyItself(QStringView key) const override;
+    void setValueForOwnKey(const QJsonValue &value, const QString &key) override;
 
     // The description text: the first body record's text when it is a
     // non-empty text, else the first teaser record's under the same test, else

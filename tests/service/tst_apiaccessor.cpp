@@ -5,6 +5,8 @@
 #include "service/MYRAPIAccessor.h"
 #include "service/MYRAPICallType.h"
 #include "service/MYRJSONClient.h"
+#include "service/MYRListReading.h"
+#include "service/model/MYRNode.h"
 #include "tests/service/ServiceTestBed.h"
 #include "toolkit/WJFileDataCache.h"
 #include "toolkit/WJObjectCache.h"
@@ -313,6 +315,29 @@ private slots:
         auto expired = get(MYRCallFeatured, pageParams());
         QVERIFY(!expired->call->wasCached());
         QCOMPARE(bed.service.requestsTo(kFeaturedPath).size(), 2);
+    }
+
+    // A list call's reply comes with its list built (as it was decoded), from
+    // the service and from the caches alike; its dictionary is the reply's.
+    void listCallsReadTheirListWithTheReply()
+    {
+        QVERIFY(bed.service.overrideRoute(kFeaturedPath, 200, kFeaturedReply));
+        const WJListReading reading{QStringLiteral("titles"), &MYRNode::staticClass()};
+        for (const bool fromCache : {false, true}) {
+            auto outcome = std::make_shared<CallOutcome>();
+            accessor().loadListFromAPIWithType(MYRCallFeatured, pageParams(), reading, true, false,
+                                               CallOutcome::recorder(outcome));
+            ServiceTestBed::waitFor([&]() { return outcome->completions > 0; });
+            QCOMPARE(outcome->call->wasCached(), fromCache);
+            const WJResult &data = outcome->call->data();
+            QVERIFY(data.listReply());
+            const auto titles = MYRListReading::builtList(data, reading.key, MYRNode::staticClass());
+            QCOMPARE(titles.objects().size(), 1);
+            QCOMPARE(titles.objects().first(), data.listReply()->list().first());
+            QCOMPARE(titles.objectsAs<MYRNode>().first()->title(), QStringLiteral("Morning Flow"));
+            QCOMPARE(data.dictionary(), QJsonDocument::fromJson(kFeaturedReply).object());
+        }
+        QCOMPARE(bed.service.requestsTo(kFeaturedPath).size(), 1);
     }
 
     void lifetimesInWholeMinutes()

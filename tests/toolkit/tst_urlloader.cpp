@@ -49,6 +49,18 @@ public:
     }
 };
 
+// A list element that notes the thread it was made on.
+class ThreadNotingListItem : public WJObject
+{
+    WJ_OBJECT(ThreadNotingListItem, WJObject)
+public:
+    ThreadNotingListItem() { madeOn = QThread::currentThread(); }
+
+    WJ_PROPERTY(QString, title, setTitle)
+
+    static inline std::atomic<QThread *> madeOn{nullptr};
+};
+
 const QString kPath = QStringLiteral("/api/loader/call");
 
 // What one completion received, and whether it ran on the main thread.
@@ -783,6 +795,29 @@ private slots:
         QCOMPARE(outcome->result.objectsAs<ThreadNotingItem>().last()->title(), QStringLiteral("B"));
         QVERIFY(ThreadNotingItem::mappedOn.load() != nullptr);
         QVERIFY(ThreadNotingItem::mappedOn.load() != QCoreApplication::instance()->thread());
+    }
+
+    // A list call's list is built from the reply's bytes as the reply is
+    // decoded, off the GUI thread; the page values stay at hand.
+    void listRepliesAreBuiltAsTheyAreDecoded()
+    {
+        answer(200, R"({"items":[{"title":"A"},{"title":"B"}],"totalCount":2})");
+        ThreadNotingListItem::madeOn = nullptr;
+        const WJListReading reading{QStringLiteral("items"), &ThreadNotingListItem::staticClass()};
+        const auto outcome = run([&](WJURLLoaderCompletion completion) {
+            loader->startAsynchronousUsingTokenUsingBlocks(true, true, url(), nullptr, WJFileData(), QString(),
+                                                           QString(), QString(), false, 0, {},
+                                                           std::move(completion), reading);
+        });
+        QVERIFY(outcome->onMainThread);
+        QVERIFY(outcome->error.isNull());
+        const WJListReply *reply = outcome->result.listReply();
+        QVERIFY(reply);
+        QCOMPARE(reply->list().size(), 2);
+        QCOMPARE(std::static_pointer_cast<ThreadNotingListItem>(reply->list().last())->title(), QStringLiteral("B"));
+        QCOMPARE(outcome->result.value(QStringLiteral("totalCount")).toInt(), 2);
+        QVERIFY(ThreadNotingListItem::madeOn.load() != nullptr);
+        QVERIFY(ThreadNotingListItem::madeOn.load() != QCoreApplication::instance()->thread());
     }
 
     // Outcomes come back to the GUI thread in the order the work was handed
