@@ -129,6 +129,8 @@ bool WJJsonReader::nextElement(bool &first)
     const char c = peek();
     if (m_failed)
         return false;
+    if (c == '\0')
+        return fail();
     if (c == ']') {
         ++m_pos;
         --m_depth;

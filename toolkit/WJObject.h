@@ -114,8 +114,8 @@ public:
     // Fills this object from a decoded JSON dictionary: "id" becomes the text
     // `identifier` (else "description" becomes `desc`), nested dictionaries and
     // arrays of dictionaries become objects of the class `classForKey` names,
-    // nulls are dropped, keys the class reads itself (readsKeyItself) are
-    // passed over, every other key is set on the property of that name.
+    // nulls are dropped, keys the class reads itself (readsKeyItself) go to
+    // setValueForOwnKey, every other key is set on the property of that name.
     // Classes that add a step of their own override it and call the base.
     virtual void initWithDictionary(const QJsonObject &dictionary);
 
