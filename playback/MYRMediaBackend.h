@@ -47,6 +47,8 @@ signals:
     // Playback (re)started after the load or a seek: the picture at the position is ready.
     void restarted();
     void pausedChanged(bool paused);
+    // Playing, the engine waits for data (true) or has it again (false).
+    void waitingChanged(bool waiting);
     // The media played to its end and stays paused on its last picture.
     void reachedEnd();
     // The media cannot be played (cannot be opened, or its segments fail).

@@ -4,12 +4,18 @@
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
 
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QPalette>
 
 #include <cmath>
 
 using namespace MYRMoviePlayer;
+using MYRPlayback::Phase;
+
+// Each move of a media's state, with its media number:
+// QT_LOGGING_RULES="orvio.playback.state.debug=true".
+Q_LOGGING_CATEGORY(lcPlaybackState, "orvio.playback.state", QtWarningMsg)
 
 namespace {
 
@@ -96,6 +102,7 @@ MYRMoviePlayerController::MYRMoviePlayerController(std::unique_ptr<MYRMediaBacke
     connect(m_backend.get(), &MYRMediaBackend::loaded, this, &MYRMoviePlayerController::onLoaded);
     connect(m_backend.get(), &MYRMediaBackend::restarted, this, &MYRMoviePlayerController::onRestarted);
     connect(m_backend.get(), &MYRMediaBackend::pausedChanged, this, &MYRMoviePlayerController::onPausedChanged);
+    connect(m_backend.get(), &MYRMediaBackend::waitingChanged, this, &MYRMoviePlayerController::onWaitingChanged);
     connect(m_backend.get(), &MYRMediaBackend::reachedEnd, this, &MYRMoviePlayerController::onReachedEnd);
     connect(m_backend.get(), &MYRMediaBackend::failed, this, &MYRMoviePlayerController::onFailed);
 }
@@ -169,15 +176,20 @@ void MYRMoviePlayerController::setContentURL(const QUrl &url)
     // must not pass for the first media of the player before it.
     static quint64 lastMediaNumber = 0;
     m_playbackNumber = ++lastMediaNumber;
-    m_loaded = m_started = m_seeking = m_atEnd = false;
+    m_loaded = m_started = m_seeking = m_atEnd = m_waiting = false;
     m_startTime = m_heldTime = -1;
     m_lastDuration = 0;
     m_loadState = LoadStateUnknown;
     // A new media is not playing yet; no "stopped" is reported for the switch.
     m_playbackState = PlaybackStateStopped;
     m_wantPlay = m_shouldAutoplay;
-    if (url.isEmpty())
+    m_state = MYRPlaybackState();
+    qCDebug(lcPlaybackState) << "media" << m_playbackNumber << "opening";
+    post(kPlaybackPhaseDidChangeNotification, {{QString::fromLatin1(kPhaseUserInfoKey), int(m_state.phase())}});
+    if (url.isEmpty()) {
+        moveTo(Phase::Closed);
         return;
+    }
     prepareToPlay();
 }
 
@@ -197,10 +209,15 @@ void MYRMoviePlayerController::prepareToPlay()
 void MYRMoviePlayerController::openMedia()
 {
     m_openQueued = false;
+    // A media that failed or was closed stays so: only a new one plays.
+    if (m_state.phase() != Phase::Opening && m_state.phase() != Phase::Ended)
+        return;
     if (!isWebAddress(m_contentURL)) {
+        moveTo(Phase::Failed);
         postFinish(FinishReasonPlaybackError, QStringLiteral("not a web address"));
         return;
     }
+    moveTo(Phase::Loading);
     m_opened = true;
     m_openStart = m_startTime >= 0 ? m_startTime : m_initialPlaybackTime;
     m_startTime = -1;
@@ -244,17 +261,51 @@ void MYRMoviePlayerController::stop()
 {
     m_wantPlay = false;
     m_openQueued = false;
-    if (!m_opened)
+    const Phase before = m_state.phase();
+    if (before == Phase::Closed || m_contentURL.isEmpty())
         return;
-    // What the player tells after the stop: where it stopped, of how long.
-    m_lastDuration = duration();
-    m_startTime = currentPlaybackTime();
-    m_heldTime = -1;
-    m_backend->stop();
-    m_opened = m_loaded = m_started = m_seeking = m_atEnd = false;
-    m_loadState = LoadStateUnknown;
+    if (m_opened) {
+        // What the player tells after the stop: where it stopped, of how long.
+        m_lastDuration = duration();
+        m_startTime = currentPlaybackTime();
+        m_heldTime = -1;
+        m_backend->stop();
+        m_opened = m_loaded = m_started = m_seeking = m_atEnd = m_waiting = false;
+        m_loadState = LoadStateUnknown;
+    }
+    // Closed from every state: opening, loading, seeking, stalled, casting...
+    moveTo(Phase::Closed);
+    if (before == Phase::Failed)
+        return; // its end has been told
     setPlaybackState(PlaybackStateStopped);
     postFinish(FinishReasonUserExited);
+}
+
+void MYRMoviePlayerController::setCasting(bool casting)
+{
+    if (casting)
+        moveTo(Phase::Casting);
+    else if (m_state.phase() == Phase::Casting)
+        moveToShowing();
+}
+
+bool MYRMoviePlayerController::moveTo(Phase phase)
+{
+    const Phase before = m_state.phase();
+    if (!m_state.moveTo(phase))
+        return false;
+    qCDebug(lcPlaybackState) << "media" << m_playbackNumber << MYRPlayback::phaseName(before) << "->"
+                             << MYRPlayback::phaseName(phase) << "at" << currentPlaybackTime();
+    post(kPlaybackPhaseDidChangeNotification, {{QString::fromLatin1(kPhaseUserInfoKey), int(phase)}});
+    return true;
+}
+
+void MYRMoviePlayerController::moveToShowing()
+{
+    if (m_backend->isPaused())
+        moveTo(Phase::Paused);
+    else
+        moveTo(m_waiting ? Phase::Stalled : Phase::Playing);
 }
 
 double MYRMoviePlayerController::currentPlaybackTime() const
@@ -283,6 +334,7 @@ void MYRMoviePlayerController::setCurrentPlaybackTime(double seconds)
         return; // the media opened there already
     m_atEnd = false;
     m_seeking = true;
+    moveTo(Phase::Seeking);
     m_backend->seek(seconds);
 }
 
@@ -335,22 +387,40 @@ void MYRMoviePlayerController::onRestarted()
         return;
     if (!m_started)
         settleStart();
+    else
+        moveToShowing();
 }
 
 void MYRMoviePlayerController::settleStart()
 {
     m_started = true;
     m_backend->setFramesShown(true);
-    if (m_wantPlay)
+    if (m_wantPlay) {
+        moveTo(m_waiting ? Phase::Stalled : Phase::Playing);
         m_backend->setPaused(false);
-    else
+    } else {
+        moveTo(Phase::Paused);
         setPlaybackState(PlaybackStatePaused);
+    }
 }
 
 void MYRMoviePlayerController::onPausedChanged(bool paused)
 {
-    if (m_started)
-        setPlaybackState(paused ? PlaybackStatePaused : PlaybackStatePlaying);
+    if (!m_started)
+        return;
+    setPlaybackState(paused ? PlaybackStatePaused : PlaybackStatePlaying);
+    // A pause or a resume during a seek, a load or casting shows once that is over.
+    const Phase now = m_state.phase();
+    if (now == Phase::Playing || now == Phase::Paused || now == Phase::Stalled)
+        moveToShowing();
+}
+
+void MYRMoviePlayerController::onWaitingChanged(bool waiting)
+{
+    m_waiting = waiting;
+    const Phase now = m_state.phase();
+    if ((waiting && now == Phase::Playing) || (!waiting && now == Phase::Stalled))
+        moveToShowing();
 }
 
 void MYRMoviePlayerController::onReachedEnd()
@@ -358,6 +428,7 @@ void MYRMoviePlayerController::onReachedEnd()
     m_atEnd = true;
     m_heldTime = -1;
     m_wantPlay = false;
+    moveTo(Phase::Ended);
     // Paused at time = duration, reported even when it was paused already.
     m_playbackState = PlaybackStatePaused;
     post(kPlaybackStateDidChangeNotification);
@@ -371,10 +442,11 @@ void MYRMoviePlayerController::onFailed(const QString &message)
     const double reached = currentPlaybackTime();
     m_wantPlay = false;
     m_lastDuration = m_backend->duration();
-    m_opened = m_loaded = m_started = m_seeking = false;
+    m_opened = m_loaded = m_started = m_seeking = m_waiting = false;
     m_startTime = reached;
     m_heldTime = -1;
     m_playbackState = PlaybackStateStopped;
+    moveTo(Phase::Failed);
     postFinish(FinishReasonPlaybackError, message.isEmpty() ? QStringLiteral("playback failed") : message);
 }
 

@@ -2,6 +2,7 @@
 
 #include "playback/MYRMediaBackend.h"
 #include "playback/MYRMoviePlayerNotifications.h"
+#include "playback/MYRPlaybackState.h"
 #include "platform/DelayedCall.h"
 
 #include <QObject>
@@ -35,6 +36,11 @@
 //
 // Only https addresses with a host are played; any other (http included)
 // ends at once with reason 1. All of it runs on the GUI thread.
+//
+// Each media has one MYRPlaybackState (phase()), which the engine's reports
+// and the viewer's requests move and every observer reads: opening,
+// loading, playing, paused, seeking, stalled (waiting for data), casting,
+// ended, failed, closed. stop() closes the media from every state.
 class MYRMoviePlayerController : public QObject
 {
     Q_OBJECT
@@ -69,7 +75,17 @@ public:
     void prepareToPlay();
     void play();
     void pause();
+    // Closes the media, whatever its state: "stopped" and the finish with
+    // reason 2 are told, unless the media already failed (its end was told)
+    // or was closed.
     void stop();
+
+    // The state of the media in the player.
+    MYRPlayback::Phase phase() const { return m_state.phase(); }
+    const MYRPlaybackState &state() const { return m_state; }
+    // Another device plays the media (true) or no longer does (false): the
+    // local picture is held still meanwhile.
+    void setCasting(bool casting);
 
     double currentPlaybackTime() const;
     void setCurrentPlaybackTime(double seconds);
@@ -118,6 +134,11 @@ private:
     void onLoaded();
     void onRestarted();
     void onPausedChanged(bool paused);
+    void onWaitingChanged(bool waiting);
+    // Moves the media's state and tells it; false when the move is not allowed.
+    bool moveTo(MYRPlayback::Phase phase);
+    // Playing or paused, as the engine is (after a load, a seek, a wait, casting).
+    void moveToShowing();
     void onReachedEnd();
     void onFailed(const QString &message);
     void settleStart();
@@ -146,6 +167,8 @@ private:
     double m_heldTime = -1;     // set with holdPlaybackTime(), the engine not there yet
     double m_openStart = 0;     // where the open media was asked to start
     double m_lastDuration = 0;  // the length of the media last stopped
+    MYRPlaybackState m_state;
+    bool m_waiting = false;     // the engine waits for data
     int m_loadState = MYRMoviePlayer::LoadStateUnknown;
     int m_playbackState = MYRMoviePlayer::PlaybackStateStopped;
 };

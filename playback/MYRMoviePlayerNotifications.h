@@ -10,6 +10,11 @@ namespace MYRMoviePlayer {
 // Load state changed: posted with `loadState` 1 (playable) once a media is
 // open and its start position settled, and again after every completed seek.
 inline constexpr const char *kLoadStateDidChangeNotification = "MPMoviePlayerLoadStateDidChangeNotification";
+// The playback's state (MYRPlaybackState: opening, loading, playing, paused,
+// seeking, stalled, casting, ended, failed, closed) moved; the user
+// information holds the new one (an int of MYRPlayback::Phase) under "phase".
+inline constexpr const char *kPlaybackPhaseDidChangeNotification = "MYRPlaybackPhaseDidChangeNotification";
+inline constexpr const char *kPhaseUserInfoKey = "phase";
 // Playback state changed (playing, paused, stopped).
 inline constexpr const char *kPlaybackStateDidChangeNotification = "MPMoviePlayerPlaybackStateDidChangeNotification";
 inline constexpr const char *kWillEnterFullscreenNotification = "MPMoviePlayerWillEnterFullscreenNotification";

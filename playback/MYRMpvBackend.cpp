@@ -30,29 +30,24 @@ void setOption(mpv_handle *mpv, const char *name, const QByteArray &value)
         qWarning("MYRMpvBackend: option %s refused: %s", name, mpv_error_string(status));
 }
 
-// Log lines that tell a part of the stream could not be fetched or read.
-bool isStreamError(const mpv_event_log_message &message)
-{
-    if (message.log_level <= MPV_LOG_LEVEL_ERROR)
-        return true;
-    const QByteArray text(message.text);
-    return text.contains("Failed to open segment") || text.contains("HTTP error")
-           || text.contains("Failed to open");
-}
-
 } // namespace
 
 MYRMpvBackend::MYRMpvBackend(const Options &options, QObject *parent)
     : MYRMediaBackend(parent), m_options(options)
 {
     MYRMpvLibraryLog::hold();
+    // FFmpeg's lines (segments opened, fetches failed) come through the core that holds its log.
+    m_logListener = MYRMpvLibraryLog::addListener(
+        [this](const QByteArray &prefix, const QByteArray &level, const QByteArray &text) {
+            takeLogLine(prefix, level, text);
+        });
     m_mpv = mpv_create();
     if (!m_mpv) {
         qWarning("MYRMpvBackend: libmpv could not be started");
         return;
     }
     setOption(m_mpv, "vo", m_options.video ? "libmpv" : "null");
-    setOption(m_mpv, "ao", m_options.audio ? "pulse,alsa,null" : "null");
+    setOption(m_mpv, "ao", m_options.audio ? m_options.audioDrivers : QByteArray("null"));
     setOption(m_mpv, "keep-open", "yes");
     setOption(m_mpv, "idle", "yes");
     setOption(m_mpv, "pause", "yes");
@@ -66,6 +61,12 @@ MYRMpvBackend::MYRMpvBackend(const Options &options, QObject *parent)
     setOption(m_mpv, "ytdl", "no");
     setOption(m_mpv, "config", "no");
     setOption(m_mpv, "tls-verify", "yes");
+    // libavformat's demuxer only: when HLS cannot read a stream, mpv's own
+    // playlist reader would take the .m3u8 for a list of files and open each
+    // segment as a media of its own, walking a broken stream to its end.
+    setOption(m_mpv, "demuxer", "lavf");
+    // A request that gets no byte for this long fails (mpv's default: 60 s).
+    setOption(m_mpv, "network-timeout", QByteArray::number(kNetworkTimeoutSeconds));
     // Read-ahead a phone's data plan can bear: about a minute of media past
     // the picture, and never more than 32 MiB of it (a minute at 4 Mbit/s);
     // 8 MiB already played is kept for short jumps back. Without these mpv
@@ -86,7 +87,8 @@ MYRMpvBackend::MYRMpvBackend(const Options &options, QObject *parent)
         m_mpv = nullptr;
         return;
     }
-    mpv_request_log_messages(m_mpv, "warn");
+    // Level "v": FFmpeg tells each segment it opens there (MYRStreamFaults).
+    mpv_request_log_messages(m_mpv, "v");
     mpv_observe_property(m_mpv, PausePropertyId, "pause", MPV_FORMAT_FLAG);
     mpv_observe_property(m_mpv, DurationPropertyId, "duration", MPV_FORMAT_DOUBLE);
     mpv_observe_property(m_mpv, EndPropertyId, "eof-reached", MPV_FORMAT_FLAG);
@@ -98,6 +100,7 @@ MYRMpvBackend::MYRMpvBackend(const Options &options, QObject *parent)
 
 MYRMpvBackend::~MYRMpvBackend()
 {
+    MYRMpvLibraryLog::removeListener(m_logListener);
     if (!m_mpv)
         return;
     mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
@@ -130,9 +133,7 @@ void MYRMpvBackend::handleEvent(const mpv_event &event)
     switch (event.event_id) {
     case MPV_EVENT_LOG_MESSAGE: {
         const auto *message = static_cast<const mpv_event_log_message *>(event.data);
-        if (m_open && isStreamError(*message))
-            m_streamErrors << QString::fromUtf8(message->prefix) + QStringLiteral(": ")
-                                  + QString::fromUtf8(message->text).trimmed();
+        takeLogLine(QByteArray(message->prefix), QByteArray(message->level), QByteArray(message->text));
         break;
     }
     case MPV_EVENT_FILE_LOADED:
@@ -142,7 +143,6 @@ void MYRMpvBackend::handleEvent(const mpv_event &event)
     case MPV_EVENT_PLAYBACK_RESTART:
         if (m_open && !m_ended) {
             m_restarted = true;
-            m_stalledSeconds = 0;
             emit restarted();
         }
         break;
@@ -158,7 +158,7 @@ void MYRMpvBackend::handleEvent(const mpv_event &event)
                     emit pausedChanged(paused);
             }
         } else if (event.reply_userdata == BufferingPropertyId) {
-            m_buffering = property->format == MPV_FORMAT_FLAG && *static_cast<int *>(property->data) != 0;
+            setBuffering(property->format == MPV_FORMAT_FLAG && *static_cast<int *>(property->data) != 0);
         } else if (event.reply_userdata == DurationPropertyId) {
             m_duration = property->format == MPV_FORMAT_DOUBLE ? *static_cast<double *>(property->data) : 0;
         } else if (event.reply_userdata == EndPropertyId && property->format == MPV_FORMAT_FLAG) {
@@ -171,10 +171,12 @@ void MYRMpvBackend::handleEvent(const mpv_event &event)
         const auto *end = static_cast<const mpv_event_end_file *>(event.data);
         if (!m_open || m_ended)
             break;
-        if (end->reason == MPV_END_FILE_REASON_ERROR) {
-            QString message = QString::fromUtf8(mpv_error_string(end->error));
-            if (!m_streamErrors.isEmpty())
-                message += QStringLiteral(" (") + m_streamErrors.first() + QLatin1Char(')');
+        if (end->reason == MPV_END_FILE_REASON_ERROR || end->reason == MPV_END_FILE_REASON_REDIRECT) {
+            // (A redirect: the address was no stream but a list of other media.)
+            QString message = end->reason == MPV_END_FILE_REASON_ERROR ? QString::fromUtf8(mpv_error_string(end->error))
+                                                                        : QStringLiteral("not a stream");
+            if (!m_faults.evidence().isEmpty())
+                message += QStringLiteral(" (") + m_faults.evidence().first() + QLatin1Char(')');
             m_open = false;
             fail(message);
         } else if (end->reason == MPV_END_FILE_REASON_EOF) {
@@ -188,17 +190,42 @@ void MYRMpvBackend::handleEvent(const mpv_event &event)
     }
 }
 
+void MYRMpvBackend::takeLogLine(const QByteArray &prefix, const QByteArray &level, const QByteArray &text)
+{
+    if (!m_open || m_ended || !m_mpv)
+        return;
+    m_faults.take(prefix, level, text);
+    if (m_faults.tooManyFailuresInARow()) {
+        // A broken stream: no more of it is requested, and it ends here.
+        failAndStop(m_faults.evidence().isEmpty() ? QStringLiteral("segments could not be fetched")
+                                                  : m_faults.evidence().last());
+    } else if (prefix == "lavf" && text.startsWith("EOF reached")) {
+        // The demuxer read to the end of the playlist. Far short of the
+        // length, with segments that failed or held no media, the rest
+        // of the stream cannot be read: it ends now, not once the
+        // picture has caught up with what was read.
+        double cached = 0;
+        if (mpv_get_property(m_mpv, "demuxer-cache-time", MPV_FORMAT_DOUBLE, &cached) >= 0
+            && m_faults.explainsEarlyEnd(cached, m_duration, kEarlyEndSeconds))
+            failAndStop(QStringLiteral("the stream can be read up to %1 s of %2 s")
+                            .arg(cached, 0, 'f', 1)
+                            .arg(m_duration, 0, 'f', 1));
+    }
+}
+
 void MYRMpvBackend::finishAtEnd()
 {
     const double reached = position();
-    if (!m_streamErrors.isEmpty()) {
-        fail(m_streamErrors.first());
-        return;
-    }
-    // The end of the playlist met after segments that could not be fetched
-    // (FFmpeg skips them), well before the media's length.
-    if (m_duration > 0 && reached < m_duration - kEarlyEndSeconds) {
-        fail(QStringLiteral("the stream ended at %1 s of %2 s").arg(reached, 0, 'f', 1).arg(m_duration, 0, 'f', 1));
+    // The end of the playlist met well before the media's length, after
+    // segments that could not be fetched or read (FFmpeg skips them). An
+    // early end without such evidence is the stream's own (lengths listed
+    // rounded up): a normal end.
+    if (m_faults.explainsEarlyEnd(reached, m_duration, kEarlyEndSeconds)) {
+        QString message =
+            QStringLiteral("the stream ended at %1 s of %2 s").arg(reached, 0, 'f', 1).arg(m_duration, 0, 'f', 1);
+        if (!m_faults.evidence().isEmpty())
+            message += QStringLiteral(" (") + m_faults.evidence().first() + QLatin1Char(')');
+        fail(message);
         return;
     }
     m_ended = true;
@@ -211,9 +238,19 @@ void MYRMpvBackend::fail(const QString &message)
 {
     m_ended = true;
     m_watchdog.reset();
+    setBuffering(false);
     // What is left of the media stays still (a kept-open one is not played on).
     setPaused(true);
     emit failed(message);
+}
+
+void MYRMpvBackend::failAndStop(const QString &message)
+{
+    position(); // the position reached, kept once mpv has none
+    m_open = false;
+    const char *stop[] = {"stop", nullptr};
+    mpv_command_async(m_mpv, 0, stop);
+    fail(message);
 }
 
 void MYRMpvBackend::watchProgress()
@@ -227,29 +264,28 @@ void MYRMpvBackend::watchProgress()
         finishAtEnd();
         return;
     }
-    const double before = m_lastPosition;
-    const double now = position();
-    const bool moving = std::abs(now - before) > 0.01;
-    if (moving || !m_restarted || m_pauseRequested || m_buffering) {
-        m_stalledSeconds = 0;
+    position(); // notes the position reached
+}
+
+void MYRMpvBackend::setBuffering(bool buffering)
+{
+    if (buffering == m_buffering)
         return;
-    }
-    m_stalledSeconds += kWatchInterval;
-    if (m_stalledSeconds >= kStallSeconds)
-        fail(QStringLiteral("the stream stalled at %1 s").arg(now, 0, 'f', 1));
+    m_buffering = buffering;
+    if (m_open && !m_ended)
+        emit waitingChanged(buffering);
 }
 
 void MYRMpvBackend::load(const QUrl &url, double startSeconds)
 {
     m_url = url;
     m_start = startSeconds > 0 ? startSeconds : 0;
-    m_streamErrors.clear();
+    m_faults.clear();
     m_ended = false;
     m_open = true;
     m_duration = 0;
     m_buffering = m_restarted = false;
     m_lastPosition = -1;
-    m_stalledSeconds = 0;
     m_watchdog = std::make_unique<MYRRepeatingTimer>(kWatchInterval, [this] { watchProgress(); });
     if (!m_outputReady) {
         // The picture needs the widget's render context first.

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "playback/MYRMediaBackend.h"
+#include "playback/MYRStreamFaults.h"
 
+#include <QByteArray>
 #include <QPointer>
 #include <QStringList>
 
@@ -24,11 +26,16 @@ class MYRRepeatingTimer;
 // trusting the system's authorities and the client's extra ones.
 //
 // A media that played to its end stays open and paused ("keep-open"). A
-// stream that breaks mid-play is a failure, however mpv shows it: the end of
-// the file with an error; an end well before the media's length (FFmpeg
-// skips segments it cannot fetch, 404 or a closed connection, and meets the
-// end of the playlist); the log's errors about the stream before an end; or
-// no progress for kStallSeconds while neither paused nor buffering.
+// stream fails only on evidence that it could not be fetched or read
+// (MYRStreamFaults, fed with mpv's log): the end of the file with an error;
+// kFailedFetchesInARow failed segment fetches in a row (the media is then
+// stopped, so a broken stream is not walked to its end request by request);
+// or an end well before the media's length after a failed fetch, or with
+// more missing than the segments' rounded lengths explain (segments answered
+// with something that is no media). A picture that waits for data (mpv's
+// "paused-for-cache") is reported as waiting, never as a failure: a slow
+// network or a busy machine only makes the viewer wait, and a request that
+// gets no answer fails by mpv's network time-out (kNetworkTimeoutSeconds).
 class MYRMpvBackend : public MYRMediaBackend
 {
     Q_OBJECT
@@ -40,13 +47,14 @@ public:
         bool video = true;
         // Play the sound; false: no audio output ("null").
         bool audio = true;
+        // The audio outputs tried in turn (mpv's "ao" list).
+        QByteArray audioDrivers = "pulse,alsa,null";
     };
 
-    // Playing, not paused and not buffering, without the position moving
-    // this long: the stream is taken for broken.
-    static constexpr double kStallSeconds = 10;
-    // An end more than this before the media's length is a broken stream.
+    // An end more than this before the media's length may be a broken stream.
     static constexpr double kEarlyEndSeconds = 2;
+    // A request of the stream with no byte for this long fails.
+    static constexpr int kNetworkTimeoutSeconds = 15;
 
     explicit MYRMpvBackend(const Options &options, QObject *parent = nullptr);
     explicit MYRMpvBackend(QObject *parent = nullptr) : MYRMpvBackend(Options{}, parent) {}
@@ -62,20 +70,27 @@ public:
     QWidget *createVideoWidget(QWidget *parent) override;
     void setFramesShown(bool shown) override;
 
-    // The error lines of mpv's log since the last load (for diagnostics).
-    QStringList streamErrors() const { return m_streamErrors; }
+    // The log's lines about failed fetches since the last load (for diagnostics).
+    QStringList streamErrors() const { return m_faults.evidence(); }
+    const MYRStreamFaults &streamFaults() const { return m_faults; }
+    bool isWaitingForData() const { return m_buffering; }
 
 private:
     friend class MYRMpvVideoWidget;
     static void wakeup(void *context);
     Q_INVOKABLE void readEvents();
     void handleEvent(const mpv_event &event);
+    // One line of the engine's log (its own, or FFmpeg's through the core holding it).
+    void takeLogLine(const QByteArray &prefix, const QByteArray &level, const QByteArray &text);
     void startLoad();
     void finishAtEnd();
     void fail(const QString &message);
+    // Fails a stream that is broken: mpv stops it, so nothing more is requested.
+    void failAndStop(const QString &message);
     // Every second while a media is open: notes the position reached and
-    // fails a playback that stopped moving by itself.
+    // asks mpv whether it is at the end (not always told right after the start).
     void watchProgress();
+    void setBuffering(bool buffering);
     // The render context exists: a load waiting for it may start.
     void videoOutputReady();
     // The render context is gone with its widget: loads wait for the next one.
@@ -96,10 +111,9 @@ private:
     double m_duration = 0;
     bool m_buffering = false;   // mpv waits for data ("paused-for-cache")
     bool m_restarted = false;   // the picture at the start (or a seek) was ready
-    // The position last read (kept when mpv no longer has one, after an
-    // error), and how long it has not moved while playing.
+    // The position last read (kept when mpv no longer has one, after an error).
     mutable double m_lastPosition = -1;
-    double m_stalledSeconds = 0;
     std::unique_ptr<MYRRepeatingTimer> m_watchdog;
-    QStringList m_streamErrors;
+    MYRStreamFaults m_faults;
+    int m_logListener = 0;
 };

@@ -25,6 +25,8 @@ public:
     // Played to the end: at the duration, paused, reachedEnd().
     void playToEnd();
     void fail(const QString &message = QStringLiteral("segment failed"));
+    // Playing, the media waits for data (true), or has it again (false).
+    void setWaiting(bool waiting) { emit waitingChanged(waiting); }
     // Moves the position as playing would.
     void setPosition(double seconds) { m_position = seconds; }
 

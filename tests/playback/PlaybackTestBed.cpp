@@ -31,6 +31,7 @@ bool PlaybackTestBed::setUp(Engine engine)
     MYRMoviePlayerController::reset();
     events.clear();
     finishes.clear();
+    phases.clear();
     m_observer = std::make_unique<QObject>();
     auto &center = orvio::NotificationCenter::defaultCenter();
     center.addObserver(m_observer.get(), QString::fromLatin1(kLoadStateDidChangeNotification), nullptr,
@@ -46,6 +47,12 @@ bool PlaybackTestBed::setUp(Engine engine)
                            events << QStringLiteral("finish:%1").arg(
                                notification.userInfo.value(QString::fromLatin1(kPlaybackDidFinishReasonUserInfoKey)).toInt());
                            finishes << notification;
+                       });
+    center.addObserver(m_observer.get(), QString::fromLatin1(kPlaybackPhaseDidChangeNotification), nullptr,
+                       [this](const orvio::Notification &notification) {
+                           const auto phase = MYRPlayback::Phase(
+                               notification.userInfo.value(QString::fromLatin1(kPhaseUserInfoKey)).toInt());
+                           phases << QString::fromLatin1(MYRPlayback::phaseName(phase));
                        });
     for (const char *name : {kDidEnterFullscreenNotification, kDidExitFullscreenNotification})
         center.addObserver(m_observer.get(), QString::fromLatin1(name), nullptr,

@@ -44,6 +44,8 @@ public:
     // for load state, playback state and finish "name:value".
     QStringList events;
     QList<orvio::Notification> finishes;
+    // The moves of the media's state since setUp() (or the last clear), by name.
+    QStringList phases;
 
 private:
     std::unique_ptr<QObject> m_observer;

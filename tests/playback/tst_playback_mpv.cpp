@@ -4,11 +4,14 @@
 #include "SegmentFaults.h"
 
 #include "playback/MYRMoviePlayerController.h"
+#include "playback/MYRMpvBackend.h"
 #include "playback/MYRPlayerControlsViewController.h"
 #include "playback/MYRTitlePlayback.h"
 #include "platform/LocalizedString.h"
 #include "platform/NotificationCenter.h"
 
+#include <QFile>
+#include <QSet>
 #include <QTcpServer>
 #include <QTemporaryFile>
 #include <QTcpSocket>
@@ -217,24 +220,23 @@ private slots:
     {
         QTest::addColumn<int>("goodSegments"); // how many segment requests are answered
         QTest::addColumn<bool>("closeConnection");
-        QTest::addColumn<double>("playsPast");
         // The first two are the opening's probe at 0; the rest from 294 s on.
-        QTest::newRow("segments answer 404") << 5 << false << 305.0;
-        QTest::newRow("segments' connections close") << 5 << true << 305.0;
+        QTest::newRow("segments answer 404") << 5 << false;
+        QTest::newRow("segments' connections close") << 5 << true;
         // The end comes right after the start (before or after the player
         // says "playing"): mpv may pause there without telling its end, and
         // the picture froze while "playing".
-        QTest::newRow("404 from the start's segment on") << 3 << false << 299.0;
+        QTest::newRow("404 from the start's segment on") << 3 << false;
     }
 
     // The stand-in's segments fail after the first few (6 s each): the
-    // media finishes with reason 1, and the current time stays where
-    // playback got to, not where it opened.
+    // media finishes with reason 1 once the failures are met (read ahead of
+    // the picture), and the current time stays where playback got to, never
+    // behind it and never back where it opened before playing.
     void streamBreakingMidPlayFails()
     {
         QFETCH(int, goodSegments);
         QFETCH(bool, closeConnection);
-        QFETCH(double, playsPast);
         QVERIFY(failSegmentsAfter(bed.service, QStringLiteral("/media/demo/900s/loop*"), goodSegments, closeConnection));
 
         MYRMoviePlayerController *player = MYRMoviePlayerController::sharedPlayer();
@@ -250,7 +252,121 @@ private slots:
         QCOMPARE(bed.events.filter(QStringLiteral("finish")), QStringList{QStringLiteral("finish:1")});
         QVERIFY(bed.finishes.first().userInfo.contains(QStringLiteral("error")));
         const double after = player->currentPlaybackTime();
-        QVERIFY2(after >= reached && after > playsPast && after < 320, qPrintable(QString::number(after)));
+        QVERIFY2(after >= reached && after >= 299.9 && after < 320, qPrintable(QString::number(after)));
+    }
+
+    void aNormalEndIsNeverAFailure_data()
+    {
+        QTest::addColumn<QString>("fault");
+        // No audio device here: the first outputs tried fail, loudly, then "null" plays.
+        QTest::newRow("audio through a failing output") << QStringLiteral("audio");
+        // A segment whose pictures are damaged: the decoder says so, playback goes on.
+        QTest::newRow("a damaged frame in a good segment") << QStringLiteral("damaged");
+        // Whole-second lengths that overstate each 3 s segment: listed 48 s, 36 s of media.
+        QTest::newRow("lengths listed rounded up") << QStringLiteral("rounded");
+    }
+
+    // The short stream played from 30 s to its end finishes with reason 0,
+    // whatever else the engine's log says at error level.
+    void aNormalEndIsNeverAFailure()
+    {
+        QFETCH(QString, fault);
+        QString stream = QStringLiteral("/media/hls/stream.m3u8");
+        if (fault == QLatin1String("audio")) {
+            MYRMoviePlayerController::setBackendFactory([] {
+                MYRMpvBackend::Options options{false, true};
+                options.audioDrivers = "alsa,null";
+                return std::make_unique<MYRMpvBackend>(options);
+            });
+            MYRMoviePlayerController::reset();
+        } else if (fault == QLatin1String("damaged")) {
+            QFile file(QStringLiteral(ORVIO_DEVSERVICE_MEDIA_DIR "/segment010.ts"));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QByteArray segment = file.readAll();
+            // The payload of a run of transport packets a third of the way in,
+            // their headers kept: the stream stays a stream, its pictures break.
+            for (qsizetype packet = segment.size() / 3 / 188 * 188; packet < segment.size() / 2; packet += 188)
+                for (qsizetype at = packet + 24; at < packet + 188; ++at)
+                    segment[at] = char(segment[at] ^ 0x5a);
+            DevServiceOverride damaged;
+            damaged.path = QStringLiteral("/media/hls/segment010.ts");
+            damaged.status = 200;
+            damaged.bodyBase64 = segment.toBase64();
+            damaged.contentType = QStringLiteral("video/mp2t");
+            QVERIFY(bed.service.overrideRoute(damaged));
+        } else {
+            QByteArray playlist = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:4\n#EXT-X-PLAYLIST-TYPE:VOD\n";
+            for (int i = 0; i < 12; ++i)
+                playlist += "#EXTINF:4,\nsegment" + QByteArray::number(i).rightJustified(3, '0') + ".ts\n";
+            playlist += "#EXT-X-ENDLIST\n";
+            DevServiceOverride rounded = DevServiceOverride::answer(QStringLiteral("/media/hls/rounded.m3u8"), 200, playlist);
+            rounded.contentType = QStringLiteral("application/vnd.apple.mpegurl");
+            QVERIFY(bed.service.overrideRoute(rounded));
+            stream = QStringLiteral("/media/hls/rounded.m3u8");
+        }
+        MYRMoviePlayerController *player = MYRMoviePlayerController::sharedPlayer();
+        player->setContentURL(bed.service.url(stream));
+        player->setCurrentPlaybackTime(fault == QLatin1String("damaged") ? 28 : 30);
+        player->play();
+        QVERIFY(bed.waitFor([&] { return !bed.finishes.isEmpty(); }, 30000));
+        QCOMPARE(bed.events.filter(QStringLiteral("finish")), QStringList{QStringLiteral("finish:0")});
+        QVERIFY(!bed.finishes.first().userInfo.contains(QStringLiteral("error")));
+        QCOMPARE(player->phase(), MYRPlayback::Phase::Ended);
+        if (fault == QLatin1String("rounded"))
+            QVERIFY2(player->duration() > 47, qPrintable(QString::number(player->duration())));
+    }
+
+    void brokenStreamStopsAfterAFewFailures_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("segments answer 404") << QStringLiteral("404");
+        QTest::newRow("segments' connections close") << QStringLiteral("closed");
+        QTest::newRow("segments answer text") << QStringLiteral("junk");
+    }
+
+    // Segments fail after the first six (6 s each) of a 900 s stream: the
+    // media fails as soon as that is certain, while the picture still has
+    // good media before it, and the rest of the stream is not walked: a few
+    // requests of the failing segments, no retries of each later one.
+    void brokenStreamStopsAfterAFewFailures()
+    {
+        QFETCH(QString, fault);
+        const QString segments = QStringLiteral("/media/demo/900s/loop*");
+        if (fault == QLatin1String("junk")) {
+            DevServiceOverride first;
+            first.path = segments;
+            first.times = 6;
+            DevServiceOverride junk = DevServiceOverride::answer(segments, 200, "<html>no video here</html>");
+            junk.contentType = QStringLiteral("video/mp2t");
+            QVERIFY(bed.service.overrideRoute(first) && bed.service.overrideRoute(junk));
+        } else {
+            QVERIFY(failSegmentsAfter(bed.service, segments, 6, fault == QLatin1String("closed")));
+        }
+        MYRMoviePlayerController *player = MYRMoviePlayerController::sharedPlayer();
+        player->setContentURL(bed.service.url(QStringLiteral("/media/demo/900s/stream.m3u8")));
+        player->play();
+        QVERIFY(bed.waitFor([&] { return !bed.finishes.isEmpty(); }, 30000));
+        QCOMPARE(bed.events.filter(QStringLiteral("finish")), QStringList{QStringLiteral("finish:1")});
+        QVERIFY(bed.finishes.first().userInfo.contains(QStringLiteral("error")));
+        QCOMPARE(player->phase(), MYRPlayback::Phase::Failed);
+        QVERIFY2(player->currentPlaybackTime() < 30, qPrintable(QString::number(player->currentPlaybackTime())));
+        QTest::qWait(2000); // nothing more goes out
+        int requests = 0;
+        QSet<QString> distinct;
+        for (const DevServiceRequest &request : bed.service.requests()) {
+            if (request.path.startsWith(QLatin1String("/media/demo/900s/loop"))) {
+                ++requests;
+                distinct << request.path;
+            }
+        }
+        // 6 answered (two of them the opening's probe), then the failing ones.
+        // Segments answered with text make FFmpeg say nothing: the rest of
+        // the list is read once (no retries), and the end judged when the
+        // demuxer meets it. Failing fetches stop after a few.
+        if (fault == QLatin1String("junk"))
+            QVERIFY2(requests <= distinct.size() + 2, qPrintable(QString::number(requests)));
+        else
+            QVERIFY2(requests <= 16, qPrintable(QString::number(requests)));
     }
 
     void playlistLeadsNowhereElse_data()

@@ -142,6 +142,84 @@ private slots:
         QCOMPARE(player()->percentProgressed(), 1200.0f / 3600);
     }
 
+    // One state per media, moved by what the engine reports and what the
+    // viewer asks: loading, playing, a jump, a wait for data, a pause, the end.
+    void stateFollowsTheEngineAndTheViewer()
+    {
+        MYRFakeMediaBackend *fake = PlaybackTestBed::fake();
+        player()->setContentURL(QUrl(QStringLiteral("https://127.0.0.1/media/demo/stream.m3u8")));
+        QCOMPARE(player()->phase(), MYRPlayback::Phase::Opening);
+        player()->play();
+        fake->open();
+        player()->setCurrentPlaybackTime(600);
+        QCOMPARE(player()->phase(), MYRPlayback::Phase::Seeking);
+        fake->completeSeek();
+        fake->setWaiting(true);
+        QVERIFY(player()->state().isBusy());
+        fake->setWaiting(false);
+        player()->pause();
+        fake->setWaiting(true); // paused, the wait is not the viewer's: still paused
+        QCOMPARE(player()->phase(), MYRPlayback::Phase::Paused);
+        player()->play();
+        fake->setWaiting(false);
+        fake->playToEnd();
+        QCOMPARE(bed.phases, (QStringList{"opening", "loading", "playing", "seeking", "playing", "stalled", "playing",
+                                          "paused", "stalled", "playing", "ended"}));
+    }
+
+    void closedFromEveryState_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QStringList>("told"); // what the close tells
+        QTest::newRow("opening") << QStringLiteral("opening") << QStringList{"finish:2"};
+        QTest::newRow("loading") << QStringLiteral("loading") << QStringList{"finish:2"};
+        QTest::newRow("playing") << QStringLiteral("playing") << QStringList{"state:0", "finish:2"};
+        QTest::newRow("seeking") << QStringLiteral("seeking") << QStringList{"state:0", "finish:2"};
+        QTest::newRow("stalled") << QStringLiteral("stalled") << QStringList{"state:0", "finish:2"};
+        QTest::newRow("casting") << QStringLiteral("casting") << QStringList{"state:0", "finish:2"};
+        QTest::newRow("ended") << QStringLiteral("ended") << QStringList{"state:0", "finish:2"};
+        // Its end was told with the failure: the close tells nothing more.
+        QTest::newRow("failed") << QStringLiteral("failed") << QStringList{};
+    }
+
+    // The viewer's close (the controls' stop) closes the media whatever its
+    // state, and tells the screens so they tidy the player away; nothing
+    // reopens it afterwards.
+    void closedFromEveryState()
+    {
+        QFETCH(QString, state);
+        QFETCH(QStringList, told);
+        MYRFakeMediaBackend *fake = PlaybackTestBed::fake();
+        player()->setContentURL(QUrl(QStringLiteral("https://127.0.0.1/media/demo/stream.m3u8")));
+        if (state != QLatin1String("opening"))
+            player()->play();
+        if (state != QLatin1String("opening") && state != QLatin1String("loading"))
+            fake->open();
+        if (state == QLatin1String("seeking"))
+            player()->setCurrentPlaybackTime(900);
+        else if (state == QLatin1String("stalled"))
+            fake->setWaiting(true);
+        else if (state == QLatin1String("casting"))
+            player()->setCasting(true);
+        else if (state == QLatin1String("ended"))
+            fake->playToEnd();
+        else if (state == QLatin1String("failed"))
+            fake->fail();
+        QCOMPARE(QString::fromLatin1(MYRPlayback::phaseName(player()->phase())), state);
+        bed.events.clear();
+
+        player()->stop();
+        QCOMPARE(player()->phase(), MYRPlayback::Phase::Closed);
+        QCOMPARE(bed.events, told);
+        player()->stop();
+        QCOMPARE(bed.events, told);
+        const int loads = fake->loads.size();
+        player()->play();
+        turn();
+        QCOMPARE(fake->loads.size(), loads);
+        QCOMPARE(player()->phase(), MYRPlayback::Phase::Closed);
+    }
+
     void resumeValues_data()
     {
         QTest::addColumn<double>("time");

@@ -245,7 +245,7 @@ bool DevService::overrideRoute(const DevServiceOverride &routeOverride)
     QJsonObject headers;
     for (auto it = routeOverride.headers.cbegin(); it != routeOverride.headers.cend(); ++it)
         headers.insert(it.key(), it.value());
-    const QJsonObject object{
+    QJsonObject object{
         {"method", routeOverride.method},
         {"path", routeOverride.path},
         {"status", routeOverride.status},
@@ -259,6 +259,8 @@ bool DevService::overrideRoute(const DevServiceOverride &routeOverride)
         {"closeBeforeBody", routeOverride.closeBeforeBody},
         {"times", routeOverride.times},
     };
+    if (!routeOverride.bodyBase64.isEmpty())
+        object.insert(QStringLiteral("bodyBase64"), QString::fromLatin1(routeOverride.bodyBase64));
     return control("POST", QStringLiteral("/__dev/override"), QJsonDocument(object).toJson()).has_value();
 }
 

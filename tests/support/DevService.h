@@ -24,6 +24,7 @@ struct DevServiceOverride
     QByteArray body; // sent with `status`; empty sends an empty body
     QString contentType = QStringLiteral("application/json");
     QMap<QString, QString> headers; // extra reply headers sent with `status` ("Location"...)
+    QByteArray bodyBase64;        // bytes that are no text (a media segment), sent as base64; replaces body
     int delayMs = 0;              // wait before answering
     bool stall = false;           // never answer; hold the connection until the client leaves
     bool closeConnection = false; // drop the connection without an HTTP reply
