@@ -259,7 +259,10 @@ void AppDetailsPlayback::didEnterFullScreen()
 {
     QPointer<AppDetailsPlayback> self(this);
     m_enterCall = orvio::MainQueue::after(kEnterFullScreenDelay, [self] {
-        if (!self || !self->m_player)
+        // A media that ended, failed or was closed within the delay (an
+        // address that cannot be played fails at once) has been tidied
+        // away: its controls must not come back over the screen.
+        if (!self || !self->m_player || !self->follows(self->m_player) || self->m_player->state().isOver())
             return;
         QWidget *window = self->m_player->view()->window();
         QWidget *view = controls()->view();

@@ -118,7 +118,8 @@ void AppGuideDayPlayback::didEnterFullScreen()
 {
     QPointer<AppGuideDayPlayback> self(this);
     m_enterCall = orvio::MainQueue::after(kEnterFullScreenDelay, [self] {
-        if (!self || !self->m_player)
+        // Not for a media that ended, failed or was closed meanwhile (it has been tidied away).
+        if (!self || !self->m_player || !self->follows(self->m_player) || self->m_player->state().isOver())
             return;
         QWidget *picture = self->m_player->view();
         QWidget *window = picture->window();

@@ -5,6 +5,8 @@
 #include "platform/DeviceProfile.h"
 #include "platform/KeychainItem.h"
 #include "platform/services/LaunchOptionKeys.h"
+#include "playback/MYRMoviePlayerController.h"
+#include "playback/MYRPlayerCasting.h"
 #include "playback/MYRPlayerControlsViewController.h"
 #include "playback/MYRPlayerWiring.h"
 #include "screens/MYRBundleImages.h"
@@ -146,10 +148,25 @@ std::optional<int> AppLaunch::launch()
         },
         [] { forEachDetailsSession([](MYRViewingAnalyticsSession *session) { session->updateFullAnalytics(); }); });
     // Escape closes the full-screen player as its close button does.
-    MYRBackKey::registerScreen([] { return MYRPlayerControlsViewController::sharedInstance()->view(); }, QStringLiteral("closeButton"));
+    // Escape closes the player in every state, also while its bars have slid away.
+    MYRBackKey::registerScreen([] { return MYRPlayerControlsViewController::sharedInstance()->view(); },
+                               QStringLiteral("closeButton"), true);
+    // The device sheet of the Chromecast button lies over the controls: Escape cancels it, and only it.
+    MYRBackKey::registerScreen(
+        []() -> QWidget * {
+            MYRPlayerCasting *casting = MYRPlayerControlsViewController::sharedInstance()->casting();
+            return casting ? casting->actionSheet() : nullptr;
+        },
+        QStringLiteral("sheetButton0"));
     // The controls lie on the window exactly while the player is full screen.
+    // A message shown during a playback lies over its controls; one about a
+    // playback that is over (VIDEO_ERROR after a failure) lies over the
+    // window: the tidy-up takes the controls off at that moment, and would
+    // take the message with them.
     MYRAppController::setFullScreenPlayerHost([]() -> QWidget * {
         QWidget *controls = MYRPlayerControlsViewController::sharedInstance()->view();
+        if (MYRMoviePlayerController::sharedPlayer()->state().isOver())
+            return nullptr;
         return controls && controls->parentWidget() && controls->isVisible() ? controls : nullptr;
     });
 

@@ -58,11 +58,13 @@ inline void removeControls()
 }
 
 // The controls' end with a playback: their progress timer stops, the bars
-// hide and the controls leave the window.
+// hide, the playlist strip closes (the next playback starts with it closed)
+// and the controls leave the window.
 inline void takeDownControls()
 {
     controls()->stopTimer();
     controls()->hideControls();
+    controls()->closePlaylistStrip();
     removeControls();
 }
 

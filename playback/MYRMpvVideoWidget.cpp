@@ -50,6 +50,10 @@ void MYRMpvVideoWidget::showEvent(QShowEvent *event)
 
 MYRMpvVideoWidget::~MYRMpvVideoWidget()
 {
+    // QOpenGLWidget's own destructor ends the GL context after this one has
+    // run: its "about to be destroyed" must not call back into this part.
+    if (QOpenGLContext *gl = context())
+        disconnect(gl, nullptr, this, nullptr);
     freeRenderContext();
 }
 
@@ -93,6 +97,12 @@ void MYRMpvVideoWidget::initializeGL()
         return;
     }
     mpv_render_context_set_update_callback(m_render, &MYRMpvVideoWidget::renderUpdate, this);
+    // The widget's GL context goes when the widget moves to another window
+    // (a picture taken out of its window and put back): mpv's render context
+    // goes first, and the next initializeGL() makes one in the new context.
+    // Kept, it would draw with the old context's objects: a black picture.
+    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &MYRMpvVideoWidget::freeRenderContext,
+            Qt::UniqueConnection);
     m_backend->videoOutputReady();
 }
 

@@ -2,6 +2,7 @@
 
 #include "playback/MYRAirPlayRoutes.h"
 #include "playback/MYRCastButton.h"
+#include "playback/MYRPlayerBusyView.h"
 #include "playback/MYRMoviePlayerController.h"
 #include "playback/MYRPlayerCasting.h"
 #include "playback/MYRPlayerControlsLook.h"
@@ -125,6 +126,14 @@ MYRPlayerControlsViewController::MYRPlayerControlsViewController()
                        });
     center.addObserver(this, QString::fromLatin1(kAppGoesForegroundNotification), nullptr,
                        [this](const orvio::Notification &) { appBecomesActive(); });
+    // The busy overlay follows the state of the media in the shared player:
+    // shown while it opens, loads, seeks or waits for data, hidden the
+    // moment the picture moves (and when it ends, fails or is closed).
+    center.addObserver(this, QString::fromLatin1(MYRMoviePlayer::kPlaybackPhaseDidChangeNotification), nullptr,
+                       [this](const orvio::Notification &notification) {
+                           if (notification.sender == MYRMoviePlayerController::sharedPlayer())
+                               updateBusyState();
+                       });
     MYRAirPlayRoutes::current().setChangeHandler([this](bool available) { airPlayAvailabilityChanged(available); });
     // Discovery of receivers starts with the controls and never stops.
     m_casting = new MYRPlayerCasting(this);
@@ -253,12 +262,11 @@ void MYRPlayerControlsViewController::buildView()
     m_lastDivider->hide();
     m_playlistButton->hide();
 
-    m_loadingView = colourBox(m_view, QColor(0, 0, 0, 90), "loadingView");
-    auto *busy = textLabel(m_loadingView, "loadingLabel", Qt::white);
-    busy->setText(QStringLiteral("…"));
-    busy->setAlignment(Qt::AlignCenter);
-    (new QHBoxLayout(m_loadingView))->addWidget(busy);
+    // Under the bars, taking no input: the close button and the taps that
+    // show or hide the bars work while the media loads, seeks or waits.
+    m_loadingView = new MYRPlayerBusyView(m_view);
     m_loadingView->hide();
+    m_loadingView->stackUnder(m_topBarView);
 
     m_view->resize(1024, 768);
     // The bars start out of sight; the first showControls() slides them in.
@@ -475,6 +483,15 @@ void MYRPlayerControlsViewController::actionTapped()
     }
 }
 
+void MYRPlayerControlsViewController::closePlaylistStrip()
+{
+    if (!m_playlistButton->isChecked())
+        return;
+    m_playlistButton->setChecked(false);
+    if (!m_barsAnimation || m_barsAnimation->state() != QAbstractAnimation::Running)
+        layoutBars();
+}
+
 void MYRPlayerControlsViewController::playlistTapped()
 {
     m_playlistButton->setChecked(!m_playlistButton->isChecked());
@@ -594,7 +611,6 @@ void MYRPlayerControlsViewController::sliderEndDragging()
     } else {
         MYRMoviePlayerController *player = MYRMoviePlayerController::sharedPlayer();
         m_loadingView->show();
-        m_loadingView->raise();
         player->setCurrentPlaybackTime(player->duration() * m_slider->fraction());
         player->pause();
     }
@@ -606,6 +622,18 @@ void MYRPlayerControlsViewController::sliderEndDragging()
     orvio::NotificationCenter::defaultCenter().postNotification(QString::fromLatin1(kUserScrubbedNotification));
     m_isScrubbing = false;
     startControlsTimer();
+}
+
+void MYRPlayerControlsViewController::updateBusyState()
+{
+    MYRMoviePlayerController *player = MYRMoviePlayerController::sharedPlayer();
+    const bool busy = player && player->state().isBusy();
+    if (busy && !m_loadingView->isVisible()) {
+        m_loadingView->show();
+        m_loadingView->stackUnder(m_topBarView);
+    } else if (!busy && m_loadingView->isVisible()) {
+        m_loadingView->hide();
+    }
 }
 
 void MYRPlayerControlsViewController::airPlayAvailabilityChanged(bool available)

@@ -115,6 +115,9 @@ public:
     void closeTapped();
     void actionTapped();
     void playlistTapped();
+    // The strip closed at once (no slide): a playback that ends leaves it
+    // closed for the next one.
+    void closePlaylistStrip();
     void sliderStartDragging();
     void sliderValueChanged();
     void sliderEndDragging();
@@ -146,6 +149,8 @@ private:
     // Whether the bars are shown or sliding in.
     bool barsGoingShown() const;
     void airPlayAvailabilityChanged(bool available);
+    // The busy overlay shown exactly while the shared player's media waits (loads, seeks, stalls).
+    void updateBusyState();
     void appBecomesActive();
     void setButtonsEnabled(bool enabled);
 

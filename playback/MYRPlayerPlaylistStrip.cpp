@@ -83,8 +83,7 @@ void MYRPlayerPlaylistStrip::stripTapped(const std::shared_ptr<MYRNode> &title)
     const quint64 tap = ++latestTap();
     MYRMoviePlayerController::sharedPlayer()->pause();
     MYRPlayerControlsViewController *controls = MYRPlayerControlsViewController::sharedInstance();
-    controls->loadingView()->show();
-    controls->loadingView()->raise();
+    controls->loadingView()->show(); // under the bars: the close button stays in reach
     controls->disableButtons();
     controls->setCategoryColor(QColor());
     controls->setNode(title);

@@ -1,5 +1,6 @@
 #include "playback/MYRPlayerWiring.h"
 
+#include "playback/MYRMoviePlayerController.h"
 #include "playback/MYRPlayerCasting.h"
 #include "playback/MYRPlayerControlsViewController.h"
 #include "playback/MYRPlayerPlaylistStrip.h"
@@ -85,6 +86,12 @@ void install(std::function<void(const QString &, bool)> logAnalyticsEvent, std::
     strip.showUnexpectedError = &MYRAppController::showUnexpectedError;
     strip.switchToDetailsView = [](const std::shared_ptr<MYRNode> &title, bool loadAnalytics) {
         MYRAppController::sharedInstance()->switchToDetailsViewForTitle(title, loadAnalytics);
+        // The new details screen joins the frame the picture lies in, on
+        // top: the playback goes on over it, its picture and controls in front.
+        if (QWidget *picture = MYRMoviePlayerController::sharedPlayer()->view(); picture && picture->parentWidget())
+            picture->raise();
+        if (QWidget *controls = MYRPlayerControlsViewController::sharedInstance()->view(); controls && controls->parentWidget())
+            controls->raise();
     };
     strip.trackAnalytics = &MYRAppController::trackAnalytics;
     strip.updateFullAnalytics = std::move(updateFullAnalytics);

@@ -11,6 +11,7 @@
 #include "service/MYRUserAccessor.h"
 #include "service/model/MYRNode.h"
 
+#include <QLabel>
 #include <QUrl>
 #include <QWidget>
 
@@ -171,6 +172,8 @@ void MYRTitlePlayback::startSequence(const QString &address, bool preview)
     m_player = player;
     m_playbackNumber = player->playbackNumber();
     controls->setIsAlreadyPlaying(false);
+    float preset = 0;
+    double presetPosition = 0;
     if (preview) {
         m_isPreview = true;
     } else {
@@ -180,7 +183,9 @@ void MYRTitlePlayback::startSequence(const QString &address, bool preview)
         double duration = 0;
         const double position = watchedPosition(&progress, &duration);
         const bool resume = loggedIn() && !m_isPreview && progress > 0 && isStartPosition(position, duration);
-        controls->slider()->setFraction(resume ? progress : 0, true);
+        preset = resume ? progress : 0;
+        presetPosition = resume ? position : 0;
+        controls->slider()->setFraction(preset, true);
         if (resume)
             player->setInitialPlaybackTime(position);
     }
@@ -190,6 +195,12 @@ void MYRTitlePlayback::startSequence(const QString &address, bool preview)
         controls->setCategoryColor(m_categoryColor);
     controls->setIsPreview(m_isPreview);
     controls->setNode(shown);
+    // The title's refresh puts the slider and the time back to 0: the
+    // resume position stays in view while the media loads.
+    if (preset > 0) {
+        controls->slider()->setFraction(preset, false);
+        controls->timerLabel()->setText(MYRPlayerControlsViewController::elapsedText(presetPosition));
+    }
     if (m_hooks.startAnalytics)
         m_hooks.startAnalytics(m_titleNid, m_mediaNid, m_isPreview);
     player->play();

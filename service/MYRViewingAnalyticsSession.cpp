@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -48,15 +49,24 @@ void MYRViewingAnalyticsSession::requestSession(const QString &nodeId, const QSt
     // events ("Opening", "Buffering", "Playing") come before the grant, which
     // would otherwise wipe the state the updates send.
     m_lastPlayState.clear();
+    m_requestedGeneration = generation;
+    m_requestedDuration = videoPlayingDuration;
     QPointer<MYRViewingAnalyticsSession> self(this);
     MYRAPIAccessor::startAnalyticsForNodeId(
         nodeId, mediaNid, [self, generation, videoPlayingDuration](const std::shared_ptr<WJObject> &object,
                                                                    const WJError &) {
+            if (!self)
+                return;
+            if (self->m_requestedGeneration == generation)
+                self->m_requestedGeneration = 0;
+            const auto analytics = std::dynamic_pointer_cast<MYRAnalytics>(object);
             // The playback this session was asked for may have ended (or
             // another started) while the service answered: then nothing starts.
-            if (!self || self->m_generation != generation)
+            if (self->m_generation != generation) {
+                self->finishLateSession(analytics, generation);
                 return;
-            if (const auto analytics = std::dynamic_pointer_cast<MYRAnalytics>(object))
+            }
+            if (analytics)
                 self->startAnalytics(analytics, videoPlayingDuration);
         });
 }
@@ -148,8 +158,38 @@ void MYRViewingAnalyticsSession::updateFullAnalyticsWithPostionTime(int position
                                           m_histogram, m_events, nullptr);
 }
 
+void MYRViewingAnalyticsSession::finishLateSession(const std::shared_ptr<MYRAnalytics> &analytics, quint64 generation)
+{
+    const auto ended = std::find_if(m_endedBeforeGrant.begin(), m_endedBeforeGrant.end(),
+                                    [generation](const EndedBeforeGrant &entry) { return entry.generation == generation; });
+    if (ended == m_endedBeforeGrant.end())
+        return;
+    const EndedBeforeGrant snapshot = *ended;
+    m_endedBeforeGrant.erase(ended);
+    if (!analytics)
+        return;
+    // Its histogram as the session would have sized it, with nothing counted.
+    QList<int> histogram;
+    if (const int resolution = analytics->histogramResolution(); resolution > 0)
+        histogram = QList<int>(snapshot.videoPlayingDuration / resolution
+                                   + (snapshot.videoPlayingDuration % resolution ? 1 : 0),
+                               0);
+    MYRAPIAccessor::fullUpdateToAnalytics(analytics, snapshot.lastPlayState, snapshot.position, snapshot.sleepCount,
+                                          snapshot.seekCount, histogram, snapshot.events, nullptr);
+}
+
 void MYRViewingAnalyticsSession::stopAnalyticsTimers()
 {
+    // A session asked for and not yet granted ends here too: what it had is
+    // kept for its full update when the grant comes.
+    if (m_requestedGeneration != 0 && m_requestedGeneration == m_generation && !m_analytics) {
+        if (m_endedBeforeGrant.size() >= 4)
+            m_endedBeforeGrant.removeFirst();
+        // (Nothing counted sleeps or seeks before the grant.)
+        m_endedBeforeGrant.append({m_requestedGeneration, m_lastPlayState, position(), 0, 0, m_requestedDuration,
+                                   m_events});
+        m_requestedGeneration = 0;
+    }
     ++m_generation; // a session still being asked for is not started
     m_beaconTimer.reset();
     m_histogramTimer.reset();

@@ -43,7 +43,10 @@ public:
 
     // Asks the service for a session for the title's feature; the answer
     // starts the timers unless the playback ended (stopAnalyticsTimers) or
-    // another start was asked for meanwhile, in which case it is dropped.
+    // another start was asked for meanwhile. A session granted after its
+    // playback ended (a media that failed at once, a close while loading)
+    // gets the full update it would have got at the end (the events, the
+    // position and the counters as they were then) and nothing more.
     // The last play state is cleared here: log the session's first events
     // after this call (they then count for the session, whenever it is granted).
     void requestSession(const QString &nodeId, const QString &mediaNid, int videoPlayingDuration);
@@ -80,6 +83,19 @@ signals:
 
 private:
     int position() const;
+    void finishLateSession(const std::shared_ptr<MYRAnalytics> &analytics, quint64 generation);
+
+    // What a session asked for and not yet granted had when its playback ended.
+    struct EndedBeforeGrant
+    {
+        quint64 generation = 0;
+        QString lastPlayState;
+        int position = 0;
+        int sleepCount = 0;
+        int seekCount = 0;
+        int videoPlayingDuration = 0;
+        QJsonArray events;
+    };
 
     PositionSource m_position;
     std::shared_ptr<MYRAnalytics> m_analytics;
@@ -91,6 +107,9 @@ private:
     int m_videoPlayingDuration = 0;
     qint64 m_lastLongAnalytics = 0;
     quint64 m_generation = 0;
+    quint64 m_requestedGeneration = 0; // the request not answered yet (0: none)
+    int m_requestedDuration = 0;
+    QList<EndedBeforeGrant> m_endedBeforeGrant;
     std::unique_ptr<MYRRepeatingTimer> m_beaconTimer;
     std::unique_ptr<MYRRepeatingTimer> m_histogramTimer;
     std::unique_ptr<QObject> m_observer;

@@ -10,6 +10,7 @@ struct Registration
 {
     QPointer<QAbstractButton> control;
     QPointer<QWidget> screen;
+    bool whileControlHidden = false;
 };
 
 QList<Registration> &registrations()
@@ -22,6 +23,7 @@ struct ScreenLookup
 {
     std::function<QWidget *()> screen;
     QString controlName;
+    bool whileControlHidden = false;
 };
 
 QList<ScreenLookup> &lookups()
@@ -90,10 +92,10 @@ void registerControl(QAbstractButton *control, QWidget *screen)
     list.append({control, screen ? screen : control->parentWidget()});
 }
 
-void registerScreen(std::function<QWidget *()> screen, const QString &controlName)
+void registerScreen(std::function<QWidget *()> screen, const QString &controlName, bool whileControlHidden)
 {
     if (screen)
-        lookups().append({std::move(screen), controlName});
+        lookups().append({std::move(screen), controlName, whileControlHidden});
 }
 
 QAbstractButton *frontMostControl(const QWidget *window)
@@ -104,11 +106,12 @@ QAbstractButton *frontMostControl(const QWidget *window)
     for (const ScreenLookup &lookup : std::as_const(lookups())) {
         QWidget *screen = lookup.screen();
         if (auto *control = screen ? screen->findChild<QAbstractButton *>(lookup.controlName) : nullptr)
-            candidates.append({control, screen});
+            candidates.append({control, screen, lookup.whileControlHidden});
     }
     const Registration *front = nullptr;
     for (const Registration &entry : std::as_const(candidates)) {
-        if (!entry.control->isEnabled() || !showsIn(entry.control, window) || !showsIn(entry.screen, window))
+        if (!entry.control->isEnabled() || !showsIn(entry.screen, window)
+            || (!entry.whileControlHidden && !showsIn(entry.control, window)))
             continue;
         if (!front) {
             front = &entry;

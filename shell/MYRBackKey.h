@@ -27,8 +27,11 @@ void registerControl(QAbstractButton *control, QWidget *screen = nullptr);
 
 // For a screen that is made again from time to time: `screen` is asked for it
 // at each Escape (nullptr: none now), and its control is its descendant button
-// named `controlName`.
-void registerScreen(std::function<QWidget *()> screen, const QString &controlName);
+// named `controlName`. With `whileControlHidden` the control counts whenever
+// its screen shows, also while the control itself is out of sight (the
+// player's close button on a bar that has slid away: Escape still closes
+// the player, and never reaches the screen under it).
+void registerScreen(std::function<QWidget *()> screen, const QString &controlName, bool whileControlHidden = false);
 
 // The control Escape would click in `window` now; nullptr when none shows.
 QAbstractButton *frontMostControl(const QWidget *window);

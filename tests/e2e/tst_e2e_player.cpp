@@ -28,6 +28,7 @@
 #include "shell/account/MYRLogInViewController.h"
 #include "shell/account/MYRSplashViewController.h"
 #include "tests/e2e/AppTestMain.h"
+#include "tests/e2e/PlayerTestSteps.h"
 #include "tests/e2e/JourneyDriver.h"
 #include "tests/support/DevService.h"
 #include "tests/support/InkContrast.h"
@@ -44,17 +45,9 @@
 
 namespace {
 
-bool isPhone()
-{
-    return qEnvironmentVariable("ORVIO_DEVICE_PROFILE") == QLatin1String("phone");
-}
-
 QString shotsFolder()
 {
-    const QString chosen = qEnvironmentVariable("ORVIO_PLAYER_SHOTS_DIR");
-    if (!chosen.isEmpty())
-        return chosen;
-    return QStringLiteral(ORVIO_PLAYER_SHOTS_DIR) + (isPhone() ? QStringLiteral("-phone") : QStringLiteral("-tablet"));
+    return playerShotsFolder(QStringLiteral(ORVIO_PLAYER_SHOTS_DIR));
 }
 
 // The bounding box of the near-white pixels (every channel at least 200)
@@ -238,14 +231,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_service.start());
-        orvio::LaunchOptions options;
-        options.endpointsUrl = m_service.endpointsUrl();
-        options.deviceIdiom = isPhone() ? orvio::DeviceProfile::Idiom::Phone : orvio::DeviceProfile::Idiom::Tablet;
-        m_launch = std::make_unique<orvio::AppLaunch>(options);
-        QVERIFY(!m_launch->launch().has_value());
-        QVERIFY(JourneyDriver::waitFor([&] { return window() && window()->isVisible(); }));
-        m_driver.setWindow(window());
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        m_launch = launchAgainst(m_service, m_driver);
+        QVERIFY(m_launch);
         QCOMPARE(window()->size(), isPhone() ? QSize(568, 320) : QSize(1024, 768));
     }
 
@@ -270,23 +257,8 @@ private slots:
 
     void signIn()
     {
-        MYRSplashViewController *splash = nullptr;
-        QVERIFY(JourneyDriver::waitFor([&] {
-            splash = controller()->splashViewController() ? controller()->splashViewController()->splashViewController()
-                                                          : nullptr;
-            return splash && m_driver.isSeen(splash->loginButton());
-        }, 20000));
-        QVERIFY(m_driver.click(splash->loginButton()));
-        MYRLogInViewController *login = nullptr;
-        QVERIFY(JourneyDriver::waitFor([&] {
-            login = qobject_cast<MYRLogInViewController *>(controller()->splashViewController()->topViewController());
-            return login && m_driver.isSeen(login->usernameEmailTextField());
-        }));
-        QVERIFY(m_driver.typeInto(login->usernameEmailTextField(), QStringLiteral("demo@orvio.tv")));
-        QVERIFY(m_driver.typeInto(login->passwordTextField(), QStringLiteral("demo1234")));
-        QVERIFY(m_driver.click(login->logInButton()));
-        QVERIFY(JourneyDriver::waitFor([&] { return MYRUserAccessor::sharedInstance()->loggedIn() && controller()->homeView(); },
-                                       20000));
+        const QString failed = signInFromTheSplash(m_driver);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 
     // A title from its details screen, then (tablet) its playlist strip,
@@ -312,8 +284,52 @@ private slots:
         QVERIFY(JourneyDriver::waitFor([&] { return add->text() == QLatin1String("REMOVE FROM PLAYLIST") && add->isEnabled(); }));
         QVERIFY(watch(details));
         QVERIFY(stripOpens(1, QStringLiteral("title-strip")));
+
+        // The title tapped in the strip plays over its details screen, which
+        // the application shows underneath: the picture and the controls stay in front.
+        QAbstractButton *button = controls()->playlistButton();
+        auto *strip = qobject_cast<MYRPlaylistView *>(controls()->playlistView());
+        QVERIFY(m_driver.click(button));
+        QVERIFY(JourneyDriver::waitFor([&] { return button->isChecked() && m_driver.isSeen(strip); }));
+        QTest::qWait(700); // the slide
+        MYRTitleCell *cell = nullptr;
+        for (MYRTitleCell *candidate : strip->findChildren<MYRTitleCell *>())
+            if (candidate->node() && m_driver.isSeen(candidate))
+                cell = candidate;
+        QVERIFY(cell);
+        const quint64 mediaBefore = player()->playbackNumber();
+        QVERIFY(m_driver.click(cell));
+        QVERIFY(playsWithControls(mediaBefore));
+        QTest::qWait(1000); // the details' switch
+        QWidget *front = window()->childAt(window()->rect().center());
+        QVERIFY2(front == player()->view() || (front && controls()->view()->isAncestorOf(front)) || front == controls()->view(),
+                 qPrintable(QStringLiteral("in front: %1 %2").arg(QString::fromLatin1(front ? front->metaObject()->className() : "none"),
+                                                                  front ? front->objectName() : QString())));
+
+        // Closed with its strip open: the next playback starts with the strip closed.
+        QVERIFY(showControls() && m_driver.click(button));
+        QVERIFY(JourneyDriver::waitFor([&] { return button->isChecked(); }));
         QVERIFY(closePlayer());
-        QVERIFY(m_driver.click(add)); // the playlist as it was
+        QVERIFY(!button->isChecked());
+
+        // The playlist as it was, on the details screen now in front.
+        MYRDetailsView *shown = nullptr;
+        const bool detailsShown = JourneyDriver::waitFor([&] {
+            for (QWidget *candidate : {controller()->detailsView1(), controller()->detailsView2()})
+                if (auto *screen = qobject_cast<MYRDetailsView *>(candidate); screen && m_driver.isSeen(screen) && screen->y() <= 30)
+                    shown = screen;
+            return shown != nullptr;
+        });
+        if (!detailsShown) {
+            for (QWidget *candidate : {controller()->detailsView1(), controller()->detailsView2()})
+                qInfo() << "details" << candidate << (candidate ? candidate->geometry() : QRect())
+                        << (candidate ? candidate->isVisible() : false);
+        }
+        QVERIFY(detailsShown);
+        add = shown->actionsPlaylistActionButton();
+        QVERIFY(JourneyDriver::waitFor([&] { return m_driver.isSeen(add) && add->isEnabled(); }));
+        QCOMPARE(add->text(), QStringLiteral("REMOVE FROM PLAYLIST"));
+        QVERIFY(m_driver.click(add));
         QVERIFY(JourneyDriver::waitFor([&] { return add->text() == QLatin1String("ADD TO PLAYLIST") && add->isEnabled(); }));
     }
 
@@ -330,6 +346,8 @@ private slots:
         const quint64 mediaBefore = player()->playbackNumber();
         AppGuideDayPlayback::of(&guideScreen)->playMediaWithURL(m_service.url(QStringLiteral("/media/demo/stream.m3u8")), day);
         QVERIFY(playsWithControls(mediaBefore));
+        QVERIFY(!controls()->playlistButton()->isChecked());
+        QVERIFY(!m_driver.isSeen(controls()->playlistView()));
         QVERIFY(controls()->titleLabel()->text().endsWith(QChar(0x2026)));
         QVERIFY(controlsReadable(QStringLiteral("guide-day-playing")));
         QVERIFY(closePlayer());

@@ -60,6 +60,45 @@ private slots:
         picture->setParent(nullptr);
     }
 
+    // A second media put into a playing player whose picture is taken out
+    // of its window and put back (as a play link for another title does):
+    // the picture gets a new GL context, and mpv its new render context, so
+    // the new media is drawn, not a black picture over a moving position.
+    void pictureMovedBetweenWindowsKeepsDrawing()
+    {
+        QWidget window;
+        window.resize(640, 360);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        MYRMoviePlayerController *player = MYRMoviePlayerController::sharedPlayer();
+        auto *video = qobject_cast<MYRMpvVideoWidget *>(player->view());
+        QVERIFY(video);
+        video->setParent(&window);
+        video->setGeometry(window.rect());
+        video->show();
+        player->setContentURL(bed.service.url(QStringLiteral("/media/hls/stream.m3u8")));
+        player->play();
+        QVERIFY(bed.waitFor([&] { return player->playbackState() == PlaybackStatePlaying && video->framesDrawn() >= 5; },
+                            20000));
+
+        player->setContentURL(bed.service.url(QStringLiteral("/media/demo/stream.m3u8")));
+        video->setParent(nullptr);
+        video->setParent(&window);
+        video->setGeometry(window.rect());
+        video->show();
+        player->play();
+        const int before = video->framesDrawn();
+        QVERIFY2(bed.waitFor([&] { return player->currentPlaybackTime() > 2 && video->framesDrawn() >= before + 20; }, 20000),
+                 qPrintable(QStringLiteral("%1 frames at %2 s").arg(video->framesDrawn() - before).arg(player->currentPlaybackTime())));
+        const QImage shot = window.grab().toImage();
+        QSet<QRgb> colours;
+        for (int y = 0; y < shot.height(); y += 8)
+            for (int x = 0; x < shot.width(); x += 8)
+                colours.insert(shot.pixel(x, y) & 0xf0f0f0);
+        QVERIFY2(colours.size() > 20, qPrintable(QString::number(colours.size())));
+        video->setParent(nullptr);
+    }
+
     // A resumed title shows its picture at the resume position (no earlier
     // frame is drawn), with the controls' bars over it.
     void frameOfVideoUnderTheControls()

@@ -13,6 +13,7 @@
 #include "service/MYRAPIAccessor.h"
 
 #include <QPushButton>
+#include <QLabel>
 #include <QtTest>
 
 using namespace MYRMoviePlayer;
@@ -253,6 +254,7 @@ private slots:
         Calls calls;
         calls.loggedIn = signedIn;
         calls.progress = progress;
+        controls()->stopTimer(); // the row before's progress tick (the app stops it at every end)
         MYRTitlePlayback playback;
         playback.setHooks(calls.hooks());
         playback.setNode(PlaybackTestBed::title("1001", duration, !signedIn));
@@ -261,10 +263,14 @@ private slots:
         MYRFakeMediaBackend *fake = PlaybackTestBed::fake();
         // The position is the float progress times the duration.
         QVERIFY2(qAbs(fake->loadStarts.first() - start) < 1e-3, qPrintable(QString::number(fake->loadStarts.first())));
+        // While it loads, the slider and the time already show where it will start.
+        QFETCH(float, slider);
+        QVERIFY2(qAbs(controls()->slider()->fraction() - slider) <= 1.0f / MYRPlayerSlider::kSteps,
+                 qPrintable(QString::number(controls()->slider()->fraction())));
+        QCOMPARE(controls()->timerLabel()->text(), MYRPlayerControlsViewController::elapsedText(start));
         fake->open();
         QVERIFY(fake->seeks.isEmpty());
         QVERIFY(qAbs(player()->currentPlaybackTime() - start) < 1e-3);
-        QFETCH(float, slider);
         QVERIFY(qAbs(controls()->slider()->fraction() - slider) <= 1.0f / MYRPlayerSlider::kSteps);
         QCOMPARE(controls()->isAlreadyPlaying(), signedIn);
     }

@@ -238,6 +238,9 @@ private slots:
                  qPrintable(full));
     }
 
+    // A session granted after its playback ended (the media failed at once,
+    // the viewer closed it while loading) starts nothing, but gets the one
+    // full update the end would have sent: the events, the position reached.
     void aLateAnswerStartsNothing()
     {
         QVERIFY(bed.service.overrideRoute([] {
@@ -247,14 +250,32 @@ private slots:
             slow.delayMs = 400;
             return slow;
         }()));
+        const auto sentUpdates = [&] {
+            QStringList bodies;
+            for (const DevServiceRequest &request : bed.service.requests())
+                if (request.path.startsWith(QLatin1String("/api/analytics/st/upd/")))
+                    bodies << request.formValue(QStringLiteral("JSON"));
+            return bodies;
+        };
         MYRViewingAnalyticsSession session([this] { return position; });
         session.requestSession(QStringLiteral("101001"), QStringLiteral("301001"), 60);
+        session.logAnalyticsEvent(QStringLiteral("Opening"));
+        session.logAnalyticsEvent(QStringLiteral("Buffering"));
+        position = 42.7;
+        session.logAnalyticsEvent(QStringLiteral("Closed"));
         session.stopAnalyticsTimers(); // the playback ended before the answer
+        position = 0;
         QVERIFY(SessionTestBed::waitFor(
             [&] { return !bed.requestsTo(QStringLiteral("/api/analytics/st/add/301001")).isEmpty(); }));
+        QVERIFY(SessionTestBed::waitFor([&] { return !sentUpdates().isEmpty(); }));
         QTest::qWait(600);
         QVERIFY(!session.isRunning());
         QVERIFY(!session.hasBeaconTimer());
+        const QStringList late = sentUpdates();
+        QCOMPARE(late.size(), 1);
+        QVERIFY2(late.first().startsWith(QStringLiteral("{\"lastPlayState\":\"Closed\",\"position\":42,")),
+                 qPrintable(late.first()));
+        QCOMPARE(late.first().count(QStringLiteral("\"name\"")), 3);
 
         // Asked again and left alone: the answer starts the session.
         session.requestSession(QStringLiteral("101001"), QStringLiteral("301001"), 60);

@@ -256,6 +256,40 @@ private slots:
         QCOMPARE(closed.size(), 1);
     }
 
+    // The player over a details screen, its top bar (and close button) slid
+    // out of the window after a while: Escape still closes the player, and
+    // never reaches the details screen's close under it (which left the
+    // playback with no screen to follow it).
+    void escapeClosesThePlayerWhoseBarHasSlidAway()
+    {
+        MYRWindow window;
+        window.resize(640, 480);
+        auto *details = new QWidget(&window);
+        details->setGeometry(window.rect());
+        auto *detailsClose = new QPushButton(QStringLiteral("CLOSE"), details);
+        MYRBackKey::registerControl(detailsClose, details);
+        auto *controls = new QWidget(&window);
+        controls->setGeometry(window.rect());
+        auto *topBar = new QWidget(controls);
+        topBar->setGeometry(0, -80, 640, 80); // slid away
+        auto *playerClose = new QPushButton(QStringLiteral("x"), topBar);
+        playerClose->setObjectName(QStringLiteral("barsClose"));
+        QPointer<QWidget> shown = controls;
+        MYRBackKey::registerScreen([&shown] { return shown.data(); }, QStringLiteral("barsClose"), true);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QSignalSpy closedDetails(detailsClose, &QAbstractButton::clicked);
+        QSignalSpy closedPlayer(playerClose, &QAbstractButton::clicked);
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QCOMPARE(closedPlayer.size(), 1);
+        QCOMPARE(closedDetails.size(), 0);
+        // The controls off the window: Escape is the details screen's again.
+        controls->hide();
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QCOMPARE(closedDetails.size(), 1);
+        shown.clear();
+    }
+
     // The focused button shows the focus mark whatever its look; a click
     // gives the focus without it; it goes with the focus.
     void focusMarkOnEveryButtonType_data()
