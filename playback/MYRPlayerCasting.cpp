@@ -284,6 +284,7 @@ void MYRPlayerCasting::didConnectToCastApplication(const QString &sessionId)
     });
     m_deviceManager->addChannel(channel);
     const int statusRequestId = channel->requestStatus();
+    m_rejoinAskedForMedia = false;
     if (rejoined && statusRequestId != 0) {
         // The receiver may be playing this title already: its answer tells
         // where, and the media goes out then (the connection's time limit
@@ -360,14 +361,26 @@ double MYRPlayerCasting::mediaDuration() const
 void MYRPlayerCasting::didReceiveRejoinStatus()
 {
     m_rejoinStatusRequestId = 0;
+    const auto &status = m_mediaControlChannel ? m_mediaControlChannel->mediaStatus() : std::nullopt;
+    const bool inPlay = status
+                        && (status->playerState == CastMediaStatus::Playing
+                            || status->playerState == CastMediaStatus::Paused
+                            || status->playerState == CastMediaStatus::Buffering);
+    if (inPlay && status->contentID.isEmpty() && !m_rejoinAskedForMedia) {
+        // The receiver holds a media session but did not say which media (a
+        // status may leave its media out): ask once more, naming that
+        // session, before the position is chosen.
+        m_rejoinAskedForMedia = true;
+        const int requestId = m_mediaControlChannel->requestStatus();
+        if (requestId != 0) {
+            m_rejoinStatusRequestId = requestId;
+            return;
+        }
+    }
     // Rejoined while the receiver plays this title: it goes on from where
     // the receiver is, not from where the local player was.
-    const auto &status = m_mediaControlChannel ? m_mediaControlChannel->mediaStatus() : std::nullopt;
-    const bool sameTitle = status && !status->contentID.isEmpty()
-                           && status->contentID == player()->contentURL().toString(QUrl::FullyEncoded)
-                           && (status->playerState == CastMediaStatus::Playing
-                               || status->playerState == CastMediaStatus::Paused
-                               || status->playerState == CastMediaStatus::Buffering);
+    const bool sameTitle = inPlay && !status->contentID.isEmpty()
+                           && status->contentID == player()->contentURL().toString(QUrl::FullyEncoded);
     if (sameTitle && m_startChromecastVideoAtTime == -1) {
         const double position = m_mediaControlChannel->approximateStreamPosition();
         if (position >= 0)
@@ -527,6 +540,7 @@ void MYRPlayerCasting::resetConnection()
     m_startTimerCall.cancel();
     m_connectTimeLimitCall.cancel();
     m_rejoinStatusRequestId = 0;
+    m_rejoinAskedForMedia = false;
     m_mediaControlChannel = nullptr;
     m_deviceManager = nullptr;
     m_chromecastSessionId.clear();

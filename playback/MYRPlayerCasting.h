@@ -140,6 +140,8 @@ private:
     bool m_isReconnecting = false;
     // The status request whose answer a rejoin waits for before it sends the media (0: none).
     int m_rejoinStatusRequestId = 0;
+    // The rejoin asked again for the media of the receiver's session.
+    bool m_rejoinAskedForMedia = false;
     orvio::DelayedCall m_startTimerCall;
     orvio::DelayedCall m_connectTimeLimitCall;
 };

@@ -503,10 +503,16 @@ private slots:
     void rejoinAtTheStartOfAPlayback_data()
     {
         QTest::addColumn<QString>("receiverMedia");
+        QTest::addColumn<bool>("mediaOnlyForNamedSession");
         QTest::addColumn<double>("start");
-        QTest::newRow("the receiver plays this title") << CastingTestBed::streamURL().toString() << 120.0;
-        QTest::newRow("the receiver plays another title") << "https://127.0.0.1/media/other/stream.m3u8" << 20.0;
-        QTest::newRow("the receiver plays nothing") << "" << 20.0;
+        const QString thisTitle = CastingTestBed::streamURL().toString();
+        const QString otherTitle = QStringLiteral("https://127.0.0.1/media/other/stream.m3u8");
+        QTest::newRow("the receiver plays this title") << thisTitle << false << 120.0;
+        QTest::newRow("the receiver plays another title") << otherTitle << false << 20.0;
+        QTest::newRow("the receiver plays nothing") << "" << false << 20.0;
+        // Its first status says where it is but not what it plays.
+        QTest::newRow("this title, media told only for its session") << thisTitle << true << 120.0;
+        QTest::newRow("another title, media told only for its session") << otherTitle << true << 20.0;
     }
 
     // The stored device comes back while a playback starts (the player has
@@ -516,7 +522,9 @@ private slots:
     void rejoinAtTheStartOfAPlayback()
     {
         QFETCH(QString, receiverMedia);
+        QFETCH(bool, mediaOnlyForNamedSession);
         QFETCH(double, start);
+        receiver(0).mediaOnlyForNamedSession = mediaOnlyForNamedSession;
         orvio::UserDefaults::standard().setValue(kDeviceKey, deviceId(0));
         orvio::UserDefaults::standard().setValue(kSessionKey, QStringLiteral("session-9"));
         receiver(0).runningAppId = QStringLiteral("5A7D0C93");

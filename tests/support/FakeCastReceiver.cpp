@@ -168,7 +168,8 @@ void FakeCastReceiver::handle(const Received &message)
             playerState = QStringLiteral("IDLE");
             sendMediaStatus(requestId);
         } else if (type == QLatin1String("GET_STATUS")) {
-            sendMediaStatus(requestId);
+            sendMediaStatus(requestId, !mediaOnlyForNamedSession
+                                           || message.payload.contains(QStringLiteral("mediaSessionId")));
         }
     }
 }
@@ -197,26 +198,29 @@ void FakeCastReceiver::sendReceiverStatus(int requestId)
           {QStringLiteral("status"), QJsonObject{{QStringLiteral("applications"), applications}}}});
 }
 
-QJsonObject FakeCastReceiver::mediaStatusObject() const
+QJsonObject FakeCastReceiver::mediaStatusObject(bool withMedia) const
 {
-    QJsonObject media{{QStringLiteral("duration"), mediaDuration}};
-    if (!mediaContentId.isEmpty())
-        media.insert(QStringLiteral("contentId"), mediaContentId);
-    return QJsonObject{{QStringLiteral("mediaSessionId"), m_mediaSessionId},
+    QJsonObject status{{QStringLiteral("mediaSessionId"), m_mediaSessionId},
                        {QStringLiteral("playerState"), playerState},
                        {QStringLiteral("currentTime"), position},
-                       {QStringLiteral("playbackRate"), 1},
-                       {QStringLiteral("media"), media}};
+                       {QStringLiteral("playbackRate"), 1}};
+    if (withMedia) {
+        QJsonObject media{{QStringLiteral("duration"), mediaDuration}};
+        if (!mediaContentId.isEmpty())
+            media.insert(QStringLiteral("contentId"), mediaContentId);
+        status.insert(QStringLiteral("media"), media);
+    }
+    return status;
 }
 
-void FakeCastReceiver::sendMediaStatus(int requestId)
+void FakeCastReceiver::sendMediaStatus(int requestId, bool withMedia)
 {
     if (playerState == QLatin1String("PLAYING"))
         position += advancePerStatus;
     send(kSenderId, kMedia,
          {{QStringLiteral("type"), QStringLiteral("MEDIA_STATUS")},
           {QStringLiteral("requestId"), requestId},
-          {QStringLiteral("status"), QJsonArray{mediaStatusObject()}}});
+          {QStringLiteral("status"), QJsonArray{mediaStatusObject(withMedia)}}});
 }
 
 void FakeCastReceiver::sendMediaStatusWith(const QJsonObject &fields)
