@@ -186,8 +186,17 @@ void MYRPlayerCasting::actionSheetClickedButtonAtIndex(int index)
     }
     if (index == destructiveIndex)
         return; // casting ended while the sheet was up
-    if (isCasting())
+    if (isCasting()) {
+        // A switch of device keeps the place and the play state: ending this
+        // session shows the paused local player, but the title goes on on the
+        // next device from where and as it went on this one.
+        const bool playing = m_controls->actionTag() != MYRPlayerControlsViewController::kPausedTag;
+        const double position = m_mediaControlChannel ? m_mediaControlChannel->approximateStreamPosition() : -1;
+        if (position >= 0)
+            player()->setCurrentPlaybackTime(position);
         endChromecast();
+        m_autoplayOnNextDevice = playing;
+    }
     // The button stands for the device it names, which may have gone meanwhile.
     const QString deviceId = m_sheetDeviceIds.value(index - 1);
     const CastDevice device = deviceId.isEmpty() ? CastDevice() : m_deviceScanner->deviceWithId(deviceId);
@@ -398,9 +407,18 @@ void MYRPlayerCasting::sendToChromecast()
     double position = m_startChromecastVideoAtTime != -1 ? m_startChromecastVideoAtTime : player()->currentPlaybackTime();
     if (!(position >= 0))
         position = 0;
+    const bool autoplay =
+        m_autoplayOnNextDevice.value_or(m_controls->actionTag() != MYRPlayerControlsViewController::kPausedTag);
+    if (m_autoplayOnNextDevice) {
+        // The play/pause button shows the receiver's state again.
+        if (autoplay)
+            m_controls->showPlayState();
+        else
+            m_controls->showPauseState();
+        m_autoplayOnNextDevice.reset();
+    }
     if (m_mediaControlChannel)
-        m_mediaControlChannel->loadMedia(media, m_controls->actionTag() != MYRPlayerControlsViewController::kPausedTag,
-                                         position);
+        m_mediaControlChannel->loadMedia(media, autoplay, position);
     m_startTimerCall.cancel();
     m_startTimerCall = orvio::MainQueue::after(kStartTimerDelaySeconds, [this] { m_controls->startTimer(); });
     for (const char *event : {"Opening", "Buffering"})
@@ -541,6 +559,7 @@ void MYRPlayerCasting::resetConnection()
     m_connectTimeLimitCall.cancel();
     m_rejoinStatusRequestId = 0;
     m_rejoinAskedForMedia = false;
+    m_autoplayOnNextDevice.reset();
     m_mediaControlChannel = nullptr;
     m_deviceManager = nullptr;
     m_chromecastSessionId.clear();

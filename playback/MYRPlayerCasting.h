@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CastDeviceScanner;
 class MYRNode;
@@ -142,6 +143,8 @@ private:
     int m_rejoinStatusRequestId = 0;
     // The rejoin asked again for the media of the receiver's session.
     bool m_rejoinAskedForMedia = false;
+    // Set while switching devices: whether the title plays on the next one.
+    std::optional<bool> m_autoplayOnNextDevice;
     orvio::DelayedCall m_startTimerCall;
     orvio::DelayedCall m_connectTimeLimitCall;
 };

@@ -296,6 +296,39 @@ private slots:
         QCOMPARE(orvio::UserDefaults::standard().stringValue(kDeviceKey), deviceId(2));
     }
 
+    void switchingDevicesKeepsThePlayState_data()
+    {
+        QTest::addColumn<bool>("playing");
+        QTest::newRow("playing on the receiver") << true;
+        QTest::newRow("paused on the receiver") << false;
+    }
+
+    // A switch from A to C while casting: the title goes on on C from where
+    // it was on A, playing or paused as it was there, and the play/pause
+    // button says so; the local player stays paused.
+    void switchingDevicesKeepsThePlayState()
+    {
+        QFETCH(bool, playing);
+        QVERIFY(announce(3));
+        playLocally(40);
+        QVERIFY(castTo(0));
+        if (!playing)
+            controls()->actionTapped(); // the viewer pauses the receiver
+        QVERIFY(receiverReports(0, playing ? "PLAYING" : "PAUSED", 95));
+        controls()->chromecastTapped();
+        MYRCastDeviceSheet *sheet = casting()->actionSheet();
+        QVERIFY(sheet);
+        sheet->clickButtonAtIndex(int(sheet->buttonTitles().indexOf(QStringLiteral("TV C"))));
+        QVERIFY(bed.waitFor([&] { return controls()->isCasting() && !lastLoad(2).isEmpty(); }));
+        const QJsonObject load = lastLoad(2);
+        QCOMPARE(load.value("autoplay").toBool(), playing);
+        QVERIFY2(qAbs(load.value("currentTime").toDouble() - 95) < 0.5,
+                 qPrintable(QString::number(load.value("currentTime").toDouble())));
+        QCOMPARE(controls()->actionTag(), playing ? MYRPlayerControlsViewController::kPlayingTag
+                                                  : MYRPlayerControlsViewController::kPausedTag);
+        QVERIFY(PlaybackTestBed::fake()->isPaused());
+    }
+
     // A device button stands for the device it names: gone meanwhile, it is said so.
     void chosenDeviceGoneMeanwhile()
     {
