@@ -13,6 +13,7 @@
 #include "service/model/MYRNode.h"
 
 #include <QDebug>
+#include <QEvent>
 #include <QLayout>
 #include <QPushButton>
 
@@ -68,6 +69,7 @@ MYRPlayerCasting::MYRPlayerCasting(MYRPlayerControlsViewController *controls)
 {
     connect(m_deviceScanner, &CastDeviceScanner::deviceDidComeOnline, this, &MYRPlayerCasting::deviceDidComeOnline);
     connect(m_deviceScanner, &CastDeviceScanner::deviceDidGoOffline, this, &MYRPlayerCasting::deviceDidGoOffline);
+    followAreaSize();
     m_deviceScanner->startScan();
 }
 
@@ -100,7 +102,24 @@ void MYRPlayerCasting::setAreaShown(bool shown)
 
 void MYRPlayerCasting::applyAreaState()
 {
+    followAreaSize();
     setAreaShown(!m_deviceScanner->devices().empty());
+}
+
+void MYRPlayerCasting::followAreaSize()
+{
+    // The area is laid out when the bar is first shown, which may be long
+    // after casting began (a device rejoined before any playback was shown).
+    m_controls->chromecastAreaView()->installEventFilter(this);
+}
+
+bool MYRPlayerCasting::eventFilter(QObject *watched, QEvent *event)
+{
+    // The casting background lies over the whole area, whenever it is sized.
+    QWidget *area = m_controls->chromecastAreaView();
+    if (event->type() == QEvent::Resize && watched == area)
+        m_controls->chromecastBackgroundImageView()->setGeometry(area->rect());
+    return QObject::eventFilter(watched, event);
 }
 
 void MYRPlayerCasting::deviceDidComeOnline(const CastDevice &device)
@@ -270,7 +289,8 @@ void MYRPlayerCasting::didConnectToCastApplication(const QString &sessionId)
     m_controls->chromecastButton()->setChecked(true);
     m_controls->chromecastButton()->show();
     m_controls->chromecastActivityIndicatorView()->hide();
-    // The background covers the area as it is now (it had no width when the bars were laid out).
+    // The background covers the area as it is now (it had no width when the
+    // bars were laid out), and follows it when it is laid out again.
     QWidget *background = m_controls->chromecastBackgroundImageView();
     background->setGeometry(m_controls->chromecastAreaView()->rect());
     background->lower();

@@ -107,7 +107,12 @@ public:
     // it, else the receiver's for the same media, else the title's.
     double mediaDuration() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // The casting background follows the size of the Chromecast area.
+    void followAreaSize();
     void deviceDidComeOnline(const CastDevice &device);
     void deviceDidGoOffline(const CastDevice &device);
     void setAreaShown(bool shown);

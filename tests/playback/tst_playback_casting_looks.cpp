@@ -10,6 +10,7 @@
 #include "playback/MYRPlayerCasting.h"
 #include "playback/MYRPlayerControlsViewController.h"
 #include "playback/MYRPlayerSlider.h"
+#include "platform/UserDefaults.h"
 
 #include <QDir>
 #include <QHash>
@@ -129,6 +130,46 @@ private slots:
         controls()->view()->setParent(nullptr);
         window.reset();
         QVERIFY(cast.tearDown());
+    }
+
+    // The stored device came back while the controls were off the screen
+    // (before a playback was shown) and was rejoined: once the controls are
+    // shown, the teal casting background covers the whole Chromecast area,
+    // every row of it, on both sides of the glyph.
+    void castingBackgroundCoversTheAreaAfterARejoin()
+    {
+        orvio::UserDefaults::standard().setValue(QString::fromLatin1(MYRPlayerCasting::kLastDeviceIdKey),
+                                                 CastingTestBed::deviceId(0));
+        orvio::UserDefaults::standard().setValue(QString::fromLatin1(MYRPlayerCasting::kLastSessionIdKey),
+                                                 QStringLiteral("session-9"));
+        cast.receiver(0).runningAppId = QString::fromLatin1(MYRPlayerCasting::kApplicationId);
+        cast.receiver(0).sessionId = QStringLiteral("session-9");
+        controls()->view()->hide();
+        // As at a first start, whatever the tests before did: the area (hidden,
+        // no width while no device is there) has never been laid out, so it
+        // has a new child widget's height.
+        QWidget *area = controls()->chromecastAreaView();
+        QVERIFY(!area->isVisibleTo(controls()->view()));
+        area->resize(area->width(), 30);
+        QVERIFY(cast.announce(1));
+        QVERIFY(cast.bed.waitFor([&] {
+            return controls()->isCasting() && !cast.receiver(0).receivedOfType(QStringLiteral("LOAD")).isEmpty();
+        }));
+        controls()->view()->show();
+        controls()->showControls();
+        const QImage shot = grab();
+        save(shot, "casting-rejoined.png");
+        const QRect onScreen = rectInWindow(area);
+        QVERIFY(onScreen.width() >= 40 && onScreen.height() >= 40);
+        QVERIFY(window->rect().contains(onScreen));
+        // The bar's own colour, just left of the area, and the teal over it.
+        const QRgb bar = shot.pixel(onScreen.left() - 2, onScreen.center().y());
+        const auto teal = [&](QRgb c) { return qGreen(c) >= qGreen(bar) + 30 && qBlue(c) >= qBlue(bar) + 30; };
+        int covered = 0;
+        for (int y = onScreen.top(); y <= onScreen.bottom(); ++y)
+            covered += teal(shot.pixel(onScreen.left() + 1, y)) && teal(shot.pixel(onScreen.right() - 1, y)) ? 1 : 0;
+        qInfo("Casting background: %d of %d rows of the area", covered, onScreen.height());
+        QCOMPARE(covered, onScreen.height());
     }
 
     // The Chromecast button can be seen on the bar before casting and while casting.
