@@ -700,7 +700,7 @@ private slots:
 
         for (int i = 1; i <= 3; ++i) {
             const QPushButton *button = sheet->buttonAtIndex(i);
-            QVERIFY(sheet->rect().contains(button->geometry()));
+            QVERIFY(sheet->rect().contains(QRect(button->mapTo(sheet, QPoint(0, 0)), button->size())));
             QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) + 8 <= button->width(),
                      qPrintable(button->text()));
             QVERIFY(button->text().startsWith(QChar(0x2068)) && button->text().endsWith(QChar(0x2069)));

@@ -11,12 +11,15 @@
 #include "playback/MYRPlayerControlsViewController.h"
 #include "playback/MYRPlayerSlider.h"
 #include "platform/UserDefaults.h"
+#include "platform/cast/CastDeviceScanner.h"
 
 #include <QDir>
 #include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <algorithm>
@@ -246,6 +249,63 @@ private slots:
             QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("button %1: %2").arg(i).arg(ratio)));
         }
         sheet->clickButtonAtIndex(0);
+    }
+
+    // Far more receivers answer than the list keeps, and 2,000 answers come
+    // that nobody asked for: the sheet lists the cap and stays inside the
+    // window; its device list scrolls to the last device; Cancel stays in
+    // sight, readable, and takes a click at its place on the window.
+    void deviceSheetScrollsWithCancelInReach()
+    {
+        const int cap = int(CastDeviceScanner::kMaxDevices);
+        FakeMdnsResponder &responder = cast.responder;
+        responder.devicesPerPacket = 16;
+        for (int i = 0; i < cap + 16; ++i)
+            responder.devices << FakeMdnsResponder::Device{QStringLiteral("tv-%1").arg(i), QStringLiteral("Room %1").arg(i),
+                                                           cast.receiver(0).port()};
+        MYRPlayerCasting *casting = CastingTestBed::casting();
+        const int asked = responder.questions;
+        casting->deviceScanner()->startScan();
+        QVERIFY(cast.bed.waitFor([&] { return responder.questions > asked; }));
+        QList<FakeMdnsResponder::Device> unasked;
+        for (int i = 0; i < 2000; ++i)
+            unasked << FakeMdnsResponder::Device{QStringLiteral("flood-%1").arg(i), QStringLiteral("Flood %1").arg(i), 9};
+        responder.sendUnasked(unasked);
+        QVERIFY(cast.bed.waitFor(
+            [&] { return responder.idle() && casting->deviceScanner()->devices().size() >= size_t(cap); }));
+        QTest::qWait(100); // what was sent has been read
+        QCOMPARE(casting->deviceScanner()->devices().size(), size_t(cap));
+
+        controls()->chromecastTapped();
+        MYRCastDeviceSheet *sheet = casting->actionSheet();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->buttonTitles().size(), cap + 1);
+        QImage shot = grab();
+        save(shot, "casting-sheet-many.png");
+        QVERIFY(window->rect().contains(rectInWindow(sheet)));
+        QPushButton *cancel = sheet->buttonAtIndex(sheet->cancelButtonIndex());
+        const QRect cancelOnScreen = rectInWindow(cancel);
+        QVERIFY(window->rect().contains(cancelOnScreen));
+        QVERIFY2(drawnContrast(shot, cancelOnScreen) >= 3.0, "Cancel cannot be read");
+        auto *list = sheet->findChild<QScrollArea *>(QStringLiteral("sheetDevices"));
+        QVERIFY(list);
+        QVERIFY(list->verticalScrollBar()->maximum() > 0);
+
+        QPushButton *last = sheet->buttonAtIndex(cap);
+        list->ensureWidgetVisible(last);
+        shot = grab();
+        save(shot, "casting-sheet-many-scrolled.png");
+        const QRect lastOnScreen = rectInWindow(last);
+        QVERIFY(rectInWindow(list->viewport()).contains(lastOnScreen));
+        QVERIFY2(drawnContrast(shot, lastOnScreen) >= 3.0, "the last device cannot be read");
+        QCOMPARE(rectInWindow(cancel), cancelOnScreen);
+
+        QSignalSpy chosen(sheet, &MYRCastDeviceSheet::clicked);
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, cancelOnScreen.center());
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen.first().first().toInt(), 0);
+        // The test bed's goodbyes go to the devices listed: no other is left to answer.
+        responder.devices = responder.devices.mid(0, cap);
     }
 };
 

@@ -93,37 +93,3 @@ private:
     int m_connections = 0;
     qint64 m_mediaSessionId = 0;
 };
-
-// A multicast-DNS responder on loopback for the scanner: answers each
-// question for the Cast service with one record set per device, and can send
-// a goodbye for a device to whoever asked last.
-class FakeMdnsResponder : public QObject
-{
-    Q_OBJECT
-
-public:
-    struct Device
-    {
-        QString id;
-        QString name;
-        quint16 port = 0;
-    };
-
-    explicit FakeMdnsResponder(QObject *parent = nullptr);
-    bool start();
-    quint16 port() const;
-
-    QList<Device> devices;
-    int questions = 0;
-
-    // The answer packet for `device` (ttl 0 = goodbye), as a responder sends it.
-    static QByteArray answerPacket(const Device &device, quint32 ttl);
-    void sendGoodbye(const QString &deviceId);
-
-private:
-    void onReadyRead();
-
-    class QUdpSocket *m_socket = nullptr;
-    QHostAddress m_lastAsker;
-    quint16 m_lastAskerPort = 0;
-};
