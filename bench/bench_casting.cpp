@@ -22,6 +22,7 @@
 #include "platform/cast/CastDeviceScanner.h"
 #include "platform/cast/CastMediaChannel.h"
 #include "tests/support/FakeCastReceiver.h"
+#include "tests/support/FakeMdnsResponder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -70,11 +71,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     FakeMdnsResponder responder;
     FakeCastReceiver receiver;
-    if (!responder.start() || !receiver.start()) {
+    if (!responder.startAsDiscoveryTarget() || !receiver.start()) {
         std::fprintf(stderr, "the scripted receiver did not start\n");
         return 1;
     }
-    qputenv("ORVIO_CAST_MDNS_TARGET", QByteArray("127.0.0.1:") + QByteArray::number(responder.port()));
     PlaybackTestBed bed;
     if (!bed.setUp(PlaybackTestBed::Engine::Mpv)) {
         std::fprintf(stderr, "the stand-in did not come up\n");

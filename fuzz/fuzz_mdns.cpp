@@ -1,5 +1,6 @@
-// Feeds any bytes to the multicast-DNS reply parser of the Cast scanner: it
-// must end (no pointer loop), stay in bounds, and give consistent results.
+// Feeds any bytes to the multicast-DNS readers of the Cast scanner (the reply
+// parser, and the check that a response answers our question): they must end
+// (no pointer loop), stay in bounds, and give consistent results.
 #include "platform/cast/MdnsMessage.h"
 
 #include <cstddef>
@@ -14,6 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         abort();
     for (const Mdns::ServiceInstance &instance : reply.instances) {
         if (instance.instanceName.size() > 255 || instance.host.size() > 255)
+            abort();
+    }
+    // A response's identifier is the first two bytes of the packet.
+    if (const std::optional<quint16> id = Mdns::responseId(packet, Mdns::kCastService)) {
+        if (packet.size() < 12 || *id != ((quint16(quint8(packet[0])) << 8) | quint8(packet[1])))
             abort();
     }
     return 0;

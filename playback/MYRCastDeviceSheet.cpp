@@ -2,6 +2,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QVBoxLayout>
@@ -111,9 +113,28 @@ MYRCastDeviceSheet::MYRCastDeviceSheet(const QString &title, const QString &canc
         connect(button, &QPushButton::clicked, this, [this, i] { clickButtonAtIndex(i); });
         m_buttons << button;
     }
-    // The cancel button comes last on screen, apart from the choices.
-    for (int i = 1; i < m_buttons.size(); ++i)
-        layout->addWidget(m_buttons[i]);
+    // The devices in a list of their own, which scrolls when there are more
+    // than the host has room for; the destructive button and, last on
+    // screen, apart from the choices, the cancel button stay below it.
+    m_deviceList = new QScrollArea(this);
+    m_deviceList->setObjectName(QStringLiteral("sheetDevices"));
+    m_deviceList->setFrameShape(QFrame::NoFrame);
+    m_deviceList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_deviceList->setWidgetResizable(true);
+    auto *devices = new QWidget(m_deviceList);
+    devices->setObjectName(QStringLiteral("sheetDeviceButtons"));
+    auto *deviceColumn = new QVBoxLayout(devices);
+    deviceColumn->setContentsMargins(0, 0, 0, 0);
+    deviceColumn->setSpacing(layout->spacing());
+    for (int i = 1; i < m_buttons.size(); ++i) {
+        if (isDeviceButton(i))
+            deviceColumn->addWidget(m_buttons[i]);
+    }
+    m_deviceList->setWidget(devices);
+    m_deviceList->setVisible(deviceTitles.size() > 0);
+    layout->addWidget(m_deviceList);
+    if (m_destructiveIndex > 0)
+        layout->addWidget(m_buttons[m_destructiveIndex]);
     layout->addSpacing(8);
     layout->addWidget(m_buttons[0]);
 }
@@ -136,11 +157,13 @@ bool MYRCastDeviceSheet::isDeviceButton(int index) const
 void MYRCastDeviceSheet::fitDeviceNames()
 {
     const QMargins margins = layout()->contentsMargins();
+    const bool scrolls = m_deviceList->widget()->sizeHint().height() > m_deviceList->height();
+    const int scrollBar = scrolls ? m_deviceList->verticalScrollBar()->sizeHint().width() : 0;
     for (int i = 1; i < m_buttons.size(); ++i) {
         if (!isDeviceButton(i))
             continue;
         QPushButton *button = m_buttons[i];
-        const int room = width() - margins.left() - margins.right() - buttonPadding(button);
+        const int room = width() - margins.left() - margins.right() - scrollBar - buttonPadding(button);
         const QString name = button->fontMetrics().elidedText(cleanName(m_titles[i]), Qt::ElideMiddle, room);
         button->setText(plainButtonText(isolated(name)));
     }
@@ -159,9 +182,19 @@ void MYRCastDeviceSheet::showFrom(const QRect &anchor)
     QWidget *host = parentWidget();
     const int widest = host ? std::max(kMinWidth, host->width() - 2 * kEdgeMargin) : kMaxWidth;
     const int width = std::clamp(wanted, kMinWidth, std::min(kMaxWidth, widest));
-    resize(width, sizeHint().height());
+    // As tall as all its buttons want, within the host: the device list
+    // gives up what is missing (keeping at least one button in sight) and
+    // scrolls.
+    const int listWanted = m_deviceList->widget()->sizeHint().height();
+    m_deviceList->setFixedHeight(listWanted);
+    int height = sizeHint().height();
+    if (host && height > host->height() - 2 * kEdgeMargin) {
+        const int oneButton = m_buttons.size() > 1 ? m_buttons[1]->sizeHint().height() : 0;
+        m_deviceList->setFixedHeight(std::max(oneButton, listWanted - (height - (host->height() - 2 * kEdgeMargin))));
+        height = sizeHint().height();
+    }
+    resize(width, height);
     fitDeviceNames();
-    const int height = sizeHint().height();
     int x = anchor.center().x() - width / 2;
     int y = anchor.top() - height;
     if (host) {

@@ -5,6 +5,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 // The device sheet of the Chromecast button: a title, the cancel button, one
 // button per device and, while casting, a destructive last button. Buttons are
@@ -18,7 +19,9 @@ class QPushButton;
 // embedding, override and isolate controls are dropped and each name is
 // isolated (U+2068 ... U+2069), so no name runs the rest of its line
 // backwards. The sheet is at most kMaxWidth wide (and never wider than its
-// host); a longer name is elided in its middle.
+// host); a longer name is elided in its middle. It is never taller than its
+// host: the device buttons scroll, while the title, the destructive button
+// and the cancel button stay in sight.
 class MYRCastDeviceSheet : public QWidget
 {
     Q_OBJECT
@@ -52,6 +55,8 @@ private:
     // The names fitted to the buttons' width.
     void fitDeviceNames();
 
+    // The device buttons, in a list that scrolls when the host is too short for them.
+    QScrollArea *m_deviceList = nullptr;
     QList<QPushButton *> m_buttons;
     QStringList m_titles;
     int m_destructiveIndex = -1;

@@ -13,6 +13,7 @@
 #include "service/model/MYRNode.h"
 
 #include <QDebug>
+#include <QEvent>
 #include <QLayout>
 #include <QPushButton>
 
@@ -68,6 +69,7 @@ MYRPlayerCasting::MYRPlayerCasting(MYRPlayerControlsViewController *controls)
 {
     connect(m_deviceScanner, &CastDeviceScanner::deviceDidComeOnline, this, &MYRPlayerCasting::deviceDidComeOnline);
     connect(m_deviceScanner, &CastDeviceScanner::deviceDidGoOffline, this, &MYRPlayerCasting::deviceDidGoOffline);
+    followAreaSize();
     m_deviceScanner->startScan();
 }
 
@@ -100,7 +102,24 @@ void MYRPlayerCasting::setAreaShown(bool shown)
 
 void MYRPlayerCasting::applyAreaState()
 {
+    followAreaSize();
     setAreaShown(!m_deviceScanner->devices().empty());
+}
+
+void MYRPlayerCasting::followAreaSize()
+{
+    // The area is laid out when the bar is first shown, which may be long
+    // after casting began (a device rejoined before any playback was shown).
+    m_controls->chromecastAreaView()->installEventFilter(this);
+}
+
+bool MYRPlayerCasting::eventFilter(QObject *watched, QEvent *event)
+{
+    // The casting background lies over the whole area, whenever it is sized.
+    QWidget *area = m_controls->chromecastAreaView();
+    if (event->type() == QEvent::Resize && watched == area)
+        m_controls->chromecastBackgroundImageView()->setGeometry(area->rect());
+    return QObject::eventFilter(watched, event);
 }
 
 void MYRPlayerCasting::deviceDidComeOnline(const CastDevice &device)
@@ -186,8 +205,17 @@ void MYRPlayerCasting::actionSheetClickedButtonAtIndex(int index)
     }
     if (index == destructiveIndex)
         return; // casting ended while the sheet was up
-    if (isCasting())
+    if (isCasting()) {
+        // A switch of device keeps the place and the play state: ending this
+        // session shows the paused local player, but the title goes on on the
+        // next device from where and as it went on this one.
+        const bool playing = m_controls->actionTag() != MYRPlayerControlsViewController::kPausedTag;
+        const double position = m_mediaControlChannel ? m_mediaControlChannel->approximateStreamPosition() : -1;
+        if (position >= 0)
+            player()->setCurrentPlaybackTime(position);
         endChromecast();
+        m_autoplayOnNextDevice = playing;
+    }
     // The button stands for the device it names, which may have gone meanwhile.
     const QString deviceId = m_sheetDeviceIds.value(index - 1);
     const CastDevice device = deviceId.isEmpty() ? CastDevice() : m_deviceScanner->deviceWithId(deviceId);
@@ -261,7 +289,8 @@ void MYRPlayerCasting::didConnectToCastApplication(const QString &sessionId)
     m_controls->chromecastButton()->setChecked(true);
     m_controls->chromecastButton()->show();
     m_controls->chromecastActivityIndicatorView()->hide();
-    // The background covers the area as it is now (it had no width when the bars were laid out).
+    // The background covers the area as it is now (it had no width when the
+    // bars were laid out), and follows it when it is laid out again.
     QWidget *background = m_controls->chromecastBackgroundImageView();
     background->setGeometry(m_controls->chromecastAreaView()->rect());
     background->lower();
@@ -284,6 +313,7 @@ void MYRPlayerCasting::didConnectToCastApplication(const QString &sessionId)
     });
     m_deviceManager->addChannel(channel);
     const int statusRequestId = channel->requestStatus();
+    m_rejoinAskedForMedia = false;
     if (rejoined && statusRequestId != 0) {
         // The receiver may be playing this title already: its answer tells
         // where, and the media goes out then (the connection's time limit
@@ -360,14 +390,26 @@ double MYRPlayerCasting::mediaDuration() const
 void MYRPlayerCasting::didReceiveRejoinStatus()
 {
     m_rejoinStatusRequestId = 0;
+    const auto &status = m_mediaControlChannel ? m_mediaControlChannel->mediaStatus() : std::nullopt;
+    const bool inPlay = status
+                        && (status->playerState == CastMediaStatus::Playing
+                            || status->playerState == CastMediaStatus::Paused
+                            || status->playerState == CastMediaStatus::Buffering);
+    if (inPlay && status->contentID.isEmpty() && !m_rejoinAskedForMedia) {
+        // The receiver holds a media session but did not say which media (a
+        // status may leave its media out): ask once more, naming that
+        // session, before the position is chosen.
+        m_rejoinAskedForMedia = true;
+        const int requestId = m_mediaControlChannel->requestStatus();
+        if (requestId != 0) {
+            m_rejoinStatusRequestId = requestId;
+            return;
+        }
+    }
     // Rejoined while the receiver plays this title: it goes on from where
     // the receiver is, not from where the local player was.
-    const auto &status = m_mediaControlChannel ? m_mediaControlChannel->mediaStatus() : std::nullopt;
-    const bool sameTitle = status && !status->contentID.isEmpty()
-                           && status->contentID == player()->contentURL().toString(QUrl::FullyEncoded)
-                           && (status->playerState == CastMediaStatus::Playing
-                               || status->playerState == CastMediaStatus::Paused
-                               || status->playerState == CastMediaStatus::Buffering);
+    const bool sameTitle = inPlay && !status->contentID.isEmpty()
+                           && status->contentID == player()->contentURL().toString(QUrl::FullyEncoded);
     if (sameTitle && m_startChromecastVideoAtTime == -1) {
         const double position = m_mediaControlChannel->approximateStreamPosition();
         if (position >= 0)
@@ -385,9 +427,18 @@ void MYRPlayerCasting::sendToChromecast()
     double position = m_startChromecastVideoAtTime != -1 ? m_startChromecastVideoAtTime : player()->currentPlaybackTime();
     if (!(position >= 0))
         position = 0;
+    const bool autoplay =
+        m_autoplayOnNextDevice.value_or(m_controls->actionTag() != MYRPlayerControlsViewController::kPausedTag);
+    if (m_autoplayOnNextDevice) {
+        // The play/pause button shows the receiver's state again.
+        if (autoplay)
+            m_controls->showPlayState();
+        else
+            m_controls->showPauseState();
+        m_autoplayOnNextDevice.reset();
+    }
     if (m_mediaControlChannel)
-        m_mediaControlChannel->loadMedia(media, m_controls->actionTag() != MYRPlayerControlsViewController::kPausedTag,
-                                         position);
+        m_mediaControlChannel->loadMedia(media, autoplay, position);
     m_startTimerCall.cancel();
     m_startTimerCall = orvio::MainQueue::after(kStartTimerDelaySeconds, [this] { m_controls->startTimer(); });
     for (const char *event : {"Opening", "Buffering"})
@@ -527,6 +578,8 @@ void MYRPlayerCasting::resetConnection()
     m_startTimerCall.cancel();
     m_connectTimeLimitCall.cancel();
     m_rejoinStatusRequestId = 0;
+    m_rejoinAskedForMedia = false;
+    m_autoplayOnNextDevice.reset();
     m_mediaControlChannel = nullptr;
     m_deviceManager = nullptr;
     m_chromecastSessionId.clear();

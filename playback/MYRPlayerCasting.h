@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CastDeviceScanner;
 class MYRNode;
@@ -106,7 +107,12 @@ public:
     // it, else the receiver's for the same media, else the title's.
     double mediaDuration() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // The casting background follows the size of the Chromecast area.
+    void followAreaSize();
     void deviceDidComeOnline(const CastDevice &device);
     void deviceDidGoOffline(const CastDevice &device);
     void setAreaShown(bool shown);
@@ -140,6 +146,10 @@ private:
     bool m_isReconnecting = false;
     // The status request whose answer a rejoin waits for before it sends the media (0: none).
     int m_rejoinStatusRequestId = 0;
+    // The rejoin asked again for the media of the receiver's session.
+    bool m_rejoinAskedForMedia = false;
+    // Set while switching devices: whether the title plays on the next one.
+    std::optional<bool> m_autoplayOnNextDevice;
     orvio::DelayedCall m_startTimerCall;
     orvio::DelayedCall m_connectTimeLimitCall;
 };

@@ -4,7 +4,11 @@
 
 #include <QDebug>
 #include <QNetworkDatagram>
+#include <QNetworkInterface>
+#include <QRandomGenerator>
 #include <QUdpSocket>
+
+#include <algorithm>
 
 namespace {
 
@@ -12,6 +16,17 @@ constexpr int kDefaultQueryInterval = 10000;
 // A record's time-to-live is trusted up to this long; a device that stops
 // answering leaves the list after at most this.
 constexpr quint32 kMaxTtlSeconds = 120;
+
+// The addresses of the interfaces that are up, with their prefixes.
+QList<QNetworkAddressEntry> localLinks()
+{
+    QList<QNetworkAddressEntry> links;
+    for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
+        if (interface.flags().testFlag(QNetworkInterface::IsUp))
+            links += interface.addressEntries();
+    }
+    return links;
+}
 
 } // namespace
 
@@ -78,16 +93,41 @@ CastDevice CastDeviceScanner::deviceWithId(const QString &deviceID) const
     return {};
 }
 
+void CastDeviceScanner::setLocalLinks(const QList<QNetworkAddressEntry> &links)
+{
+    m_linksGiven = !links.isEmpty();
+    m_links = links;
+}
+
 void CastDeviceScanner::sendQuery()
 {
-    if (m_socket)
-        m_socket->writeDatagram(Mdns::buildQuery(Mdns::kCastService, true), m_target, m_targetPort);
+    if (!m_socket)
+        return;
+    if (!m_linksGiven)
+        m_links = localLinks();
+    // A fresh identifier for each question; the one before still counts for
+    // its late answers.
+    quint16 id = 0;
+    while (id == 0 || id == m_queryIds[0])
+        id = quint16(QRandomGenerator::global()->bounded(1, 65536));
+    m_queryIds = {id, m_queryIds[0]};
+    m_socket->writeDatagram(Mdns::buildQuery(Mdns::kCastService, true, id), m_target, m_targetPort);
+}
+
+bool CastDeviceScanner::isAnswerToOurQuestion(const QNetworkDatagram &datagram) const
+{
+    if (!Mdns::isFromLocalLink(datagram.senderAddress(), datagram.destinationAddress(), m_links))
+        return false;
+    const std::optional<quint16> id = Mdns::responseId(datagram.data(), Mdns::kCastService);
+    return id && *id != 0 && std::find(m_queryIds.begin(), m_queryIds.end(), *id) != m_queryIds.end();
 }
 
 void CastDeviceScanner::readReplies()
 {
     while (m_socket->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = m_socket->receiveDatagram(9000);
+        if (!isAnswerToOurQuestion(datagram))
+            continue;
         const Mdns::Reply reply = Mdns::parseReply(datagram.data(), Mdns::kCastService);
         if (!reply.valid)
             continue;
@@ -110,6 +150,13 @@ void CastDeviceScanner::readReplies()
             // wait for an answer that carries them.
             if (instance.address.isNull() || instance.port == 0)
                 continue;
+            if (m_devices.size() >= kMaxDevices) {
+                if (!m_toldFull)
+                    qInfo().noquote() << "Cast discovery: the device list is full;" << kMaxDevices
+                                      << "devices are listed, further ones wait for a place";
+                m_toldFull = true;
+                continue;
+            }
             CastDevice device;
             device.deviceID = instance.deviceId;
             device.friendlyName = instance.friendlyName.isEmpty() ? instance.deviceId : instance.friendlyName;
@@ -135,5 +182,6 @@ void CastDeviceScanner::removeDevice(size_t index)
     const CastDevice device = m_devices[index];
     m_devices.erase(m_devices.begin() + qsizetype(index));
     m_expiries.erase(m_expiries.begin() + qsizetype(index));
+    m_toldFull = false;
     emit deviceDidGoOffline(device);
 }

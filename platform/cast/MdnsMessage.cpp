@@ -156,10 +156,10 @@ bool sameName(const QString &a, const QString &b)
 
 } // namespace
 
-QByteArray buildQuery(const QString &service, bool unicastResponse)
+QByteArray buildQuery(const QString &service, bool unicastResponse, quint16 id)
 {
     QByteArray out;
-    appendUInt16(out, 0); // id
+    appendUInt16(out, id);
     appendUInt16(out, 0); // flags: a standard query
     appendUInt16(out, 1); // one question
     appendUInt16(out, 0);
@@ -169,6 +169,50 @@ QByteArray buildQuery(const QString &service, bool unicastResponse)
     appendUInt16(out, kTypePTR);
     appendUInt16(out, quint16(kClassIN | (unicastResponse ? 0x8000 : 0)));
     return out;
+}
+
+std::optional<quint16> responseId(const QByteArray &packet, const QString &service)
+{
+    Cursor cursor(packet);
+    const auto id = cursor.u16();
+    const auto flags = cursor.u16();
+    const auto qdcount = cursor.u16();
+    if (!id || !flags || !qdcount || !cursor.has(6))
+        return std::nullopt;
+    if (!(*flags & 0x8000) || *qdcount > 1)
+        return std::nullopt; // a query, or more than the one question we ask
+    cursor.seek(12);
+    if (*qdcount == 1) {
+        const auto name = cursor.name();
+        const auto type = cursor.u16();
+        const auto klass = cursor.u16();
+        // The top bit of the class is the unicast-response bit of the question.
+        if (!name || !type || !klass || !sameName(*name, service) || *type != kTypePTR
+            || (*klass & 0x7FFF) != kClassIN)
+            return std::nullopt;
+    }
+    return *id;
+}
+
+bool isFromLocalLink(const QHostAddress &source, const QHostAddress &destination,
+                     const QList<QNetworkAddressEntry> &links)
+{
+    static const QHostAddress groupV4(QStringLiteral("224.0.0.251"));
+    static const QHostAddress groupV6(QStringLiteral("ff02::fb"));
+    if (!destination.isNull() && (destination.isEqual(groupV4) || destination.isEqual(groupV6)))
+        return true;
+    if (source.isNull())
+        return false;
+    // An IPv4 sender may be reported as an IPv4-mapped IPv6 address.
+    bool isV4 = false;
+    const quint32 v4 = source.toIPv4Address(&isV4);
+    const QHostAddress from = isV4 ? QHostAddress(v4) : source;
+    for (const QNetworkAddressEntry &link : links) {
+        if (link.prefixLength() >= 0 && link.ip().protocol() == from.protocol()
+            && from.isInSubnet(link.ip(), link.prefixLength()))
+            return true;
+    }
+    return false;
 }
 
 Reply parseReply(const QByteArray &packet, const QString &service)

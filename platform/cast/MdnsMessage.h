@@ -2,8 +2,11 @@
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <QList>
+#include <QNetworkAddressEntry>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // The two halves of DNS service discovery over multicast DNS that the Cast
@@ -13,9 +16,25 @@ namespace Mdns {
 // The service receivers announce.
 inline const QString kCastService = QStringLiteral("_googlecast._tcp.local");
 
-// A PTR question for `service`. With `unicastResponse` the question asks for
-// an answer sent straight back to the asking socket.
-QByteArray buildQuery(const QString &service, bool unicastResponse);
+// A PTR question for `service`, with the query identifier `id`. With
+// `unicastResponse` the question asks for an answer sent straight back to the
+// asking socket.
+QByteArray buildQuery(const QString &service, bool unicastResponse, quint16 id = 0);
+
+// The query identifier of `packet` when it is a response to the PTR question
+// for `service`: a response whose question section is that one question, or
+// empty. Nothing for a query, a response to another question, or a header cut
+// short. A responder answering a one-shot query (asked from a port other than
+// 5353) repeats the query's identifier and question (RFC 6762, 6.7), so the
+// identifier tells which of our questions a response answers.
+std::optional<quint16> responseId(const QByteArray &packet, const QString &service);
+
+// Whether a response came from the local link (RFC 6762, 11): sent to the
+// mDNS group (224.0.0.251 or ff02::fb), or from an address inside the subnet
+// of one of `links` (the addresses of our interfaces with their prefixes). A
+// response from a routed, foreign source is not ours to believe.
+bool isFromLocalLink(const QHostAddress &source, const QHostAddress &destination,
+                     const QList<QNetworkAddressEntry> &links);
 
 // One instance of the service, put together from the records of one reply.
 // Fields a reply did not carry stay empty (port 0, null address).

@@ -7,8 +7,10 @@
 #include "platform/cast/CastNamespaces.h"
 #include "platform/cast/MdnsMessage.h"
 #include "tests/support/FakeCastReceiver.h"
+#include "tests/support/FakeMdnsResponder.h"
 
 #include <QJsonDocument>
+#include <QNetworkAddressEntry>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtEndian>
@@ -41,8 +43,15 @@ private slots:
     void mdnsMalformed_data();
     void mdnsMalformed();
     void mdnsQueryAsksForThePointerRecord();
+    void mdnsResponseToOurQuestion_data();
+    void mdnsResponseToOurQuestion();
+    void mdnsSourceOnTheLocalLink_data();
+    void mdnsSourceOnTheLocalLink();
 
     void scannerFollowsTheResponder();
+    void scannerTakesOnlyAnswersToItsQuestion_data();
+    void scannerTakesOnlyAnswersToItsQuestion();
+    void scannerListsAtMostItsCap();
 
     void launchConnectsTheApplication();
     void joinRejoinsAStoredSession();
@@ -162,9 +171,70 @@ void TestCast::mdnsMalformed()
 
 void TestCast::mdnsQueryAsksForThePointerRecord()
 {
-    const QByteArray query = Mdns::buildQuery(Mdns::kCastService, true);
-    QCOMPARE(query.left(12), QByteArray("\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00", 12));
+    const QByteArray query = Mdns::buildQuery(Mdns::kCastService, true, 0x4b2f);
+    QCOMPARE(query.left(12), QByteArray("\x4b\x2f\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00", 12));
     QCOMPARE(query.mid(12), QByteArray("\x0b_googlecast\x04_tcp\x05local\x00\x00\x0c\x80\x01", 28));
+}
+
+void TestCast::mdnsResponseToOurQuestion_data()
+{
+    QTest::addColumn<QByteArray>("packet");
+    QTest::addColumn<int>("id"); // -1: no response to our question
+    const FakeMdnsResponder::Device device{QStringLiteral("abc"), QStringLiteral("Den"), 8009};
+    const QByteArray ours = Mdns::buildQuery(Mdns::kCastService, true, 0x4b2f).mid(12);
+    const QByteArray other = Mdns::buildQuery(QStringLiteral("_http._tcp.local"), true, 0x4b2f).mid(12);
+    QTest::newRow("repeats our question") << FakeMdnsResponder::answerPacket(device, 120, 0x4b2f, ours) << 0x4b2f;
+    QTest::newRow("no question section") << FakeMdnsResponder::answerPacket(device, 120, 0x0102) << 0x0102;
+    QTest::newRow("another service's question") << FakeMdnsResponder::answerPacket(device, 120, 0x4b2f, other) << -1;
+    QByteArray twoQuestions = FakeMdnsResponder::answerPacket(device, 120, 0x4b2f, ours + ours);
+    twoQuestions[5] = 2;
+    QTest::newRow("two questions") << twoQuestions << -1;
+    QTest::newRow("a query, not a response") << Mdns::buildQuery(Mdns::kCastService, true, 0x4b2f) << -1;
+    QTest::newRow("question cut short") << FakeMdnsResponder::answerPacket(device, 120, 7, ours).left(20) << -1;
+    QTest::newRow("header cut short") << QByteArray("\x4b\x2f\x84\x00\x00", 5) << -1;
+}
+
+// A response answers our question when it repeats the question (or has
+// none); its identifier then tells which of our questions it answers.
+void TestCast::mdnsResponseToOurQuestion()
+{
+    QFETCH(QByteArray, packet);
+    QFETCH(int, id);
+    const std::optional<quint16> read = Mdns::responseId(packet, Mdns::kCastService);
+    QCOMPARE(read ? int(*read) : -1, id);
+}
+
+void TestCast::mdnsSourceOnTheLocalLink_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<bool>("onLink");
+    QTest::newRow("from our subnet") << "192.168.1.23" << "192.168.1.5" << true;
+    QTest::newRow("IPv4-mapped sender from our subnet") << "::ffff:192.168.1.23" << "192.168.1.5" << true;
+    QTest::newRow("from the neighbouring subnet") << "192.168.2.23" << "192.168.1.5" << false;
+    QTest::newRow("from a routed address") << "203.0.113.7" << "192.168.1.5" << false;
+    QTest::newRow("from a routed address, destination unknown") << "203.0.113.7" << "" << false;
+    QTest::newRow("sent to the mDNS group") << "203.0.113.7" << "224.0.0.251" << true;
+    QTest::newRow("IPv6 link-local") << "fe80::1c2" << "fe80::2" << true;
+    QTest::newRow("IPv6 routed") << "2001:db8::7" << "fe80::2" << false;
+}
+
+// RFC 6762's source address check, against an interface 192.168.1.5/24
+// and an IPv6 link-local fe80::2/64.
+void TestCast::mdnsSourceOnTheLocalLink()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, destination);
+    QFETCH(bool, onLink);
+    QNetworkAddressEntry v4;
+    v4.setIp(QHostAddress(QStringLiteral("192.168.1.5")));
+    v4.setPrefixLength(24);
+    QNetworkAddressEntry v6;
+    v6.setIp(QHostAddress(QStringLiteral("fe80::2")));
+    v6.setPrefixLength(64);
+    QCOMPARE(Mdns::isFromLocalLink(QHostAddress(source), QHostAddress(destination), {v4, v6}), onLink);
+    QVERIFY(!Mdns::isFromLocalLink(QHostAddress(source), QHostAddress(destination), {})
+            || destination == QLatin1String("224.0.0.251"));
 }
 
 void TestCast::scannerFollowsTheResponder()
@@ -195,6 +265,88 @@ void TestCast::scannerFollowsTheResponder()
     QCOMPARE(offline.first().first().value<CastDevice>().deviceID, QStringLiteral("dev-a"));
     QCOMPARE(scanner.devices().size(), size_t(1));
     QCOMPARE(scanner.devices()[0].deviceID, QStringLiteral("dev-b"));
+}
+
+void TestCast::scannerTakesOnlyAnswersToItsQuestion_data()
+{
+    using Answer = FakeMdnsResponder::Answer;
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("answerFrom");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("answer to our question") << int(Answer::AsAsked) << "" << 1 << true;
+    QTest::newRow("answer from another address of the link") << int(Answer::AsAsked) << "127.0.0.2" << 1 << true;
+    QTest::newRow("answer from a routed address") << int(Answer::AsAsked) << "127.0.0.9" << 1 << false;
+    QTest::newRow("unasked answer") << int(Answer::Unasked) << "" << 1 << false;
+    QTest::newRow("2,000 unasked answers") << int(Answer::Unasked) << "" << 2000 << false;
+    QTest::newRow("answer to another of our questions") << int(Answer::OtherId) << "" << 1 << false;
+    QTest::newRow("answer to another question") << int(Answer::OtherQuestion) << "" << 1 << false;
+}
+
+// The scanner reads only answers to its own question from its own link:
+// the link here is 127.0.0.0/30 (127.0.0.9 stands for a routed source).
+// An answer as asked, sent after the others from the responder's own
+// address, tells when the others have been read.
+void TestCast::scannerTakesOnlyAnswersToItsQuestion()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, answerFrom);
+    QFETCH(int, count);
+    QFETCH(bool, listed);
+    FakeMdnsResponder responder;
+    QVERIFY(responder.start(QHostAddress(answerFrom)));
+    responder.answer = FakeMdnsResponder::Answer(answer);
+    responder.devicesPerPacket = 16;
+    for (int i = 0; i < count; ++i)
+        responder.devices << FakeMdnsResponder::Device{QStringLiteral("dev-%1").arg(i), QStringLiteral("TV %1").arg(i), 9000};
+
+    CastDeviceScanner scanner;
+    QNetworkAddressEntry link;
+    link.setIp(QHostAddress(QHostAddress::LocalHost));
+    link.setPrefixLength(30);
+    scanner.setLocalLinks({link});
+    scanner.setQueryTarget(QHostAddress(QHostAddress::LocalHost), responder.port());
+    scanner.startScan();
+    QTRY_VERIFY(responder.questions >= 1 && responder.idle());
+    responder.answerLastQuestion({{QStringLiteral("control"), QStringLiteral("Control"), 9100}});
+    QTRY_VERIFY(!scanner.deviceWithId(QStringLiteral("control")).isNull());
+    QCOMPARE(scanner.devices().size(), size_t(listed ? count + 1 : 1));
+}
+
+// However many devices answer, the list holds at most its cap, in the
+// order they first answered; a device that leaves makes room for the next.
+// (A goodbye sent after the answers tells when they have been read.)
+void TestCast::scannerListsAtMostItsCap()
+{
+    const int cap = int(CastDeviceScanner::kMaxDevices);
+    FakeMdnsResponder responder;
+    QVERIFY(responder.start());
+    responder.devicesPerPacket = 16;
+    for (int i = 0; i < cap + 36; ++i)
+        responder.devices << FakeMdnsResponder::Device{QStringLiteral("dev-%1").arg(i), QStringLiteral("TV %1").arg(i), 9000};
+    CastDeviceScanner scanner;
+    scanner.setQueryTarget(QHostAddress(QHostAddress::LocalHost), responder.port());
+    QSignalSpy online(&scanner, &CastDeviceScanner::deviceDidComeOnline);
+    QSignalSpy offline(&scanner, &CastDeviceScanner::deviceDidGoOffline);
+    scanner.startScan();
+    QTRY_COMPARE(scanner.devices().size(), size_t(cap));
+    QTRY_VERIFY(responder.idle());
+    responder.sendGoodbye(QStringLiteral("dev-0"));
+    QTRY_COMPARE(offline.size(), 1);
+    QCOMPARE(online.size(), cap);
+    QCOMPARE(scanner.devices().size(), size_t(cap - 1));
+    QCOMPARE(scanner.devices().front().deviceID, QStringLiteral("dev-1"));
+    QCOMPARE(scanner.devices().back().deviceID, QStringLiteral("dev-%1").arg(cap - 1));
+
+    // Asked again: the one free place goes to the first device not listed.
+    scanner.startScan();
+    QTRY_COMPARE(scanner.devices().size(), size_t(cap));
+    QTRY_VERIFY(responder.idle());
+    responder.sendGoodbye(QStringLiteral("dev-1"));
+    QTRY_COMPARE(offline.size(), 2);
+    QCOMPARE(online.size(), cap + 1);
+    QCOMPARE(scanner.devices().back().deviceID, QStringLiteral("dev-0"));
+    QVERIFY(scanner.deviceWithId(QStringLiteral("dev-%1").arg(cap)).isNull());
 }
 
 TestCast::Connected TestCast::connectAndLaunch()

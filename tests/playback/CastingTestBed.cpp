@@ -16,10 +16,7 @@
 
 bool CastingTestBed::startResponder()
 {
-    if (!responder.start())
-        return false;
-    qputenv("ORVIO_CAST_MDNS_TARGET", QByteArray("127.0.0.1:") + QByteArray::number(responder.port()));
-    return true;
+    return responder.startAsDiscoveryTarget();
 }
 
 bool CastingTestBed::setUp()

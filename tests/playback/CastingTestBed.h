@@ -3,6 +3,7 @@
 #include "PlaybackTestBed.h"
 
 #include "tests/support/FakeCastReceiver.h"
+#include "tests/support/FakeMdnsResponder.h"
 
 #include <QJsonObject>
 #include <QStringList>

@@ -296,6 +296,39 @@ private slots:
         QCOMPARE(orvio::UserDefaults::standard().stringValue(kDeviceKey), deviceId(2));
     }
 
+    void switchingDevicesKeepsThePlayState_data()
+    {
+        QTest::addColumn<bool>("playing");
+        QTest::newRow("playing on the receiver") << true;
+        QTest::newRow("paused on the receiver") << false;
+    }
+
+    // A switch from A to C while casting: the title goes on on C from where
+    // it was on A, playing or paused as it was there, and the play/pause
+    // button says so; the local player stays paused.
+    void switchingDevicesKeepsThePlayState()
+    {
+        QFETCH(bool, playing);
+        QVERIFY(announce(3));
+        playLocally(40);
+        QVERIFY(castTo(0));
+        if (!playing)
+            controls()->actionTapped(); // the viewer pauses the receiver
+        QVERIFY(receiverReports(0, playing ? "PLAYING" : "PAUSED", 95));
+        controls()->chromecastTapped();
+        MYRCastDeviceSheet *sheet = casting()->actionSheet();
+        QVERIFY(sheet);
+        sheet->clickButtonAtIndex(int(sheet->buttonTitles().indexOf(QStringLiteral("TV C"))));
+        QVERIFY(bed.waitFor([&] { return controls()->isCasting() && !lastLoad(2).isEmpty(); }));
+        const QJsonObject load = lastLoad(2);
+        QCOMPARE(load.value("autoplay").toBool(), playing);
+        QVERIFY2(qAbs(load.value("currentTime").toDouble() - 95) < 0.5,
+                 qPrintable(QString::number(load.value("currentTime").toDouble())));
+        QCOMPARE(controls()->actionTag(), playing ? MYRPlayerControlsViewController::kPlayingTag
+                                                  : MYRPlayerControlsViewController::kPausedTag);
+        QVERIFY(PlaybackTestBed::fake()->isPaused());
+    }
+
     // A device button stands for the device it names: gone meanwhile, it is said so.
     void chosenDeviceGoneMeanwhile()
     {
@@ -503,10 +536,16 @@ private slots:
     void rejoinAtTheStartOfAPlayback_data()
     {
         QTest::addColumn<QString>("receiverMedia");
+        QTest::addColumn<bool>("mediaOnlyForNamedSession");
         QTest::addColumn<double>("start");
-        QTest::newRow("the receiver plays this title") << CastingTestBed::streamURL().toString() << 120.0;
-        QTest::newRow("the receiver plays another title") << "https://127.0.0.1/media/other/stream.m3u8" << 20.0;
-        QTest::newRow("the receiver plays nothing") << "" << 20.0;
+        const QString thisTitle = CastingTestBed::streamURL().toString();
+        const QString otherTitle = QStringLiteral("https://127.0.0.1/media/other/stream.m3u8");
+        QTest::newRow("the receiver plays this title") << thisTitle << false << 120.0;
+        QTest::newRow("the receiver plays another title") << otherTitle << false << 20.0;
+        QTest::newRow("the receiver plays nothing") << "" << false << 20.0;
+        // Its first status says where it is but not what it plays.
+        QTest::newRow("this title, media told only for its session") << thisTitle << true << 120.0;
+        QTest::newRow("another title, media told only for its session") << otherTitle << true << 20.0;
     }
 
     // The stored device comes back while a playback starts (the player has
@@ -516,7 +555,9 @@ private slots:
     void rejoinAtTheStartOfAPlayback()
     {
         QFETCH(QString, receiverMedia);
+        QFETCH(bool, mediaOnlyForNamedSession);
         QFETCH(double, start);
+        receiver(0).mediaOnlyForNamedSession = mediaOnlyForNamedSession;
         orvio::UserDefaults::standard().setValue(kDeviceKey, deviceId(0));
         orvio::UserDefaults::standard().setValue(kSessionKey, QStringLiteral("session-9"));
         receiver(0).runningAppId = QStringLiteral("5A7D0C93");
@@ -659,7 +700,7 @@ private slots:
 
         for (int i = 1; i <= 3; ++i) {
             const QPushButton *button = sheet->buttonAtIndex(i);
-            QVERIFY(sheet->rect().contains(button->geometry()));
+            QVERIFY(sheet->rect().contains(QRect(button->mapTo(sheet, QPoint(0, 0)), button->size())));
             QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) + 8 <= button->width(),
                      qPrintable(button->text()));
             QVERIFY(button->text().startsWith(QChar(0x2068)) && button->text().endsWith(QChar(0x2069)));

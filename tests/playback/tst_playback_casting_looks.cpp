@@ -10,12 +10,16 @@
 #include "playback/MYRPlayerCasting.h"
 #include "playback/MYRPlayerControlsViewController.h"
 #include "playback/MYRPlayerSlider.h"
+#include "platform/UserDefaults.h"
+#include "platform/cast/CastDeviceScanner.h"
 
 #include <QDir>
 #include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <algorithm>
@@ -131,6 +135,46 @@ private slots:
         QVERIFY(cast.tearDown());
     }
 
+    // The stored device came back while the controls were off the screen
+    // (before a playback was shown) and was rejoined: once the controls are
+    // shown, the teal casting background covers the whole Chromecast area,
+    // every row of it, on both sides of the glyph.
+    void castingBackgroundCoversTheAreaAfterARejoin()
+    {
+        orvio::UserDefaults::standard().setValue(QString::fromLatin1(MYRPlayerCasting::kLastDeviceIdKey),
+                                                 CastingTestBed::deviceId(0));
+        orvio::UserDefaults::standard().setValue(QString::fromLatin1(MYRPlayerCasting::kLastSessionIdKey),
+                                                 QStringLiteral("session-9"));
+        cast.receiver(0).runningAppId = QString::fromLatin1(MYRPlayerCasting::kApplicationId);
+        cast.receiver(0).sessionId = QStringLiteral("session-9");
+        controls()->view()->hide();
+        // As at a first start, whatever the tests before did: the area (hidden,
+        // no width while no device is there) has never been laid out, so it
+        // has a new child widget's height.
+        QWidget *area = controls()->chromecastAreaView();
+        QVERIFY(!area->isVisibleTo(controls()->view()));
+        area->resize(area->width(), 30);
+        QVERIFY(cast.announce(1));
+        QVERIFY(cast.bed.waitFor([&] {
+            return controls()->isCasting() && !cast.receiver(0).receivedOfType(QStringLiteral("LOAD")).isEmpty();
+        }));
+        controls()->view()->show();
+        controls()->showControls();
+        const QImage shot = grab();
+        save(shot, "casting-rejoined.png");
+        const QRect onScreen = rectInWindow(area);
+        QVERIFY(onScreen.width() >= 40 && onScreen.height() >= 40);
+        QVERIFY(window->rect().contains(onScreen));
+        // The bar's own colour, just left of the area, and the teal over it.
+        const QRgb bar = shot.pixel(onScreen.left() - 2, onScreen.center().y());
+        const auto teal = [&](QRgb c) { return qGreen(c) >= qGreen(bar) + 30 && qBlue(c) >= qBlue(bar) + 30; };
+        int covered = 0;
+        for (int y = onScreen.top(); y <= onScreen.bottom(); ++y)
+            covered += teal(shot.pixel(onScreen.left() + 1, y)) && teal(shot.pixel(onScreen.right() - 1, y)) ? 1 : 0;
+        qInfo("Casting background: %d of %d rows of the area", covered, onScreen.height());
+        QCOMPARE(covered, onScreen.height());
+    }
+
     // The Chromecast button can be seen on the bar before casting and while casting.
     void castButtonStandsOutOfTheBar()
     {
@@ -205,6 +249,63 @@ private slots:
             QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("button %1: %2").arg(i).arg(ratio)));
         }
         sheet->clickButtonAtIndex(0);
+    }
+
+    // Far more receivers answer than the list keeps, and 2,000 answers come
+    // that nobody asked for: the sheet lists the cap and stays inside the
+    // window; its device list scrolls to the last device; Cancel stays in
+    // sight, readable, and takes a click at its place on the window.
+    void deviceSheetScrollsWithCancelInReach()
+    {
+        const int cap = int(CastDeviceScanner::kMaxDevices);
+        FakeMdnsResponder &responder = cast.responder;
+        responder.devicesPerPacket = 16;
+        for (int i = 0; i < cap + 16; ++i)
+            responder.devices << FakeMdnsResponder::Device{QStringLiteral("tv-%1").arg(i), QStringLiteral("Room %1").arg(i),
+                                                           cast.receiver(0).port()};
+        MYRPlayerCasting *casting = CastingTestBed::casting();
+        const int asked = responder.questions;
+        casting->deviceScanner()->startScan();
+        QVERIFY(cast.bed.waitFor([&] { return responder.questions > asked; }));
+        QList<FakeMdnsResponder::Device> unasked;
+        for (int i = 0; i < 2000; ++i)
+            unasked << FakeMdnsResponder::Device{QStringLiteral("flood-%1").arg(i), QStringLiteral("Flood %1").arg(i), 9};
+        responder.sendUnasked(unasked);
+        QVERIFY(cast.bed.waitFor(
+            [&] { return responder.idle() && casting->deviceScanner()->devices().size() >= size_t(cap); }));
+        QTest::qWait(100); // what was sent has been read
+        QCOMPARE(casting->deviceScanner()->devices().size(), size_t(cap));
+
+        controls()->chromecastTapped();
+        MYRCastDeviceSheet *sheet = casting->actionSheet();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->buttonTitles().size(), cap + 1);
+        QImage shot = grab();
+        save(shot, "casting-sheet-many.png");
+        QVERIFY(window->rect().contains(rectInWindow(sheet)));
+        QPushButton *cancel = sheet->buttonAtIndex(sheet->cancelButtonIndex());
+        const QRect cancelOnScreen = rectInWindow(cancel);
+        QVERIFY(window->rect().contains(cancelOnScreen));
+        QVERIFY2(drawnContrast(shot, cancelOnScreen) >= 3.0, "Cancel cannot be read");
+        auto *list = sheet->findChild<QScrollArea *>(QStringLiteral("sheetDevices"));
+        QVERIFY(list);
+        QVERIFY(list->verticalScrollBar()->maximum() > 0);
+
+        QPushButton *last = sheet->buttonAtIndex(cap);
+        list->ensureWidgetVisible(last);
+        shot = grab();
+        save(shot, "casting-sheet-many-scrolled.png");
+        const QRect lastOnScreen = rectInWindow(last);
+        QVERIFY(rectInWindow(list->viewport()).contains(lastOnScreen));
+        QVERIFY2(drawnContrast(shot, lastOnScreen) >= 3.0, "the last device cannot be read");
+        QCOMPARE(rectInWindow(cancel), cancelOnScreen);
+
+        QSignalSpy chosen(sheet, &MYRCastDeviceSheet::clicked);
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, cancelOnScreen.center());
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen.first().first().toInt(), 0);
+        // The test bed's goodbyes go to the devices listed: no other is left to answer.
+        responder.devices = responder.devices.mid(0, cap);
     }
 };
 

@@ -5,13 +5,11 @@
 
 #include <QFile>
 #include <QJsonArray>
-#include <QNetworkDatagram>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
-#include <QUdpSocket>
 #include <QtEndian>
 
 using namespace CastNamespace;
@@ -168,7 +166,8 @@ void FakeCastReceiver::handle(const Received &message)
             playerState = QStringLiteral("IDLE");
             sendMediaStatus(requestId);
         } else if (type == QLatin1String("GET_STATUS")) {
-            sendMediaStatus(requestId);
+            sendMediaStatus(requestId, !mediaOnlyForNamedSession
+                                           || message.payload.contains(QStringLiteral("mediaSessionId")));
         }
     }
 }
@@ -197,26 +196,29 @@ void FakeCastReceiver::sendReceiverStatus(int requestId)
           {QStringLiteral("status"), QJsonObject{{QStringLiteral("applications"), applications}}}});
 }
 
-QJsonObject FakeCastReceiver::mediaStatusObject() const
+QJsonObject FakeCastReceiver::mediaStatusObject(bool withMedia) const
 {
-    QJsonObject media{{QStringLiteral("duration"), mediaDuration}};
-    if (!mediaContentId.isEmpty())
-        media.insert(QStringLiteral("contentId"), mediaContentId);
-    return QJsonObject{{QStringLiteral("mediaSessionId"), m_mediaSessionId},
+    QJsonObject status{{QStringLiteral("mediaSessionId"), m_mediaSessionId},
                        {QStringLiteral("playerState"), playerState},
                        {QStringLiteral("currentTime"), position},
-                       {QStringLiteral("playbackRate"), 1},
-                       {QStringLiteral("media"), media}};
+                       {QStringLiteral("playbackRate"), 1}};
+    if (withMedia) {
+        QJsonObject media{{QStringLiteral("duration"), mediaDuration}};
+        if (!mediaContentId.isEmpty())
+            media.insert(QStringLiteral("contentId"), mediaContentId);
+        status.insert(QStringLiteral("media"), media);
+    }
+    return status;
 }
 
-void FakeCastReceiver::sendMediaStatus(int requestId)
+void FakeCastReceiver::sendMediaStatus(int requestId, bool withMedia)
 {
     if (playerState == QLatin1String("PLAYING"))
         position += advancePerStatus;
     send(kSenderId, kMedia,
          {{QStringLiteral("type"), QStringLiteral("MEDIA_STATUS")},
           {QStringLiteral("requestId"), requestId},
-          {QStringLiteral("status"), QJsonArray{mediaStatusObject()}}});
+          {QStringLiteral("status"), QJsonArray{mediaStatusObject(withMedia)}}});
 }
 
 void FakeCastReceiver::sendMediaStatusWith(const QJsonObject &fields)
@@ -249,117 +251,4 @@ void FakeCastReceiver::dropConnection()
 {
     if (m_socket)
         m_socket->abort();
-}
-
-// ---------------------------------------------------------------------------
-
-namespace {
-
-void appendName(QByteArray &out, const QString &name)
-{
-    for (const QString &label : name.split(QLatin1Char('.'), Qt::SkipEmptyParts)) {
-        const QByteArray bytes = label.toUtf8();
-        out.append(char(bytes.size()));
-        out.append(bytes);
-    }
-    out.append('\0');
-}
-
-void appendU16(QByteArray &out, quint16 v)
-{
-    char b[2];
-    qToBigEndian(v, b);
-    out.append(b, 2);
-}
-
-void appendU32(QByteArray &out, quint32 v)
-{
-    char b[4];
-    qToBigEndian(v, b);
-    out.append(b, 4);
-}
-
-void appendRecord(QByteArray &out, const QString &name, quint16 type, quint32 ttl, const QByteArray &rdata)
-{
-    appendName(out, name);
-    appendU16(out, type);
-    appendU16(out, 1);
-    appendU32(out, ttl);
-    appendU16(out, quint16(rdata.size()));
-    out.append(rdata);
-}
-
-} // namespace
-
-FakeMdnsResponder::FakeMdnsResponder(QObject *parent) : QObject(parent) {}
-
-bool FakeMdnsResponder::start()
-{
-    m_socket = new QUdpSocket(this);
-    connect(m_socket, &QUdpSocket::readyRead, this, &FakeMdnsResponder::onReadyRead);
-    return m_socket->bind(QHostAddress::LocalHost, 0);
-}
-
-quint16 FakeMdnsResponder::port() const
-{
-    return m_socket ? m_socket->localPort() : 0;
-}
-
-QByteArray FakeMdnsResponder::answerPacket(const Device &device, quint32 ttl)
-{
-    const QString service = QStringLiteral("_googlecast._tcp.local");
-    const QString instance = device.id + QLatin1Char('.') + service;
-    const QString host = device.id + QStringLiteral(".local");
-
-    QByteArray out;
-    appendU16(out, 0);
-    appendU16(out, 0x8400); // an authoritative answer
-    appendU16(out, 0);
-    appendU16(out, 1);      // PTR
-    appendU16(out, 0);
-    appendU16(out, 3);      // SRV, TXT, A
-
-    QByteArray ptr;
-    appendName(ptr, instance);
-    appendRecord(out, service, 12, ttl, ptr);
-
-    QByteArray srv;
-    appendU16(srv, 0);
-    appendU16(srv, 0);
-    appendU16(srv, device.port);
-    appendName(srv, host);
-    appendRecord(out, instance, 33, ttl, srv);
-
-    QByteArray txt;
-    for (const QString &entry : {QStringLiteral("id=") + device.id, QStringLiteral("fn=") + device.name}) {
-        const QByteArray bytes = entry.toUtf8();
-        txt.append(char(bytes.size()));
-        txt.append(bytes);
-    }
-    appendRecord(out, instance, 16, ttl, txt);
-
-    QByteArray a;
-    appendU32(a, QHostAddress(QHostAddress::LocalHost).toIPv4Address());
-    appendRecord(out, host, 1, ttl, a);
-    return out;
-}
-
-void FakeMdnsResponder::onReadyRead()
-{
-    while (m_socket->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = m_socket->receiveDatagram();
-        ++questions;
-        m_lastAsker = datagram.senderAddress();
-        m_lastAskerPort = quint16(datagram.senderPort());
-        for (const Device &device : std::as_const(devices))
-            m_socket->writeDatagram(answerPacket(device, 120), m_lastAsker, m_lastAskerPort);
-    }
-}
-
-void FakeMdnsResponder::sendGoodbye(const QString &deviceId)
-{
-    for (const Device &device : std::as_const(devices)) {
-        if (device.id == deviceId && m_lastAskerPort != 0)
-            m_socket->writeDatagram(answerPacket(device, 0), m_lastAsker, m_lastAskerPort);
-    }
 }

@@ -52,6 +52,10 @@ public:
     // Seconds the position moves on with each status reported while playing
     // (a receiver playing on while the sender polls it).
     double advancePerStatus = 0;
+    // A status request that does not name the media session is answered
+    // without the media (session id, state and position only), as a
+    // receiver may leave out what it takes the sender to know.
+    bool mediaOnlyForNamedSession = false;
 
     // The messages received so far (heartbeats included).
     QList<Received> received;
@@ -60,7 +64,7 @@ public:
 
     // Actions on the current connection.
     void dropConnection();
-    void sendMediaStatus(int requestId = 0);
+    void sendMediaStatus(int requestId = 0, bool withMedia = true);
     // A media status whose status object has `fields` put over the usual ones
     // ("media" replaced as a whole when given).
     void sendMediaStatusWith(const QJsonObject &fields);
@@ -79,7 +83,7 @@ private:
     void handle(const Received &message);
     void send(const QString &destination, const QString &nameSpace, const QJsonObject &payload);
     void sendReceiverStatus(int requestId);
-    QJsonObject mediaStatusObject() const;
+    QJsonObject mediaStatusObject(bool withMedia = true) const;
 
     class Server;
     Server *m_server = nullptr;
@@ -88,38 +92,4 @@ private:
     QByteArray m_buffer;
     int m_connections = 0;
     qint64 m_mediaSessionId = 0;
-};
-
-// A multicast-DNS responder on loopback for the scanner: answers each
-// question for the Cast service with one record set per device, and can send
-// a goodbye for a device to whoever asked last.
-class FakeMdnsResponder : public QObject
-{
-    Q_OBJECT
-
-public:
-    struct Device
-    {
-        QString id;
-        QString name;
-        quint16 port = 0;
-    };
-
-    explicit FakeMdnsResponder(QObject *parent = nullptr);
-    bool start();
-    quint16 port() const;
-
-    QList<Device> devices;
-    int questions = 0;
-
-    // The answer packet for `device` (ttl 0 = goodbye), as a responder sends it.
-    static QByteArray answerPacket(const Device &device, quint32 ttl);
-    void sendGoodbye(const QString &deviceId);
-
-private:
-    void onReadyRead();
-
-    class QUdpSocket *m_socket = nullptr;
-    QHostAddress m_lastAsker;
-    quint16 m_lastAskerPort = 0;
 };
