@@ -258,6 +258,8 @@ bool DevService::overrideRoute(const DevServiceOverride &routeOverride)
         {"closeAfterAnswer", routeOverride.closeAfterAnswer},
         {"closeBeforeBody", routeOverride.closeBeforeBody},
         {"times", routeOverride.times},
+        {"trickleMs", routeOverride.trickleMs},
+        {"trickleBodyOnly", routeOverride.trickleBodyOnly},
     };
     return control("POST", QStringLiteral("/__dev/override"), QJsonDocument(object).toJson()).has_value();
 }

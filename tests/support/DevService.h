@@ -30,6 +30,8 @@ struct DevServiceOverride
     bool closeAfterAnswer = false; // answer, then close the kept-alive connection (no "Connection: close")
     bool closeBeforeBody = false;  // close the connection once the head is read (not logged)
     int times = -1;               // how many matching requests it serves; -1 for all
+    int trickleMs = 0;            // with `status`: the answer written a byte every trickleMs ms
+    bool trickleBodyOnly = false; // with trickleMs: the head at once, only the body trickles
 
     // `status` with `body` for every `method` request to `path`.
     static DevServiceOverride answer(const QString &path, int status, const QByteArray &body = QByteArray(),
