@@ -4,6 +4,7 @@
 #include "app/AppSplashReel.h"
 #include "platform/DeviceProfile.h"
 #include "platform/KeychainItem.h"
+#include "platform/services/DeepLinkUrl.h"
 #include "platform/services/LaunchOptionKeys.h"
 #include "playback/MYRMoviePlayerController.h"
 #include "playback/MYRPlayerCasting.h"
@@ -55,8 +56,13 @@ AppLaunch::AppLaunch(const LaunchOptions &options)
     WJTrustStore::prepare();
     // Before anything reads the device (forms, the window's size, the User-Agent).
     DeviceProfile::setCurrent(DeviceProfile::forIdiom(options.deviceIdiom));
-    for (const QString &argument : options.openedUrls)
-        m_links.append(QUrl(argument));
+    // The one length rule for links, on both roads: a first launch and a
+    // launch that hands its links to the running instance take the same ones,
+    // measured before they are parsed. A refused link is logged by its length.
+    for (const QString &argument : options.openedUrls) {
+        if (std::optional<QUrl> link = DeepLinkUrl::fromText(argument))
+            m_links.append(*link);
+    }
     MYRAPIAccessor::setEndpointListURL(options.endpointsUrl);
 }
 

@@ -32,7 +32,7 @@ function(orvio_add_test name)
   if(ORVIO_SANITIZE MATCHES "thread")
     # halt_on_error: a report fails the test; the suppressions name only
     # libraries that are not built with the sanitizer.
-    set(env "${env};TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1 suppressions=${ORVIO_TSAN_SUPPRESSIONS}")
+    set(env "${env};TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1 history_size=7 suppressions=${ORVIO_TSAN_SUPPRESSIONS}")
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "${env};ORVIO_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};ORVIO_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")

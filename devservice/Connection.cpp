@@ -45,6 +45,15 @@ void drop(const httplib::Request &request)
         ::shutdown(fd, SHUT_RDWR);
 }
 
+bool write(const httplib::Request &request, const char *data, size_t size)
+{
+    size_t written = 0;
+    // The handler runs on the connection's own thread, while the library waits
+    // for it: nothing else writes to the session meanwhile.
+    return request.ssl && SSL_write_ex(const_cast<SSL *>(request.ssl), data, size, &written) == 1 &&
+           written == size;
+}
+
 bool peerHasGone(const httplib::Request &request)
 {
     const int fd = socketOf(request);

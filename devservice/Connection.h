@@ -2,6 +2,8 @@
 
 #include <openssl/types.h>
 
+#include <cstddef>
+
 namespace httplib {
 struct Request;
 }
@@ -21,6 +23,11 @@ void drop(const httplib::Request &request);
 void closeAfterAnswer(const httplib::Request &request);
 // True when closeAfterAnswer() marked the connection of `ssl`.
 bool closingAfterAnswer(SSL *ssl);
+
+// Writes `size` bytes on the connection's TLS session as they stand, below the
+// HTTP library (an answer the service writes itself). False when they could not
+// all be written (the client has gone).
+bool write(const httplib::Request &request, const char *data, size_t size);
 
 // True when the client has closed or reset its side (it gave up waiting).
 bool peerHasGone(const httplib::Request &request);

@@ -51,6 +51,20 @@ void streamRepeatedBody(httplib::Response &response, const RouteOverride &routeO
                                       });
 }
 
+// The head of an override's answer as the service writes it itself: its status
+// (no reason phrase), its content type and length, its extra headers, and
+// "Connection: close" (the connection ends with it).
+std::string rawHead(const RouteOverride &routeOverride, size_t bodySize)
+{
+    std::string head = "HTTP/1.1 " + std::to_string(routeOverride.status) + " \r\n";
+    if (bodySize > 0)
+        head += "Content-Type: " + routeOverride.contentType + "\r\n";
+    head += "Content-Length: " + std::to_string(bodySize) + "\r\n";
+    for (const auto &[name, value] : routeOverride.headers)
+        head += name + ": " + value + "\r\n";
+    return head + "Connection: close\r\n\r\n";
+}
+
 } // namespace
 
 DevServer::DevServer(ServerOptions options) : options_(std::move(options))
@@ -167,6 +181,10 @@ bool DevServer::applyOverride(const RouteOverride &routeOverride, const httplib:
         connection::closeAfterAnswer(request);
     if (routeOverride.status == 0)
         return false;
+    if (routeOverride.trickleMs > 0) {
+        trickleAnswer(routeOverride, request);
+        return true;
+    }
     response.status = routeOverride.status;
     // After a 101 the connection would belong to another protocol: a client
     // never reads a body there, so the connection ends with this reply.
@@ -179,6 +197,33 @@ bool DevServer::applyOverride(const RouteOverride &routeOverride, const httplib:
     else if (!routeOverride.body.empty())
         response.set_content(routeOverride.body, routeOverride.contentType);
     return true;
+}
+
+void DevServer::trickleAnswer(const RouteOverride &routeOverride, const httplib::Request &request)
+{
+    const std::string &body = routeOverride.body;
+    const size_t bodySize = body.size() * size_t(routeOverride.repeat);
+    const std::string head = rawHead(routeOverride, bodySize);
+    const size_t total = head.size() + bodySize;
+    size_t next = 0;
+    if (routeOverride.trickleBodyOnly) {
+        if (!connection::write(request, head.data(), head.size())) {
+            connection::drop(request);
+            return;
+        }
+        next = head.size();
+    }
+    const std::chrono::milliseconds pause(routeOverride.trickleMs);
+    for (bool first = next == 0; next < total; ++next, first = false) {
+        // Stops when the client gives up (its time-out) or the service stops.
+        if (!first && !stopSignal_.wait(pause, [&request] { return connection::peerHasGone(request); }))
+            break;
+        const char byte = next < head.size() ? head[next] : body[(next - head.size()) % body.size()];
+        if (!connection::write(request, &byte, 1))
+            break;
+    }
+    // Whatever the library writes after this goes nowhere.
+    connection::drop(request);
 }
 
 } // namespace orvio::devservice

@@ -52,6 +52,8 @@ private:
     // Acts on an override; true when it gave the answer (or dropped the connection).
     bool applyOverride(const RouteOverride &routeOverride, const httplib::Request &request,
                        httplib::Response &response);
+    // Writes the override's answer itself, a byte at a time (trickleMs), then ends the connection.
+    void trickleAnswer(const RouteOverride &routeOverride, const httplib::Request &request);
 
     ServerOptions options_;
     ServiceContext context_;

@@ -51,6 +51,8 @@ std::optional<RouteOverride> RouteOverride::fromJson(const QByteArray &json, std
     result.closeAfterAnswer = object.value("closeAfterAnswer").toBool(false);
     result.closeBeforeBody = object.value("closeBeforeBody").toBool(false);
     result.times = object.value("times").toInt(-1);
+    result.trickleMs = object.value("trickleMs").toInt(0);
+    result.trickleBodyOnly = object.value("trickleBodyOnly").toBool(false);
 
     if (result.method.empty())
         error = "\"method\" is required";
@@ -64,6 +66,10 @@ std::optional<RouteOverride> RouteOverride::fromJson(const QByteArray &json, std
         error = "\"delayMs\" must not be negative";
     else if (result.times == 0 || result.times < -1)
         error = "\"times\" must be -1 or at least 1";
+    else if (result.trickleMs < 0)
+        error = "\"trickleMs\" must not be negative";
+    else if (result.trickleMs > 0 && (result.status == 0 || result.status == 101 || result.chunked))
+        error = "\"trickleMs\" needs a \"status\" other than 101, and no \"chunked\"";
     if (!error.empty())
         return std::nullopt;
     return result;

@@ -34,6 +34,10 @@ namespace orvio::devservice {
 //                           before its body: the client cannot write the rest of it (the
 //                           request is not logged, it never arrived whole)
 //   times                   how many matching requests it serves; -1 (default) for all
+//   trickleMs               with `status`: the answer (status line, headers, body) is
+//                           written one byte every trickleMs ms, then the connection
+//                           ends; a slow server, for the client's time-outs
+//   trickleBodyOnly         with trickleMs: the head goes at once, only the body trickles
 struct RouteOverride
 {
     std::string method;
@@ -51,6 +55,8 @@ struct RouteOverride
     bool closeAfterAnswer = false;
     bool closeBeforeBody = false;
     int times = -1;
+    int trickleMs = 0;
+    bool trickleBodyOnly = false;
 
     // Reads the JSON form; on a malformed or invalid one returns nothing and says why in `error`.
     static std::optional<RouteOverride> fromJson(const QByteArray &json, std::string &error);

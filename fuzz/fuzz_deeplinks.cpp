@@ -88,9 +88,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             fail("a link read and sent again reads otherwise", received[i]);
     }
 
-    // Line by line, as links on the command line of a second launch.
+    // Line by line, as links on the command line of a second launch (read as
+    // the launch reads them, by the one length rule for links).
     for (const QByteArray &line : bytes.split('\n')) {
-        const QUrl url(QString::fromUtf8(line));
+        const std::optional<QUrl> link = DeepLinkUrl::fromText(QString::fromUtf8(line));
+        if (!link)
+            continue;
+        const QUrl url = *link;
         parse(url);
         if (!url.isValid() || url.isEmpty())
             continue;

@@ -2,7 +2,12 @@
 
 #include "platform/DelayedCall.h"
 
+#include <QtCore/qnamespace.h>
+
 #include <functional>
+
+class QObject;
+class QThreadPool;
 
 namespace orvio {
 
@@ -23,6 +28,22 @@ class MainQueue
 public:
     // Queues `callback` to the main thread (also when called from it).
     static void async(std::function<void()> callback);
+
+    // Queues `call` to the thread of `receiver` (dropped if `receiver` is
+    // destroyed first): every call the project hands to another thread's
+    // event queue goes through here, marked for the thread sanitizer
+    // (tsanHandOff). Inside it only Qt's posted-event list (under Qt's own
+    // lock) and the call's own storage are touched: the sanitizer's
+    // suppressions name it for that list (tests/toolkit/tsan.supp).
+    // False when Qt refused the call.
+    static bool invoke(QObject *receiver, std::function<void()> call,
+                       Qt::ConnectionType type = Qt::QueuedConnection);
+
+    // Starts `work` on `pool`, marked the same way: every task the project
+    // hands to a thread pool goes through here. Inside it only Qt's queue of
+    // the pool (under Qt's own lock) and the task's own storage are touched:
+    // the suppressions name it for that queue.
+    static void startOnPool(QThreadPool *pool, std::function<void()> work);
 
     // Runs `callback` on the main thread after `seconds` (turned into whole
     // nanoseconds by truncation).

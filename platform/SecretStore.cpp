@@ -71,12 +71,12 @@ SecretStore::~SecretStore()
 
 void SecretStore::enqueue(std::function<void()> job)
 {
-    m_worker->start(tsanHandOff([this, job = std::move(job)] {
+    MainQueue::startOnPool(m_worker.get(), [this, job = std::move(job)] {
         t_runningStore = this;
         job();
         t_runningStore = nullptr;
         tsanRelease(this); // for waitForPendingJobs
-    }));
+    });
 }
 
 void SecretStore::runAndWait(const std::function<void()> &job)
@@ -220,7 +220,7 @@ void SecretStore::setShared(std::shared_ptr<SecretStore> store)
 
 void SecretStore::readAheadShared(const QList<QPair<QString, QString>> &items, std::function<void()> ready)
 {
-    QThreadPool::globalInstance()->start(tsanHandOff([items, ready = std::move(ready)] {
+    MainQueue::startOnPool(QThreadPool::globalInstance(), [items, ready = std::move(ready)] {
         const std::shared_ptr<SecretStore> store = shared();
         for (const Item &item : items)
             store->readAhead(item.first, item.second);
@@ -229,7 +229,7 @@ void SecretStore::readAheadShared(const QList<QPair<QString, QString>> &items, s
             if (ready)
                 MainQueue::async(ready);
         });
-    }));
+    });
 }
 
 } // namespace orvio

@@ -1,6 +1,6 @@
 #include "screens/MYRBundleImages.h"
 
-#include "platform/TsanAnnotations.h"
+#include "platform/MainQueue.h"
 
 #include <QHash>
 #include <QMutex>
@@ -65,12 +65,12 @@ QImage named(const QString &name)
 
 void decodeAhead(const QStringList &names)
 {
-    QThreadPool::globalInstance()->start(orvio::tsanHandOff([names] {
+    orvio::MainQueue::startOnPool(QThreadPool::globalInstance(), [names] {
         for (const QString &name : names) {
             if (!isDecoded(name))
                 keep(name, decode(name));
         }
-    }));
+    });
 }
 
 } // namespace MYRBundleImages

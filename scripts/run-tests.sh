@@ -65,7 +65,7 @@ else
   export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1"
   export LSAN_OPTIONS="suppressions=$here/scripts/lsan-openssl.supp:print_suppressions=0"
   export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$here/tests/toolkit/tsan.supp"
+  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:history_size=7:suppressions=$here/tests/toolkit/tsan.supp"
 fi
 case "$sanitize" in
   *thread*) cmake --build "$build" -j"$(nproc)" --target orvio_tsan_tests ;;

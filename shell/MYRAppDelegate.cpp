@@ -2,6 +2,7 @@
 
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
+#include "platform/services/DeepLinkUrl.h"
 #include "platform/services/ServiceKeys.h"
 #include "platform/services/Services.h"
 #include "service/MYRUserAccessor.h"
@@ -95,7 +96,8 @@ void MYRAppDelegate::deepLinkAnswered(const QVariantMap &params,
                                       const std::optional<orvio::ClientError> &error)
 {
     if (!error) {
-        qInfo().noquote() << "in block:" << params;
+        // The parameters come from outside: a bounded, escaped form of them.
+        qInfo().noquote() << "in block:" << orvio::DeepLinkUrl::forLog(params);
         MYRAppController *controller = MYRAppController::sharedInstance();
         controller->setDeepLinkParams(params);
         if (m_startCalled)
@@ -142,7 +144,7 @@ bool MYRAppDelegate::applicationOpenURL(const QUrl &url, const QString &sourceAp
 
 bool MYRAppDelegate::applicationContinueUserActivity(const QUrl &webpageUrl)
 {
-    qInfo().noquote() << "userActivity:" << redacted(webpageUrl);
+    qInfo().noquote() << "userActivity:" << orvio::DeepLinkUrl::forLog(redacted(webpageUrl));
     return orvio::Services::deepLinkClient()->continueUserActivity(webpageUrl);
 }
 
@@ -172,7 +174,8 @@ void MYRAppDelegate::applicationDidReceiveRemoteNotification(const QVariantMap &
         return;
     }
     qWarning().noquote() << "Push notification: not opening"
-                         << (url.isValid() ? redacted(url) : QStringLiteral("an invalid address"));
+                         << (url.isValid() ? orvio::DeepLinkUrl::forLog(redacted(url))
+                                           : QStringLiteral("an invalid address"));
 }
 
 void MYRAppDelegate::applicationStateChanged(Qt::ApplicationState state)

@@ -1,7 +1,6 @@
 #include "WJBlockAdditions.h"
 
 #include "platform/MainQueue.h"
-#include "platform/TsanAnnotations.h"
 
 #include <QAbstractEventDispatcher>
 #include <QMetaObject>
@@ -35,8 +34,7 @@ bool performBlock(QThread *thread, std::function<void()> block)
     QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread);
     if (!dispatcher)
         return false;
-    return QMetaObject::invokeMethod(
-        dispatcher, orvio::tsanHandOff([block = std::move(block)] { runBlock(block); }), Qt::QueuedConnection);
+    return orvio::MainQueue::invoke(dispatcher, [block = std::move(block)] { runBlock(block); });
 }
 
 void runBlock(const std::function<void()> &block)

@@ -2,7 +2,6 @@
 
 #include "platform/Clock.h"
 #include "platform/MainQueue.h"
-#include "platform/TsanAnnotations.h"
 #include "toolkit/WJHashUtil.h"
 
 #include <QDir>
@@ -177,14 +176,14 @@ bool WJFileDataCache::writeToFile(const QByteArray &data, const QString &key, qu
     // until then reads find it in the pending table.
     const quint64 serial = ++g_writeSerial;
     pendingWrites().insert(path, {record, serial});
-    QThreadPool::globalInstance()->start(orvio::tsanHandOff([path, serial]() {
+    orvio::MainQueue::startOnPool(QThreadPool::globalInstance(), [path, serial]() {
         const std::lock_guard writing(fileLock());
         const auto it = pendingWrites().constFind(path);
         if (it == pendingWrites().cend() || it->serial != serial)
             return; // removed or rewritten meanwhile
         writeRecord(path, it->record);
         pendingWrites().remove(path);
-    }));
+    });
     return true;
 }
 

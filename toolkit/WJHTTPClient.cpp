@@ -1,7 +1,6 @@
 #include "toolkit/WJHTTPClient.h"
 
 #include "platform/MainQueue.h"
-#include "platform/TsanAnnotations.h"
 #include "toolkit/WJHTTPEngine.h"
 
 #include <QCoreApplication>
@@ -28,8 +27,7 @@ WJHTTPClient::WJHTTPClient()
     // The engine reports on its thread; the answer is queued to this object,
     // which outlives the engine (the destructor ends the engine first).
     m_engine = new WJHTTPEngine([this](TaskId task, const WJHTTPResponse &response) {
-        QMetaObject::invokeMethod(
-            this, orvio::tsanHandOff([this, task, response]() { deliver(task, response); }), Qt::QueuedConnection);
+        orvio::MainQueue::invoke(this, [this, task, response]() { deliver(task, response); });
     });
     m_engine->moveToThread(&m_thread);
     m_thread.setObjectName(QStringLiteral("orvio-http"));
@@ -40,8 +38,7 @@ WJHTTPClient::~WJHTTPClient()
 {
     // The engine goes on its own thread (its notifiers and timers live there),
     // dropping what is still running; answers already queued here go with this object.
-    QMetaObject::invokeMethod(
-        m_engine, orvio::tsanHandOff([engine = m_engine]() { delete engine; }), Qt::BlockingQueuedConnection);
+    orvio::MainQueue::invoke(m_engine, [engine = m_engine]() { delete engine; }, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
 }
@@ -51,9 +48,7 @@ WJHTTPClient::TaskId WJHTTPClient::start(const WJHTTPRequest &request, Completio
     Q_ASSERT(QThread::currentThread() == thread());
     const TaskId task = m_nextId++;
     m_completions.insert(task, std::move(completion));
-    QMetaObject::invokeMethod(
-        m_engine, orvio::tsanHandOff([engine = m_engine, task, request]() { engine->start(task, request); }),
-        Qt::QueuedConnection);
+    orvio::MainQueue::invoke(m_engine, [engine = m_engine, task, request]() { engine->start(task, request); });
     return task;
 }
 
@@ -63,8 +58,7 @@ void WJHTTPClient::cancel(TaskId task, bool notify)
     std::optional<Completion> completion = takeCompletion(task);
     if (!completion)
         return;
-    QMetaObject::invokeMethod(
-        m_engine, orvio::tsanHandOff([engine = m_engine, task]() { engine->cancel(task); }), Qt::QueuedConnection);
+    orvio::MainQueue::invoke(m_engine, [engine = m_engine, task]() { engine->cancel(task); });
     if (!notify || !*completion)
         return;
     WJHTTPResponse response;

@@ -32,9 +32,12 @@ struct WJHTTPRequest
     // sign-in cookie must not take it elsewhere). Any other redirect is read as
     // the answer.
     bool sameOriginRedirects = false;
-    // Ends the request when nothing is sent or received for this long (0: never).
+    // Ends the request when nothing is sent or received for this long (0: never):
+    // every byte that arrives restarts it, of the answer's head as of its body.
     double inactivitySeconds = 10.0;
-    // Ends the request when it has not ended after this long, progress or not (0: never).
+    // Ends the request when it has not ended after this long, progress or not,
+    // redirects and a resend included (0: never). Both time-outs end it with
+    // `timedOut` set.
     int transferTimeoutMs = 0;
     // The largest answer body the request reads, in bytes. An answer whose
     // Content-Length announces more is refused before its body is read; one
@@ -52,7 +55,8 @@ struct WJHTTPRequest
 // How a request ended. `statusCode` > 0 when an HTTP answer came, whose body
 // is in `body`; `error` says how a request without a complete answer failed,
 // classified like Qt's network errors so callers share one reading of them
-// (WJReplyReading). A time-out ends as OperationCanceledError with `timedOut` set;
+// (WJReplyReading). A time-out (of inactivity or of the whole request) ends as
+// OperationCanceledError with `timedOut` set;
 // an answer over the request's maxAnswerBytes as ProtocolFailure, its status kept.
 struct WJHTTPResponse
 {

@@ -3,7 +3,6 @@
 #include "toolkit/WJTrustStore.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QThread>
@@ -106,29 +105,20 @@ bool hasInputWaiting(int socket)
     return ::poll(&descriptor, 1, 0) > 0 && (descriptor.revents & (POLLIN | POLLRDHUP | POLLHUP | POLLERR));
 }
 
-// curl opens and closes its sockets through these, so that the engine knows
-// them all (`sockets` is the engine's set).
-curl_socket_t openSocket(void *sockets, curlsocktype, curl_sockaddr *address)
-{
-    const int socket = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
-    if (socket < 0)
-        return CURL_SOCKET_BAD;
-    static_cast<QSet<int> *>(sockets)->insert(socket);
-    return socket;
-}
+using SocketTasks = QHash<int, quint64>;
 
 int closeSocket(void *sockets, curl_socket_t socket)
 {
-    static_cast<QSet<int> *>(sockets)->remove(socket);
+    static_cast<SocketTasks *>(sockets)->remove(socket);
     return ::close(socket);
 }
 
 // The socket among `sockets` with these local and remote ports; -1 when none.
-int socketOf(const QSet<int> &sockets, int localPort, int remotePort)
+int socketOf(const SocketTasks &sockets, int localPort, int remotePort)
 {
-    for (const int socket : sockets) {
-        if (portOf(socket, true) == localPort && portOf(socket, false) == remotePort)
-            return socket;
+    for (auto it = sockets.cbegin(); it != sockets.cend(); ++it) {
+        if (portOf(it.key(), true) == localPort && portOf(it.key(), false) == remotePort)
+            return it.key();
     }
     return -1;
 }
@@ -168,7 +158,6 @@ struct WJHTTPEngine::Transfer
     CURL *easy = nullptr;
     curl_slist *headers = nullptr;
     QByteArray received;
-    QElapsedTimer started;
     int sameOriginRedirects = 0;
     long hop = -1;      // curl's redirect count when the last send was seen
     int sendsOfHop = 0; // sends of the current hop curl asked for (its own retries count)
@@ -187,7 +176,9 @@ struct WJHTTPEngine::Transfer
     bool timedOut = false;
     bool switchingProtocols = false;
     bool tooLarge = false; // the answer passed, or announced more than, request.maxAnswerBytes
-    QTimer *inactivity = nullptr; // deleted later: it may be the timer whose signal ends the transfer
+    // Deleted later: either may be the timer whose signal ends the transfer.
+    QTimer *inactivity = nullptr; // restarted by every byte that comes or goes
+    QTimer *deadline = nullptr;   // the whole request's time, never restarted
     char errorText[CURL_ERROR_SIZE] = {};
 
     ~Transfer()
@@ -195,9 +186,11 @@ struct WJHTTPEngine::Transfer
         if (easy)
             curl_easy_cleanup(easy);
         curl_slist_free_all(headers);
-        if (inactivity) {
-            inactivity->stop();
-            inactivity->deleteLater();
+        for (QTimer *timer : {inactivity, deadline}) {
+            if (timer) {
+                timer->stop();
+                timer->deleteLater();
+            }
         }
     }
 
@@ -273,17 +266,22 @@ void WJHTTPEngine::start(TaskId id, const WJHTTPRequest &request)
     transfer->url = request.url;
     transfer->post = request.post;
     transfer->method = request.method;
-    transfer->started.start();
     m_transfers.insert(transfer->id, transfer);
-    if (request.inactivitySeconds > 0) {
-        transfer->inactivity = new QTimer();
-        transfer->inactivity->setSingleShot(true);
-        transfer->inactivity->setTimerType(Qt::PreciseTimer);
-        transfer->inactivity->setInterval(
-            int(std::clamp(std::ceil(request.inactivitySeconds * 1000.0), 1.0, double(INT_MAX))));
-        connect(transfer->inactivity, &QTimer::timeout, this, [this, id]() { timeOut(id); });
-        transfer->inactivity->start();
-    }
+    const auto makeTimer = [this, id](double milliseconds, bool deadline) {
+        auto *timer = new QTimer();
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
+        timer->setInterval(int(std::clamp(std::ceil(milliseconds), 1.0, double(INT_MAX))));
+        connect(timer, &QTimer::timeout, this, [this, id, deadline]() { timeOut(id, deadline); });
+        timer->start();
+        return timer;
+    };
+    if (request.inactivitySeconds > 0)
+        transfer->inactivity = makeTimer(request.inactivitySeconds * 1000.0, false);
+    // Across every hop and resend: a server that keeps sending a byte now and
+    // then (never idle) cannot hold the request beyond it.
+    if (request.transferTimeoutMs > 0)
+        transfer->deadline = makeTimer(request.transferTimeoutMs, true);
     startTransfer(transfer);
     sendNow();
 }
@@ -382,15 +380,12 @@ void WJHTTPEngine::startTransfer(const std::shared_ptr<Transfer> &transfer)
     if (transfer->freshConnection)
         curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
     // The engine knows every socket curl opens, to look at a kept-alive one
-    // before a request is written to it (prerequestCallback).
-    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &openSocket);
-    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &m_sockets);
+    // before a request is written to it (prerequestCallback), and which
+    // request a byte read on it belongs to (socketActivity).
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &WJHTTPEngine::openSocket);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, raw);
     curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &closeSocket);
     curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, &m_sockets);
-    // The whole request's time, across a hop followed by hand and a resend.
-    if (transfer->request.transferTimeoutMs > 0)
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
-                         long(std::max<qint64>(1, transfer->request.transferTimeoutMs - transfer->started.elapsed())));
 
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION,
                      +[](char *data, size_t size, size_t count, void *user) -> size_t {
@@ -481,11 +476,13 @@ int WJHTTPEngine::prerequestCallback(void *data, char *, char *, int primaryPort
     transfer->send = {};
     transfer->send.reusedConnection = connects == transfer->connectsSeen;
     transfer->connectsSeen = connects;
+    const int socket = socketOf(transfer->engine->m_sockets, localPort, primaryPort);
+    if (socket >= 0)
+        transfer->engine->m_sockets[socket] = transfer->id; // the answer comes on it
     // A kept-alive connection the service has closed meanwhile (its idle
     // time-out) is not written to: the request is refused here, certainly
     // unsent, and goes again on a fresh connection.
     if (transfer->send.reusedConnection) {
-        const int socket = socketOf(transfer->engine->m_sockets, localPort, primaryPort);
         if (socket >= 0 && hasInputWaiting(socket)) {
             transfer->send.closedBeforeSend = true;
             return CURL_PREREQFUNC_ABORT;
@@ -552,12 +549,14 @@ void WJHTTPEngine::detach(const std::shared_ptr<Transfer> &transfer)
         curl_easy_cleanup(transfer->easy);
         transfer->easy = nullptr;
     }
-    if (transfer->inactivity)
-        transfer->inactivity->stop();
+    for (QTimer *timer : {transfer->inactivity, transfer->deadline}) {
+        if (timer)
+            timer->stop();
+    }
     m_transfers.remove(transfer->id);
 }
 
-void WJHTTPEngine::timeOut(TaskId task)
+void WJHTTPEngine::timeOut(TaskId task, bool deadline)
 {
     const auto transfer = m_transfers.value(task);
     if (!transfer)
@@ -568,12 +567,25 @@ void WJHTTPEngine::timeOut(TaskId task)
     WJHTTPResponse response;
     response.statusCode = int(status);
     response.error = QNetworkReply::OperationCanceledError;
-    response.errorString = QStringLiteral("Operation timed out");
+    response.errorString =
+        deadline ? QStringLiteral("Operation timed out: the request did not end within %1 ms")
+                       .arg(transfer->request.transferTimeoutMs)
+                 : QStringLiteral("Operation timed out");
     response.timedOut = true;
     m_finished(transfer->id, response);
 }
 
-int WJHTTPEngine::socketCallback(void *, int socket, int what, void *engine, void *socketData)
+curl_socket_t WJHTTPEngine::openSocket(void *data, curlsocktype, curl_sockaddr *address)
+{
+    auto *transfer = static_cast<Transfer *>(data);
+    const int socket = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (socket < 0)
+        return CURL_SOCKET_BAD;
+    transfer->engine->m_sockets.insert(socket, transfer->id);
+    return socket;
+}
+
+int WJHTTPEngine::socketCallback(void *easy, int socket, int what, void *engine, void *socketData)
 {
     auto *self = static_cast<WJHTTPEngine *>(engine);
     auto *watch = static_cast<Socket *>(socketData);
@@ -582,6 +594,11 @@ int WJHTTPEngine::socketCallback(void *, int socket, int what, void *engine, voi
         curl_multi_assign(multiOf(self->m_multi), socket, nullptr);
         return 0;
     }
+    // The request curl watches the socket for (a connection is one request's at a time).
+    Transfer *transfer = nullptr;
+    if (self->m_sockets.contains(socket) && curl_easy_getinfo(easy, CURLINFO_PRIVATE, &transfer) == CURLE_OK &&
+        transfer)
+        self->m_sockets[socket] = transfer->id;
     if (!watch) {
         watch = new Socket;
         watch->read = std::make_unique<QSocketNotifier>(qintptr(socket), QSocketNotifier::Read);
@@ -609,6 +626,13 @@ int WJHTTPEngine::timerCallback(void *, long milliseconds, void *engine)
 
 void WJHTTPEngine::socketActivity(int socket, int events)
 {
+    // Every byte that comes restarts its request's inactivity time-out, the
+    // head's as well as the body's: curl tells of a head only line by line, so a
+    // head trickling a byte at a time would otherwise look idle.
+    if (events & CURL_CSELECT_IN) {
+        if (const auto transfer = m_transfers.value(m_sockets.value(socket)))
+            transfer->touch();
+    }
     int running = 0;
     m_inCurl = true;
     curl_multi_socket_action(multiOf(m_multi), socket, events, &running);

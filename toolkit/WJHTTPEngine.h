@@ -4,8 +4,9 @@
 
 #include <QHash>
 #include <QObject>
-#include <QSet>
 #include <QTimer>
+
+#include <curl/curl.h>
 
 #include <atomic>
 #include <functional>
@@ -50,7 +51,8 @@ private:
     void collectFinished();
     void finish(const std::shared_ptr<Transfer> &transfer, int curlCode);
     void detach(const std::shared_ptr<Transfer> &transfer);
-    void timeOut(TaskId task);
+    void timeOut(TaskId task, bool deadline);
+    static curl_socket_t openSocket(void *transfer, curlsocktype purpose, struct curl_sockaddr *address);
     static int socketCallback(void *easy, int socket, int what, void *engine, void *socketData);
     static int timerCallback(void *multi, long milliseconds, void *engine);
     static int prerequestCallback(void *transfer, char *, char *, int primaryPort, int localPort);
@@ -65,7 +67,7 @@ private:
     bool m_inCurl = false;           // inside a call into curl: nothing calls it again
     bool m_collectQueued = false;    // a collection of finished transfers is queued
     QHash<TaskId, std::shared_ptr<Transfer>> m_transfers;
-    QSet<int> m_sockets; // every socket curl has open
+    QHash<int, TaskId> m_sockets; // every socket curl has open, with the request that last used it
     std::atomic<qint64> m_newConnections{0};
     std::atomic<qint64> m_sends{0};
 };

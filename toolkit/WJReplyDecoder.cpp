@@ -1,6 +1,6 @@
 #include "toolkit/WJReplyDecoder.h"
 
-#include "platform/TsanAnnotations.h"
+#include "platform/MainQueue.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -33,7 +33,7 @@ QThreadPool &pool()
 
 void start(std::function<void()> task)
 {
-    pool().start(orvio::tsanHandOff(std::move(task)));
+    orvio::MainQueue::startOnPool(&pool(), std::move(task));
 }
 
 } // namespace WJReplyDecoder

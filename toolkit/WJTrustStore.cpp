@@ -1,7 +1,7 @@
 #include "toolkit/WJTrustStore.h"
 
 #include "platform/TlsTrust.h"
-#include "platform/TsanAnnotations.h"
+#include "platform/MainQueue.h"
 
 #include <QDebug>
 #include <QDir>
@@ -146,9 +146,9 @@ void WJTrustStore::prepare()
     const QString folder = s.folder && s.folder->isValid() ? s.folder->path() : QString();
     auto promise = std::make_shared<std::promise<std::shared_ptr<const Authorities>>>();
     s.read = promise->get_future().share();
-    QThreadPool::globalInstance()->start(orvio::tsanHandOff([promise, extra, version, folder] {
+    orvio::MainQueue::startOnPool(QThreadPool::globalInstance(), [promise, extra, version, folder] {
         promise->set_value(readAuthorities(extra, version, folder));
-    }));
+    });
 }
 
 QString WJTrustStore::caFile()

@@ -14,7 +14,10 @@
 #include <QUrl>
 #include <QtDebug>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -23,6 +26,13 @@ constexpr int kMethodPost = 1;
 
 std::atomic<double> s_timeOut = WJURLLoader::kDefaultTimeOut;
 std::atomic<double> s_uploadTimeOut = WJURLLoader::kDefaultUploadTimeOut;
+std::atomic<double> s_deadline = WJURLLoader::kDefaultDeadline;
+std::atomic<double> s_uploadDeadline = WJURLLoader::kDefaultUploadDeadline;
+
+int milliseconds(double seconds)
+{
+    return int(std::clamp(std::ceil(seconds * 1000.0), 0.0, double(INT_MAX)));
+}
 
 // "<model> - <system version> orvio-ipad-build: <short version>.<build number>", on phones too.
 QByteArray userAgent()
@@ -239,9 +249,16 @@ void WJURLLoader::setTimeOutIntervals(double requestSeconds, double uploadSecond
     s_uploadTimeOut = uploadSeconds;
 }
 
+void WJURLLoader::setDeadlines(double requestSeconds, double uploadSeconds)
+{
+    s_deadline = requestSeconds;
+    s_uploadDeadline = uploadSeconds;
+}
+
 void WJURLLoader::resetTimeOutIntervals()
 {
     setTimeOutIntervals(kDefaultTimeOut, kDefaultUploadTimeOut);
+    setDeadlines(kDefaultDeadline, kDefaultUploadDeadline);
 }
 
 double WJURLLoader::timeOutInterval()
@@ -316,6 +333,9 @@ void WJURLLoader::send(const Send &arguments)
         }
     }
     request.inactivitySeconds = upload ? s_uploadTimeOut.load() : s_timeOut.load();
+    // A server that keeps a call alive with a byte now and then cannot hold it
+    // (and the row waiting for it) for ever: it ends as timed out.
+    request.transferTimeoutMs = milliseconds(upload ? s_uploadDeadline.load() : s_deadline.load());
     httpClient().start(request, [this, pending](const WJHTTPResponse &response) { requestEnded(response, pending); });
 }
 

@@ -55,6 +55,9 @@ public:
     static constexpr int kErrorSwitchingProtocols = 101;
     static constexpr double kDefaultTimeOut = 10.0;
     static constexpr double kDefaultUploadTimeOut = 600.0;
+    // The whole call's time, however steadily its answer trickles (see toolkit/README.md).
+    static constexpr double kDefaultDeadline = 60.0;
+    static constexpr double kDefaultUploadDeadline = 3600.0;
 
     // The shared loader, made on first use; it lives for the process and is never copied.
     static WJURLLoader *sharedInstance();
@@ -149,8 +152,13 @@ public:
     static void setSessionHook(std::function<bool()> loggedIn, std::function<QString()> idToken);
     static void setErrorReporter(std::function<void(const QString &message)> reporter);
 
-    // The inactivity time-outs of requests and of uploads, in seconds (tests shorten them).
+    // The inactivity time-outs of requests and of uploads, in seconds (tests
+    // shorten them); every byte received restarts them.
     static void setTimeOutIntervals(double requestSeconds, double uploadSeconds);
+    // The deadlines of requests and of uploads, in seconds: a call still
+    // running after that long fails as timed out, whatever came meanwhile.
+    static void setDeadlines(double requestSeconds, double uploadSeconds);
+    // Restores the time-outs and the deadlines above.
     static void resetTimeOutIntervals();
     static double timeOutInterval();
     static double uploadTimeOutInterval();

@@ -2,6 +2,7 @@
 
 #include "platform/services/DeepLinkClient.h"
 
+#include <QDebug>
 #include <QStringList>
 #include <QUrlQuery>
 
@@ -39,7 +40,56 @@ QString singleSegment(const QString &path)
     return segments.size() == 1 ? segments.first() : QString();
 }
 
+// `printed` (a QDebug form, already quoted and escaped) cut to the log's bound.
+QString bounded(const QString &printed)
+{
+    if (printed.size() <= DeepLinkUrl::kMaxLoggedCharacters)
+        return printed;
+    qsizetype cut = DeepLinkUrl::kMaxLoggedCharacters;
+    if (printed.at(cut - 1).isHighSurrogate())
+        --cut; // never half a character
+    return printed.left(cut) + QStringLiteral("... (%1 characters)").arg(printed.size());
+}
+
 } // namespace
+
+std::optional<QUrl> DeepLinkUrl::fromText(const QString &text)
+{
+    // Measured as text, before QUrl reads it.
+    const qsizetype textBytes = text.toUtf8().size();
+    if (!fitsLength(textBytes)) {
+        qWarning().noquote() << refusal(textBytes);
+        return std::nullopt;
+    }
+    const QUrl url(text);
+    const qsizetype encodedBytes = url.toEncoded().size();
+    if (!fitsLength(encodedBytes)) {
+        qWarning().noquote() << refusal(encodedBytes);
+        return std::nullopt;
+    }
+    return url;
+}
+
+QString DeepLinkUrl::refusal(qsizetype bytes)
+{
+    return QStringLiteral("a link of %1 bytes is refused: a link may take at most %2 bytes")
+        .arg(bytes)
+        .arg(kMaxLinkBytes);
+}
+
+QString DeepLinkUrl::forLog(const QVariantMap &params)
+{
+    QString printed;
+    QDebug(&printed).nospace() << params;
+    return bounded(printed);
+}
+
+QString DeepLinkUrl::forLog(const QString &text)
+{
+    QString printed;
+    QDebug(&printed).nospace() << text;
+    return bounded(printed);
+}
 
 bool DeepLinkUrl::isDeepLink(const QUrl &url)
 {

@@ -3,6 +3,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QtDebug>
 
 namespace orvio {
 
@@ -137,7 +138,12 @@ QList<QUrl> SingleInstanceChannel::readMessage(const QByteArray &message)
 {
     QList<QUrl> urls;
     for (const QByteArray &line : message.split('\n')) {
-        const QUrl url = QUrl::fromEncoded(line.trimmed(), QUrl::StrictMode);
+        const QByteArray link = line.trimmed();
+        if (!DeepLinkUrl::fitsLength(link.size())) {
+            qWarning().noquote() << QStringLiteral("SingleInstanceChannel:") << DeepLinkUrl::refusal(link.size());
+            continue;
+        }
+        const QUrl url = QUrl::fromEncoded(link, QUrl::StrictMode);
         if (url.isValid() && !url.isEmpty())
             urls.append(url);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/services/DeepLinkUrl.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -20,14 +22,18 @@ namespace orvio {
 // ending with the connection; a connection may send at most kMaxMessageBytes
 // in all. The receiver reads the whole message before it takes any of it: a
 // longer one is dropped whole and its connection closed, and a sender refuses
-// to send one. What arrives is outside input: the receiver of urlReceived()
-// checks it like any other link.
+// to send one. A line is a link: one longer than a link may be
+// (DeepLinkUrl::kMaxLinkBytes, the rule a launch applies to its own links) is
+// refused before it is parsed, and the message's other links go on. What
+// arrives is outside input: the receiver of urlReceived() checks it like any
+// other link.
 class SingleInstanceChannel : public QObject
 {
     Q_OBJECT
 
 public:
-    static constexpr qsizetype kMaxMessageBytes = 64 * 1024;
+    // Sixteen links at their longest, each with its line break.
+    static constexpr qsizetype kMaxMessageBytes = 16 * (DeepLinkUrl::kMaxLinkBytes + 1);
 
     enum class ListenResult {
         Listening,       // this process is the running instance
@@ -56,8 +62,9 @@ public:
     bool sendUrls(const QList<QUrl> &urls, QString *failure = nullptr, int timeoutMs = 3000) const;
 
     // The wire form of a message, and its reading: the URLs of its lines, in
-    // order, each read strictly from its encoded form; blank lines and lines
-    // that are no valid URL are left out.
+    // order, each read strictly from its encoded form; blank lines, lines over
+    // DeepLinkUrl::kMaxLinkBytes (logged by their length) and lines that are
+    // no valid URL are left out.
     static QByteArray encodeMessage(const QList<QUrl> &urls);
     static QList<QUrl> readMessage(const QByteArray &message);
 

@@ -83,6 +83,8 @@ private slots:
     void stalledRequestHoldsUntilClientLeaves();
     void stopIsCleanWhileRequestIsStalled();
     void overrideAnswersSwitchingProtocols();
+    void overrideTricklesTheAnswer_data();
+    void overrideTricklesTheAnswer();
     void rejectsInvalidOverride();
     void controlRoutesClearLogAndOverrides();
 };
@@ -574,6 +576,40 @@ void TestDevService::overrideAnswersSwitchingProtocols()
     std::unique_ptr<QNetworkReply> next(get("/prod.json"));
     QVERIFY(finished(next.get()));
     QCOMPARE(next->error(), QNetworkReply::NoError);
+    QCOMPARE(statusOf(next.get()), 200);
+}
+
+void TestDevService::overrideTricklesTheAnswer_data()
+{
+    QTest::addColumn<bool>("bodyOnly");
+    QTest::newRow("head and body") << false;
+    QTest::newRow("body only") << true;
+}
+
+// A slow server for the client's time-outs: the answer comes a byte at a time,
+// whole and as asked for, and the connection ends with it.
+void TestDevService::overrideTricklesTheAnswer()
+{
+    QFETCH(bool, bodyOnly);
+    DevServiceOverride trickle = DevServiceOverride::answer("/api/node/3", 200, R"({"nid":"3","title":"x"})");
+    trickle.headers.insert("X-Trickled", "yes");
+    trickle.trickleMs = 20;
+    trickle.trickleBodyOnly = bodyOnly;
+    QVERIFY(service.overrideRoute(trickle));
+
+    std::unique_ptr<QNetworkReply> reply(get("/api/node/3"));
+    int pieces = 0;
+    connect(reply.get(), &QNetworkReply::readyRead, this, [&pieces] { ++pieces; });
+    QVERIFY(finished(reply.get()));
+    QCOMPARE(reply->error(), QNetworkReply::NoError);
+    QCOMPARE(statusOf(reply.get()), 200);
+    QCOMPARE(reply->rawHeader("X-Trickled"), QByteArray("yes"));
+    QCOMPARE(reply->header(QNetworkRequest::ContentTypeHeader).toString(), QStringLiteral("application/json"));
+    QCOMPARE(reply->readAll(), trickle.body);
+    QVERIFY2(pieces > 1, qPrintable(QString::number(pieces))); // the body came in pieces
+
+    std::unique_ptr<QNetworkReply> next(get("/prod.json"));
+    QVERIFY(finished(next.get()));
     QCOMPARE(statusOf(next.get()), 200);
 }
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +16,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <functional>
 #include <cstring>
 
 using namespace orvio;
@@ -32,6 +35,77 @@ QVariantMap linkParams(QVariantMap params)
     params.insert(kDeepLinkClickedLinkKey, true);
     return params;
 }
+
+// An app link of exactly `bytes` bytes, text and encoded form alike: node 42
+// with a long parameter of plain letters.
+QString linkOfLength(qsizetype bytes)
+{
+    const QString head = QStringLiteral("orvio://node/42?x=");
+    return head + QString(bytes - head.size(), QLatin1Char('a'));
+}
+
+// The environment of an `orvio` process with a home, settings, caches and
+// runtime folder (its single-instance socket) of its own under `home`.
+QProcessEnvironment appEnvironment(const QString &home)
+{
+    const QString runtime = home + QStringLiteral("/runtime");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home);
+    environment.insert("XDG_RUNTIME_DIR", runtime);
+    environment.remove("XDG_DATA_HOME");
+    environment.remove("XDG_CONFIG_HOME");
+    environment.remove("XDG_CACHE_HOME");
+    environment.remove("DBUS_SESSION_BUS_ADDRESS");
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    return environment;
+}
+
+// An endpoint list nobody serves: a launch never gets past its start.
+const QStringList kNoService{QStringLiteral("--endpoints-url"), QStringLiteral("https://127.0.0.1:9/prod.json")};
+
+// One `orvio` process and what it wrote to its log (standard error).
+class AppProcess
+{
+public:
+    explicit AppProcess(const QString &home) { m_process.setProcessEnvironment(appEnvironment(home)); }
+    ~AppProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate(); // SIGTERM: a normal quit
+            if (!m_process.waitForFinished(10000))
+                m_process.kill();
+        }
+    }
+
+    bool start(const QStringList &links)
+    {
+        m_process.start(QStringLiteral(ORVIO_APP_PATH), kNoService + links);
+        m_started = m_process.waitForStarted();
+        return m_started;
+    }
+    QProcess &process() { return m_process; }
+    const QByteArray &log()
+    {
+        if (m_started)
+            m_log += m_process.readAllStandardError();
+        return m_log;
+    }
+    // Whether the deep-link handler's log ("in block: ...", a line for each
+    // link it took) has a line that `matches`.
+    bool tookLink(const std::function<bool(const QByteArray &line)> &matches)
+    {
+        const QList<QByteArray> lines = log().split('\n');
+        return std::any_of(lines.cbegin(), lines.cend(),
+                           [&](const QByteArray &line) { return line.startsWith("in block:") && matches(line); });
+    }
+
+private:
+    QProcess m_process;
+    bool m_started = false;
+    QByteArray m_log;
+};
 
 } // namespace
 
@@ -61,6 +135,14 @@ private slots:
     void sendingWithoutARunningInstanceFails();
     void secondLaunchOfTheAppHandsOverOrEnds_data();
     void secondLaunchOfTheAppHandsOverOrEnds();
+
+    void linkLengthRule_data();
+    void linkLengthRule();
+    void channelRefusesOverlongLines_data();
+    void channelRefusesOverlongLines();
+    void oneLengthRuleOnBothRoads_data();
+    void oneLengthRuleOnBothRoads();
+    void logShowsABoundedEscapedForm();
 
 private:
     DeepLinkClient::DeepLinkHandler recorder();
@@ -312,9 +394,12 @@ void TestDeepLinks::oversizedMessageIsDropped()
     QString failure;
     QVERIFY(!running.sendUrls({QUrl("orvio://open?x=" + QString(SingleInstanceChannel::kMaxMessageBytes, 'a'))},
                               &failure));
-    QVERIFY2(failure.contains("over the 65536 a running instance accepts"), qPrintable(failure));
+    QVERIFY2(failure.contains(QStringLiteral("over the %1 a running instance accepts")
+                                  .arg(SingleInstanceChannel::kMaxMessageBytes)),
+             qPrintable(failure));
 
-    QTest::ignoreMessage(QtWarningMsg, "SingleInstanceChannel: a message over 65536 bytes is dropped");
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("SingleInstanceChannel: a message over %1 bytes is dropped")
+                                                      .arg(SingleInstanceChannel::kMaxMessageBytes)));
     QLocalSocket flood;
     flood.connectToServer(name);
     QVERIFY(flood.waitForConnected(3000));
@@ -337,48 +422,41 @@ void TestDeepLinks::sendingWithoutARunningInstanceFails()
 
 void TestDeepLinks::secondLaunchOfTheAppHandsOverOrEnds_data()
 {
-    QTest::addColumn<QString>("link");
+    QTest::addColumn<QStringList>("links");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("error");
-    QTest::newRow("handed over") << "orvio://node/42" << 0 << QString();
+    QTest::newRow("handed over") << QStringList{"orvio://node/42"} << 0 << QString();
     // Refused before sending: the launch ends with an error rather than
-    // starting a second instance beside the running one.
-    QTest::newRow("link over the message limit")
-        << "orvio://open?x=" + QString(SingleInstanceChannel::kMaxMessageBytes, 'a') << 1
-        << "another instance runs, and the links could not be handed to it: the links take 65552 bytes";
+    // starting a second instance beside the running one. (Each link is within
+    // its own limit; seventeen of them are more than a message carries.)
+    const qsizetype many = SingleInstanceChannel::kMaxMessageBytes / (DeepLinkUrl::kMaxLinkBytes + 1) + 1;
+    QTest::newRow("links over the message limit in all")
+        << QStringList(many, linkOfLength(DeepLinkUrl::kMaxLinkBytes)) << 1
+        << QStringLiteral("another instance runs, and the links could not be handed to it: the links take %1 bytes")
+               .arg(many * (DeepLinkUrl::kMaxLinkBytes + 1));
 }
 
 // The `orvio` executable launched while an instance listens (this test, on the
 // socket of the runtime folder the launch is given).
 void TestDeepLinks::secondLaunchOfTheAppHandsOverOrEnds()
 {
-    QFETCH(QString, link);
+    QFETCH(QStringList, links);
     QFETCH(int, exitCode);
     QFETCH(QString, error);
 
     // Settings, caches and the runtime folder of a home of its own.
     QTemporaryDir home;
     QVERIFY(home.isValid());
-    const QString runtime = home.filePath("runtime");
-    QVERIFY(QDir().mkpath(runtime));
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", home.path());
-    environment.insert("XDG_RUNTIME_DIR", runtime);
-    environment.remove("XDG_DATA_HOME");
-    environment.remove("XDG_CONFIG_HOME");
-    environment.remove("XDG_CACHE_HOME");
-    environment.remove("DBUS_SESSION_BUS_ADDRESS");
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    const QProcessEnvironment environment = appEnvironment(home.path());
 
-    SingleInstanceChannel running(runtime + "/tv.orvio.client.socket");
+    SingleInstanceChannel running(environment.value("XDG_RUNTIME_DIR") + "/tv.orvio.client.socket");
     QCOMPARE(running.listen(), SingleInstanceChannel::ListenResult::Listening);
     QSignalSpy received(&running, &SingleInstanceChannel::urlReceived);
 
     QProcess app;
     app.setProcessEnvironment(environment);
-    // An endpoint list nobody serves: a launch that wrongly starts never gets far.
-    app.start(QStringLiteral(ORVIO_APP_PATH), {"--endpoints-url", "https://127.0.0.1:9/prod.json", link});
+    // A launch that wrongly starts never gets far (kNoService).
+    app.start(QStringLiteral(ORVIO_APP_PATH), kNoService + links);
     QVERIFY2(app.waitForStarted(), qPrintable(app.errorString()));
     // The event loop runs meanwhile: this instance takes the connection.
     QTRY_COMPARE_WITH_TIMEOUT(app.state(), QProcess::NotRunning, 30000);
@@ -387,12 +465,155 @@ void TestDeepLinks::secondLaunchOfTheAppHandsOverOrEnds()
     QVERIFY2(app.exitCode() == exitCode, qPrintable(standardError));
     if (exitCode == 0) {
         QTRY_COMPARE(received.size(), 1);
-        QCOMPARE(received.at(0).at(0).toUrl(), QUrl(link));
+        QCOMPARE(received.at(0).at(0).toUrl(), QUrl(links.first()));
     } else {
         QVERIFY2(standardError.contains(error), qPrintable(standardError));
         QCoreApplication::processEvents();
         QCOMPARE(received.size(), 0);
     }
+}
+
+void TestDeepLinks::linkLengthRule_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("refusedBytes"); // 0: taken
+    const qsizetype limit = DeepLinkUrl::kMaxLinkBytes;
+    QTest::newRow("at the limit") << linkOfLength(limit) << qsizetype(0);
+    QTest::newRow("one byte over") << linkOfLength(limit + 1) << limit + 1;
+    QTest::newRow("120 kB") << linkOfLength(120000) << qsizetype(120000);
+    // Letters outside ASCII take two bytes as text and six encoded (%C3%A9).
+    const QString head = QStringLiteral("orvio://node/42?x=");
+    QTest::newRow("within as text, over when encoded")
+        << head + QString(30000, QChar(0xE9)) << qsizetype(head.size() + 30000 * 6);
+    QTest::newRow("over as text in UTF-8, within in characters")
+        << head + QString(40000, QChar(0xE9)) << qsizetype(head.size() + 40000 * 2);
+}
+
+// The one length rule for a link: its text, in UTF-8, measured before it is
+// parsed, and its encoded form; a refused link is logged by its length only.
+void TestDeepLinks::linkLengthRule()
+{
+    QFETCH(QString, text);
+    QFETCH(qsizetype, refusedBytes);
+    if (refusedBytes > 0)
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(DeepLinkUrl::refusal(refusedBytes)));
+    const std::optional<QUrl> link = DeepLinkUrl::fromText(text);
+    QCOMPARE(link.has_value(), refusedBytes == 0);
+    if (link)
+        QCOMPARE(DeepLinkUrl::parameters(*link)->value("nid"), QVariant("42"));
+}
+
+void TestDeepLinks::channelRefusesOverlongLines_data()
+{
+    QTest::addColumn<qsizetype>("length");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("at the limit") << DeepLinkUrl::kMaxLinkBytes << true;
+    QTest::newRow("one byte over") << DeepLinkUrl::kMaxLinkBytes + 1 << false;
+    QTest::newRow("120 kB") << qsizetype(120000) << false;
+}
+
+// The running instance reads a line as a link by the same rule, before it
+// parses it (any process of the user may write to the socket); the message's
+// other links still go on.
+void TestDeepLinks::channelRefusesOverlongLines()
+{
+    QFETCH(qsizetype, length);
+    QFETCH(bool, taken);
+    const QString name = socketName("overlong.socket");
+    SingleInstanceChannel running(name);
+    QCOMPARE(running.listen(), SingleInstanceChannel::ListenResult::Listening);
+    QSignalSpy received(&running, &SingleInstanceChannel::urlReceived);
+    if (!taken) {
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable("SingleInstanceChannel: " + DeepLinkUrl::refusal(length)));
+    }
+
+    QLocalSocket sender;
+    sender.connectToServer(name);
+    QVERIFY(sender.waitForConnected(3000));
+    sender.write(linkOfLength(length).toLatin1() + "\norvio://node/7\n");
+    while (sender.bytesToWrite() > 0)
+        QVERIFY(sender.waitForBytesWritten(3000));
+    sender.disconnectFromServer();
+
+    QTRY_COMPARE(received.size(), taken ? 2 : 1);
+    QCOMPARE(received.last().at(0).toUrl(), QUrl("orvio://node/7"));
+    if (taken)
+        QCOMPARE(received.first().at(0).toUrl().toEncoded().size(), length);
+}
+
+void TestDeepLinks::oneLengthRuleOnBothRoads_data()
+{
+    QTest::addColumn<bool>("handedOver"); // a later launch hands the link to the running instance
+    QTest::addColumn<qsizetype>("length");
+    QTest::addColumn<bool>("taken");
+    for (const bool handedOver : {false, true}) {
+        const char *road = handedOver ? "handed to the running instance" : "first launch";
+        QTest::addRow("%s, at the limit", road) << handedOver << DeepLinkUrl::kMaxLinkBytes << true;
+        QTest::addRow("%s, one byte over", road) << handedOver << DeepLinkUrl::kMaxLinkBytes + 1 << false;
+        QTest::addRow("%s, 120 kB", road) << handedOver << qsizetype(120000) << false;
+    }
+}
+
+// A link reaches the app on two roads: the command line of its first launch,
+// or a later launch that hands it to the running instance. The same link is
+// taken or refused on both, before anything parses, acts on or logs it: a
+// refused one is logged by its length only, and no log carries a whole link.
+// Each launch also carries a short link after it (node 7): once the instance
+// has taken that one, it is done with the link under test.
+void TestDeepLinks::oneLengthRuleOnBothRoads()
+{
+    QFETCH(bool, handedOver);
+    QFETCH(qsizetype, length);
+    QFETCH(bool, taken);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QStringList links{linkOfLength(length), QStringLiteral("orvio://node/7")};
+    const auto nid = [](const char *id) {
+        return [pattern = QRegularExpression(QStringLiteral("\"?nid\"?, QVariant\\(QString, \"?%1\"?\\)").arg(id))](
+                   const QByteArray &line) { return pattern.match(QString::fromUtf8(line)).hasMatch(); };
+    };
+    const auto marker = nid("7");
+    const auto underTest = nid("42");
+
+    AppProcess instance(home.path());
+    AppProcess second(home.path());
+    AppProcess *launcher = &instance; // the process the link was given to
+    if (!handedOver) {
+        QVERIFY(instance.start(links));
+    } else {
+        QVERIFY(instance.start({}));
+        // Listening, and its deep-link session answered for the launch without a link.
+        QTRY_VERIFY_WITH_TIMEOUT(instance.tookLink([](const QByteArray &) { return true; }), 30000);
+        QVERIFY(second.start(links));
+        QTRY_COMPARE_WITH_TIMEOUT(second.process().state(), QProcess::NotRunning, 30000);
+        QCOMPARE(second.process().exitCode(), 0);
+        launcher = &second;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(instance.tookLink(marker), 30000);
+    QCOMPARE(instance.tookLink(underTest), taken);
+    const QByteArray refusal = DeepLinkUrl::refusal(length).toUtf8();
+    QCOMPARE(launcher->log().contains(refusal), !taken);
+    const QByteArray filler(1000, 'a');
+    QVERIFY2(!instance.log().contains(filler), "a log carries the link");
+    QVERIFY2(!second.log().contains(filler), "a log carries the link");
+}
+
+// What the log shows of a link's parameters: quoted and escaped, so a line
+// break in a value writes no line of its own, and cut after a bound.
+void TestDeepLinks::logShowsABoundedEscapedForm()
+{
+    const QString shortForm = DeepLinkUrl::forLog(QVariantMap{{"nid", "42"}, {"x", "a\nforged line"}});
+    QVERIFY2(!shortForm.contains('\n'), qPrintable(shortForm));
+    QVERIFY2(shortForm.contains("\"42\"") && shortForm.contains("a\\nforged line"), qPrintable(shortForm));
+
+    const QString long_ = QString(5000, QLatin1Char('a'));
+    const QString cut = DeepLinkUrl::forLog(QVariantMap{{"nid", "42"}, {"x", long_}});
+    QVERIFY2(cut.size() < DeepLinkUrl::kMaxLoggedCharacters + 40, qPrintable(cut));
+    QVERIFY2(cut.contains("\"42\""), qPrintable(cut));
+    QVERIFY2(cut.endsWith(" characters)"), qPrintable(cut));
+    QVERIFY(!cut.contains(QString(DeepLinkUrl::kMaxLoggedCharacters, QLatin1Char('a'))));
+    QCOMPARE(DeepLinkUrl::forLog(QStringLiteral("orvio://node/7")), QStringLiteral("\"orvio://node/7\""));
 }
 
 QTEST_GUILESS_MAIN(TestDeepLinks)

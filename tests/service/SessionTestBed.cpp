@@ -2,9 +2,6 @@
 
 #include "service/MYRUserAccessor.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-
 SessionTestBed::SessionTestBed() : ClientTestBed(MainQueueTime::Virtual) {}
 
 bool SessionTestBed::setUp()
@@ -26,13 +23,7 @@ bool SessionTestBed::setUp()
 
 bool SessionTestBed::expireAllTokens()
 {
-    QNetworkAccessManager network;
-    QNetworkRequest request(service.url(QStringLiteral("/dev-accounts/expire-tokens")));
-    request.setHeader(QNetworkRequest::ContentTypeHeader,
-                      QStringLiteral("application/x-www-form-urlencoded"));
-    QNetworkReply *reply = network.post(request, QByteArray("all=1"));
-    const bool finished = waitFor([reply] { return reply->isFinished(); }, 5000);
-    const bool ok = finished && reply->error() == QNetworkReply::NoError;
-    reply->deleteLater();
-    return ok;
+    return service.sendRequest("POST", QStringLiteral("/dev-accounts/expire-tokens"), "all=1",
+                               "application/x-www-form-urlencoded")
+        .has_value();
 }

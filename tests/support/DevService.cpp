@@ -1,21 +1,20 @@
 #include "tests/support/DevService.h"
 
 #include "platform/TlsTrust.h"
+#include "platform/TsanAnnotations.h"
 
 #include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtDebug>
 
@@ -31,6 +30,20 @@
 extern char **environ;
 
 namespace {
+
+#ifdef ORVIO_TSAN
+// In the thread-sanitizer build Qt's global thread pool runs one task at a
+// time in the tests against the stand-in. Qt splits a large QImage
+// conversion or scaling into tasks of its own on that pool; between them its
+// pool threads keep the pool's lists in internal functions of Qt that no
+// suppression can name (tests/toolkit/tsan.supp). With one pool thread they
+// never do so at once; the GUI, HTTP, decoding and image threads still run
+// beside it.
+const bool g_globalPoolSerial = [] {
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    return true;
+}();
+#endif
 
 constexpr int startTimeoutMs = 10000;
 constexpr int stopTimeoutMs = 3000;
@@ -146,7 +159,6 @@ bool DevService::start(const QStringList &extraArguments)
 
 bool DevService::stop()
 {
-    network_.reset();
     port_ = 0;
     if (output_ >= 0) {
         close(output_);
@@ -258,6 +270,8 @@ bool DevService::overrideRoute(const DevServiceOverride &routeOverride)
         {"closeAfterAnswer", routeOverride.closeAfterAnswer},
         {"closeBeforeBody", routeOverride.closeBeforeBody},
         {"times", routeOverride.times},
+        {"trickleMs", routeOverride.trickleMs},
+        {"trickleBodyOnly", routeOverride.trickleBodyOnly},
     };
     if (!routeOverride.bodyBase64.isEmpty())
         object.insert(QStringLiteral("bodyBase64"), QString::fromLatin1(routeOverride.bodyBase64));
@@ -287,35 +301,61 @@ quint16 DevService::closedPort()
 std::optional<QByteArray> DevService::control(const QByteArray &verb, const QString &path,
                                               const QByteArray &body)
 {
+    return sendRequest(verb, path, body, "application/json");
+}
+
+// One HTTP/1.1 request over TLS on the calling thread, blocking for at most
+// controlTimeoutMs. Not QNetworkAccessManager: its HTTP thread and nested event
+// loop would run Qt's own cross-thread machinery (invisible to the thread
+// sanitizer) and the client's queued calls inside every control call.
+std::optional<QByteArray> DevService::sendRequest(const QByteArray &verb, const QString &pathAndQuery,
+                                                  const QByteArray &body, const QByteArray &contentType)
+{
+    const auto fail = [&](const QString &why) -> std::optional<QByteArray> {
+        qWarning().noquote() << "orvio-devservice control call" << verb << pathAndQuery << "failed:" << why;
+        return std::nullopt;
+    };
     if (!isRunning()) {
-        qWarning().noquote() << "orvio-devservice is not running; cannot" << verb << path;
+        qWarning().noquote() << "orvio-devservice is not running; cannot" << verb << pathAndQuery;
         return std::nullopt;
     }
-    if (!network_)
-        network_ = std::make_unique<QNetworkAccessManager>();
-    QNetworkRequest request(url(path));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    QNetworkReply *reply = network_->sendCustomRequest(request, verb, body);
-
-    QEventLoop loop;
-    QTimer bound;
-    bound.setSingleShot(true);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
-    bound.start(controlTimeoutMs);
-    if (!reply->isFinished())
-        loop.exec();
-
-    std::optional<QByteArray> result;
-    if (!reply->isFinished()) {
-        reply->abort();
-        qWarning().noquote() << "orvio-devservice did not answer" << verb << path;
-    } else if (reply->error() != QNetworkReply::NoError) {
-        qWarning().noquote() << "orvio-devservice control call" << verb << path
-                             << "failed:" << reply->errorString() << reply->readAll();
-    } else {
-        result = reply->readAll();
+    const QDeadlineTimer deadline(controlTimeoutMs);
+    const auto remaining = [&deadline] { return int(qMax<qint64>(0, deadline.remainingTime())); };
+    QSslSocket socket; // the default TLS configuration trusts the stand-in's CA (trustOnce)
+    socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), quint16(port_));
+    if (!socket.waitForEncrypted(remaining()))
+        return fail(socket.errorString());
+    socket.write(verb + ' ' + pathAndQuery.toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port_) +
+                 "\r\nConnection: close\r\nContent-Type: " + contentType +
+                 "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    // The service ends the connection after its answer ("Connection: close").
+    QByteArray answer;
+    while (socket.state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()) {
+        socket.waitForReadyRead(remaining());
+        answer += socket.readAll();
     }
-    delete reply;
-    return result;
+    answer += socket.readAll();
+
+    const qsizetype headEnd = answer.indexOf("\r\n\r\n");
+    if (headEnd < 0) {
+        qWarning().noquote() << "orvio-devservice did not answer" << verb << pathAndQuery;
+        return std::nullopt;
+    }
+    const QList<QByteArray> headLines = answer.left(headEnd).split('\n');
+    const int status = headLines.first().split(' ').value(1).toInt();
+    QByteArray reply = answer.mid(headEnd + 4);
+    for (const QByteArray &line : headLines) {
+        const QByteArray header = line.trimmed().toLower();
+        if (header.startsWith("transfer-encoding:") && header.contains("chunked"))
+            return fail(QStringLiteral("a chunked answer"));
+        if (header.startsWith("content-length:")) {
+            const qsizetype length = header.mid(15).trimmed().toLongLong();
+            if (reply.size() < length)
+                return fail(QStringLiteral("the answer was cut short"));
+            reply.truncate(length);
+        }
+    }
+    if (status < 200 || status > 299)
+        return fail(QStringLiteral("status %1: %2").arg(status).arg(QString::fromUtf8(reply)));
+    return reply;
 }

@@ -12,7 +12,6 @@
 #include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
 
 // What a test asks the stand-in service to do instead of (or before) a route's
 // own answer. Matched on method and path (without the query).
@@ -31,6 +30,8 @@ struct DevServiceOverride
     bool closeAfterAnswer = false; // answer, then close the kept-alive connection (no "Connection: close")
     bool closeBeforeBody = false;  // close the connection once the head is read (not logged)
     int times = -1;               // how many matching requests it serves; -1 for all
+    int trickleMs = 0;            // with `status`: the answer written a byte every trickleMs ms
+    bool trickleBodyOnly = false; // with trickleMs: the head at once, only the body trickles
 
     // `status` with `body` for every `method` request to `path`.
     static DevServiceOverride answer(const QString &path, int status, const QByteArray &body = QByteArray(),
@@ -47,7 +48,10 @@ struct DevServiceOverride
 
 // Runs the built orvio-devservice on a free loopback port for one test and
 // trusts its throw-away CA for every QNetworkAccessManager of the process.
-// Control calls are synchronous, each bounded to a few seconds.
+// Control calls are synchronous, each bounded to a few seconds: one TLS
+// connection each, on the calling thread, with no event loop running
+// meanwhile (so no Qt thread and none of the client's queued calls run inside
+// them, which the thread sanitizer would have to take on trust).
 //
 // The service is started with posix_spawn (not QProcess, whose fork() of a
 // multi-threaded process makes the thread sanitizer stop reporting races) and
@@ -100,6 +104,13 @@ public:
     bool resetOverrides();
     // Clears the log and the overrides.
     bool reset();
+    // One request of the tests' own (a test-bed route such as
+    // "/dev-accounts/expire-tokens"), beside the client under test: the
+    // answer's body for a 2xx status, or nothing (after a warning). Made on
+    // the calling thread, blocking (no event loop runs meanwhile), bounded to
+    // a few seconds, like every control call.
+    std::optional<QByteArray> sendRequest(const QByteArray &verb, const QString &pathAndQuery,
+                                          const QByteArray &body, const QByteArray &contentType);
 
     // A loopback port nothing listens on (bound and closed again): a request
     // to it fails with "connection refused".
@@ -115,6 +126,5 @@ private:
 
     qint64 pid_ = 0;
     int output_ = -1; // the read end of the service's stdout, open while it runs
-    std::unique_ptr<QNetworkAccessManager> network_;
     int port_ = 0;
 };

@@ -444,6 +444,65 @@ private slots:
         QCOMPARE(plain->error.message(), QStringLiteral("The request timed out"));
     }
 
+    void trickledAnswers_data()
+    {
+        QTest::addColumn<bool>("bodyOnly"); // the head comes at once, only the body trickles
+        QTest::addColumn<int>("padding");   // more bytes of body
+        QTest::addColumn<bool>("upload");
+        QTest::addColumn<bool>("cut");      // by the deadline
+
+        QTest::newRow("head trickles, within the deadline") << false << 0 << false << false;
+        QTest::newRow("body trickles, within the deadline") << true << 0 << false << false;
+        QTest::newRow("head trickles past the deadline") << false << 0 << false << true;
+        QTest::newRow("body trickles past the deadline") << true << 100 << false << true;
+        QTest::newRow("upload, past the calls' deadline, within its own") << true << 100 << true << false;
+    }
+
+    // One inactivity time-out for an answer's head and its body: every byte that
+    // arrives restarts it, so an answer that keeps coming is not cut for
+    // inactivity, whichever part of it trickles (a head that trickled was cut,
+    // as curl tells of it line by line). The call's deadline ends any answer
+    // still coming, head or body, as a time-out the caller hears of (and then
+    // the popup): a server sending a byte now and then cannot hold a call.
+    void trickledAnswers()
+    {
+        QFETCH(bool, bodyOnly);
+        QFETCH(int, padding);
+        QFETCH(bool, upload);
+        QFETCH(bool, cut);
+        const QByteArray body = "{\"title\":\"trickled\",\"padding\":\"" + QByteArray(padding, 'x') + "\"}";
+        DevServiceOverride trickle = DevServiceOverride::answer(kPath, 200, body, upload ? "POST" : "GET");
+        trickle.trickleMs = 20; // the head alone is some 90 bytes: about 2 s
+        trickle.trickleBodyOnly = bodyOnly;
+        QVERIFY(service.overrideRoute(trickle));
+        // Many times the gap between two bytes, far less than the whole answer's time.
+        WJURLLoader::setTimeOutIntervals(0.3, 0.3);
+        // Cut rows: well under the answer's time; the others: well over it.
+        WJURLLoader::setDeadlines(cut || upload ? 1.0 : 60.0, 60.0);
+
+        const auto outcome = run([&](WJURLLoaderCompletion completion) {
+            if (upload)
+                loader->startAsynchronousUsingTokenUsingBlocks(true, true, url(), nullptr, QByteArray("data"),
+                                                               "a.txt", "text/plain", "file", 1, {},
+                                                               std::move(completion));
+            else
+                loader->startAsynchronousWithURL(url(), nullptr, 0, {}, std::move(completion));
+        });
+        QVERIFY(outcome->done);
+        if (!cut) {
+            QVERIFY2(outcome->error.isNull(), qPrintable(outcome->error.message()));
+            QCOMPARE(outcome->statusCode, 200);
+            QCOMPARE(outcome->result.dictionary().value("title").toString(), QStringLiteral("trickled"));
+            QCOMPARE(events, QStringList{"completion"});
+            return;
+        }
+        QCOMPARE(outcome->result.kind(), WJResult::Kind::Nothing);
+        QCOMPARE(outcome->error.domain(), QStringLiteral("WJURLLoader"));
+        QCOMPARE(outcome->error.code(), 100);
+        QCOMPARE(outcome->error.message(), QStringLiteral("The request timed out"));
+        QCOMPARE(events, (QStringList{"completion", QStringLiteral("popup: ") + popupText()}));
+    }
+
     // Each request keeps the popup choice of its own start: a later start that
     // shows the popup does not make an earlier hidden one show it.
     void popupDecidedPerRequest()

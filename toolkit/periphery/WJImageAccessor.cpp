@@ -2,7 +2,6 @@
 
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
-#include "platform/TsanAnnotations.h"
 #include "toolkit/periphery/WJBlockingDownload.h"
 #include "toolkit/views/WJViewFade.h"
 #include "toolkit/views/WJViewSubviews.h"
@@ -94,12 +93,12 @@ unsigned WJImageAccessor::loadImage(const QString &imagePath, QLabel *imageView,
         orvio::MainQueue::async([this, imagePath] { postNotificationAboutError(NoImageView, WJError(), imagePath); });
         return callNumber;
     }
-    pool().start(orvio::tsanHandOff([this, imagePath, view, callNumber] {
+    orvio::MainQueue::startOnPool(&pool(), [this, imagePath, view, callNumber] {
         const Download result = download(imagePath);
         orvio::MainQueue::async([this, result, imagePath, view, callNumber] {
             finishViewLoad(result, imagePath, view, callNumber);
         });
-    }));
+    });
     return callNumber;
 }
 
@@ -144,7 +143,7 @@ void WJImageAccessor::loadImage(const QString &imagePath, bool shouldUseCache)
 
 void WJImageAccessor::startQueueLoad(const QString &imagePath)
 {
-    pool().start(orvio::tsanHandOff([this, imagePath] {
+    orvio::MainQueue::startOnPool(&pool(), [this, imagePath] {
         const Download result = download(imagePath);
         orvio::MainQueue::async([this, result, imagePath] {
             if (result.code != 0) {
@@ -155,7 +154,7 @@ void WJImageAccessor::startQueueLoad(const QString &imagePath)
             }
             m_underWay = false;
         });
-    }));
+    });
 }
 
 void WJImageAccessor::loadPendingImages()

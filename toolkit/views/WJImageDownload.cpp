@@ -1,7 +1,6 @@
 #include "toolkit/views/WJImageDownload.h"
 
 #include "platform/MainQueue.h"
-#include "platform/TsanAnnotations.h"
 #include "toolkit/WJFileDataCache.h"
 #include "toolkit/WJHTTPClient.h"
 #include "toolkit/WJObjectCache.h"
@@ -57,7 +56,7 @@ void reportDecode()
 template <typename Work>
 void startOnPool(Work &&work)
 {
-    WJImageDownload::pool().start(orvio::tsanHandOff([work = std::forward<Work>(work)]() mutable {
+    orvio::MainQueue::startOnPool(&WJImageDownload::pool(), [work = std::forward<Work>(work)]() mutable {
 #ifdef Q_OS_LINUX
         thread_local const bool batch = [] {
             sched_param parameters{};
@@ -66,7 +65,7 @@ void startOnPool(Work &&work)
         Q_UNUSED(batch);
 #endif
         work();
-    }));
+    });
 }
 
 struct Transfer;

@@ -6,6 +6,7 @@
 #include "platform/Reachability.h"
 #include "platform/services/testing/FakeReachabilitySource.h"
 #include "tests/support/DevService.h"
+#include "tests/toolkit/OversizedAnswer.h"
 #include "toolkit/periphery/WJNetURLLoader.h"
 #include "toolkit/periphery/WJNetworkMonitor.h"
 
@@ -207,6 +208,8 @@ private slots:
         QTest::newRow("connection refused") << "refused" << int(QNetworkReply::ConnectionRefusedError);
         QTest::newRow("certificate not trusted") << "untrusted" << int(QNetworkReply::SslHandshakeFailedError);
         QTest::newRow("connection dropped") << "dropped" << int(QNetworkReply::RemoteHostClosedError);
+        // The call road's cap on an answer holds for this loader too.
+        QTest::newRow("answer over 8 MiB") << "oversized" << int(QNetworkReply::ProtocolFailure);
     }
     void transferFailuresKeepNoBytes()
     {
@@ -223,6 +226,10 @@ private slots:
             const QString caKey = QFileInfo(ca).dir().filePath(QStringLiteral("ca.key"));
             QVERIFY(otherName.start({QStringLiteral("--cert"), ca, QStringLiteral("--key"), caKey}));
             sent.setUrl(otherName.url(QStringLiteral("/drop")));
+        } else if (what == "oversized") {
+            const QByteArray block(1024, 'x');
+            QVERIFY(OversizedAnswer::serveRepeated(service, QStringLiteral("/drop"), block,
+                                                   WJHTTPRequest::kMaxAPIAnswerBytes / block.size() + 1, false));
         } else {
             DevServiceOverride drop;
             drop.path = QStringLiteral("/drop");
@@ -235,6 +242,8 @@ private slots:
         QCOMPARE(delegate->failures, 1);
         QCOMPARE(delegate->error.domain(), QStringLiteral("QNetworkReply"));
         QCOMPARE(delegate->error.code(), code);
+        if (what == "oversized")
+            QCOMPARE(delegate->error.message(), QStringLiteral("The answer is too large (more than 8 MiB)"));
         QVERIFY(delegate->data.isEmpty());
         QCOMPARE(loader->conn(), WJHTTPClient::TaskId(0));
     }
