@@ -855,6 +855,58 @@ private slots:
         }
     }
 
+    // The panel's shadow darkens what lies beside it by its opacity (11 %)
+    // at the most; slid below the window on close (the panel is kept), it
+    // leaves nothing along the window's bottom edge (the shadow was drawn at
+    // full strength there, a band darkening the screen by half).
+    void settingsPanelShadowAndItsLeaving_data()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::newRow("tablet") << false;
+        QTest::newRow("phone") << true;
+    }
+
+    void settingsPanelShadowAndItsLeaving()
+    {
+        QFETCH(bool, phone);
+        tearDown();
+        orvio::DeviceProfile::setCurrent(phone ? orvio::DeviceProfile::phone() : orvio::DeviceProfile::desktop());
+        QVERIFY(setUp());
+        QVERIFY(activeWindow());
+        QVERIFY(showMainFrameAndWaitForMenu());
+        QWidget *frame = controller()->mainViewController()->view();
+        QCoreApplication::processEvents();
+        const QImage before = frame->grab().toImage();
+
+        controller()->displaySettings();
+        QWidget *panel = controller()->settingsView();
+        QVERIFY(panel);
+        QVERIFY(ShellTestBed::waitFor([&] { return frame->rect().contains(panel->geometry()); }));
+        const QImage open = frame->grab().toImage();
+        const QRect shade = panel->geometry().adjusted(-25, -25, 25, 25) & frame->rect();
+        double darkest = 1.0;
+        for (int y = shade.top(); y <= shade.bottom(); ++y) {
+            for (int x = shade.left(); x <= shade.right(); ++x) {
+                if (panel->geometry().contains(x, y) || qGray(before.pixel(x, y)) < 64)
+                    continue;
+                darkest = std::min(darkest, double(qGray(open.pixel(x, y))) / qGray(before.pixel(x, y)));
+            }
+        }
+        QVERIFY2(darkest >= 0.89 - 0.02 && darkest < 0.98, qPrintable(QString::number(darkest)));
+
+        controller()->hideSettings();
+        QVERIFY(ShellTestBed::waitFor([&] { return panel->y() >= frame->height(); }));
+        QCOMPARE(controller()->settingsView(), panel); // kept until the next panel
+        QCoreApplication::processEvents();
+        const QImage closed = frame->grab().toImage();
+        int changed = 0;
+        for (int y = frame->height() - 30; y < frame->height(); ++y) {
+            for (int x = 0; x < frame->width(); ++x)
+                changed += closed.pixel(x, y) != before.pixel(x, y);
+        }
+        QCOMPARE(changed, 0);
+    }
+
     void introDots_data()
     {
         QTest::addColumn<int>("offset");
