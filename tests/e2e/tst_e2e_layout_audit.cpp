@@ -251,6 +251,18 @@ private slots:
             picture(box, QRect(0, 0, 100, 80), QColor(20, 30, 40), QColor(40, 50, 60))
                 ->setObjectName(QStringLiteral("logo"));
         }) << QStringList{QStringLiteral("picture cut: logo")};
+        QTest::newRow("picture filling its frame, cut evenly at both ends") << Build([](QWidget *w) {
+            // A cover scaled to the frame's width, its top and bottom cut; and
+            // one that runs past the frame's bottom only.
+            auto *frame = new QWidget(w);
+            frame->setGeometry(10, 50, 160, 150);
+            picture(frame, QRect(0, -36, 160, 222), QColor(20, 30, 40), QColor(40, 50, 60))
+                ->setObjectName(QStringLiteral("cover"));
+            auto *other = new QWidget(w);
+            other->setGeometry(200, 50, 160, 150);
+            picture(other, QRect(0, 0, 160, 222), QColor(20, 30, 40), QColor(40, 50, 60))
+                ->setObjectName(QStringLiteral("logo"));
+        }) << QStringList{QStringLiteral("picture cut: logo")};
         QTest::newRow("picture whose clear margin its label cuts") << Build([](QWidget *w) {
             // A logo with 6 clear pixels above and below its ink, in a label 4 px lower than it.
             QPixmap logo(120, 60);

@@ -181,6 +181,21 @@ bool isStrip(const QWidget *widget)
     return outside >= 2;
 }
 
+// Whether `ink` (a picture) fills `area` along one axis, cut evenly at both
+// its ends, and lies within it along the other: a picture scaled to fill its
+// frame (a cover filling a wider frame, its top and bottom cut), not a
+// picture that runs past an edge.
+bool fillsEvenly(const QRect &ink, const QRect &area)
+{
+    const auto even = [](int before, int after) { return before > kEdgeTolerance && qAbs(before - after) <= 2; };
+    const auto within = [](int lowGap, int highGap) { return lowGap >= -kEdgeTolerance && highGap >= -kEdgeTolerance; };
+    const int left = area.left() - ink.left();
+    const int right = ink.right() - area.right();
+    const int top = area.top() - ink.top();
+    const int bottom = ink.bottom() - area.bottom();
+    return (even(top, bottom) && within(-left, -right)) || (even(left, right) && within(-top, -bottom));
+}
+
 // The first ancestor (below the window) whose rectangle cuts `ink`; nullptr when none does.
 const QWidget *cuttingAncestor(const QWidget *widget, QWidget *window, const QRect &ink)
 {
@@ -540,8 +555,10 @@ void checkPlace(QWidget *window, const Audited &item, const Report &add)
     if (ink.isNull())
         return;
     const QWidget *cutter = cuttingAncestor(item.widget, window, ink);
-    // A strip that moves its pictures by itself (a carousel) shows them partly at its edges.
-    if (cutter && !isScrollViewport(cutter) && !(item.picture && isStrip(cutter)))
+    // A strip that moves its pictures by itself (a carousel) shows them
+    // partly at its edges; a frame shows the middle of a picture filling it.
+    if (cutter && !isScrollViewport(cutter) && !(item.picture && isStrip(cutter))
+        && !(item.picture && fillsEvenly(ink, rectInWindow(cutter, window))))
         add(item.picture ? LayoutFinding::Kind::PictureCut : LayoutFinding::Kind::TextCut,
             QStringLiteral("its ancestor %1 \"%2\" at %3 cuts the %4")
                 .arg(QString::fromLatin1(cutter->metaObject()->className()), cutter->objectName(),
