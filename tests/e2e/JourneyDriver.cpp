@@ -116,6 +116,8 @@ bool JourneyDriver::click(QWidget *widget, QPoint at)
         qInfo().noquote() << "cannot click" << describe(widget) << ": not on screen";
         return false;
     }
+    if (!waitUntilStill(widget))
+        qInfo().noquote() << describe(widget) << "still moves after 2 s; clicked where it is now";
     const QPoint point = widget->mapTo(m_window, at);
     QWidget *top = m_window->childAt(point);
     if (top != widget && !widget->isAncestorOf(top) && !(top && top->isAncestorOf(widget))) {
@@ -196,6 +198,47 @@ void JourneyDriver::pressKey(int key)
 {
     beforeInput();
     QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
+}
+
+namespace {
+
+// Counts the repaints of a window: each update request it takes is a frame painted.
+class FrameCounter : public QObject
+{
+public:
+    int frames = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::UpdateRequest)
+            ++frames;
+        return false;
+    }
+};
+
+} // namespace
+
+bool JourneyDriver::waitUntilStill(const QWidget *widget) const
+{
+    FrameCounter counter;
+    m_window->installEventFilter(&counter);
+    const auto place = [&] { return QRect(widget->mapTo(m_window, QPoint(0, 0)), widget->size()); };
+    const QDeadlineTimer deadline(2000);
+    QRect last = place();
+    int stillFrames = 0;
+    while (stillFrames < 2 && !deadline.hasExpired()) {
+        // One frame: the window repainted, or nothing to repaint for 50 ms.
+        const int before = counter.frames;
+        const QDeadlineTimer frame(50);
+        while (counter.frames == before && !frame.hasExpired())
+            QTest::qWait(5);
+        const QRect now = place();
+        stillFrames = now == last ? stillFrames + 1 : 0;
+        last = now;
+    }
+    m_window->removeEventFilter(&counter);
+    return stillFrames >= 2;
 }
 
 void JourneyDriver::waitForAnimations() const

@@ -46,8 +46,10 @@ public:
     // Every text visible in the window (labels, buttons, fields), for messages.
     QStringList seenTexts() const;
 
-    // A click at the centre of `widget`, through the window. False (with a
-    // warning naming what is on top) when another widget covers that point.
+    // A click at the centre of `widget`, through the window, once the
+    // widget's place in the window has come to rest (waitUntilStill()), as
+    // a viewer aims at a control. False (with a warning naming what is on
+    // top) when another widget covers that point.
     bool click(QWidget *widget);
     // The same at `at`, a point of `widget` (a grey-out beside a menu).
     bool click(QWidget *widget, QPoint at);
@@ -120,6 +122,11 @@ private:
     void turnWheel(QPoint point, QPoint angleDelta) const;
     // Waits (3 s at most) until no animation of a set length runs in the window.
     void waitForAnimations() const;
+    // Waits (2 s at most) until `widget`'s place in the window has stayed the
+    // same over two painted frames of the window (a frame: the window
+    // repainted, or 50 ms without anything to repaint). False when it still
+    // moves.
+    bool waitUntilStill(const QWidget *widget) const;
     // Lists `findings` of `picture` in audit-findings.txt with a cropped
     // picture of each (beside `before`'s crop when given), named after
     // `base`; returns their description, or nothing with ORVIO_AUDIT=report.
