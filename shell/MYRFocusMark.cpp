@@ -13,18 +13,33 @@ namespace {
 constexpr int kOuterWidth = 1;
 constexpr int kInnerWidth = 2;
 
-// The ring itself: a child of the focused button covering it, transparent to
-// the mouse; children paint after their parent, so it lies over whatever the
-// button, its style sheet or a skin drew.
+// The ring itself: a widget beside the focused button, in its parent, lying
+// right above it and reaching kOuterWidth + kInnerWidth points beyond its
+// edges all round, transparent to the mouse. Drawn around the button, not
+// over it, it leaves whatever the button paints whole (a text that starts
+// at the button's edge, as "< BACK" does, lost its first glyph under a ring
+// drawn inside).
 class Ring : public QWidget
 {
 public:
-    explicit Ring(QWidget *button) : QWidget(button)
+    explicit Ring(QWidget *parent) : QWidget(parent)
     {
         setObjectName(QStringLiteral("MYRFocusMark"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
         setFocusPolicy(Qt::NoFocus);
+    }
+
+    static constexpr int kReach = kOuterWidth + kInnerWidth;
+
+    // Around `button`, right above it in its parent.
+    void follow(QWidget *button)
+    {
+        if (parentWidget() != button->parentWidget())
+            setParent(button->parentWidget());
+        setGeometry(button->geometry().adjusted(-kReach, -kReach, kReach, kReach));
+        stackUnder(button);
+        button->stackUnder(this);
     }
 
 protected:
@@ -59,20 +74,26 @@ protected:
             return false;
         }
         if (type == QEvent::MouseButtonPress || type == QEvent::TouchBegin) {
+            // The viewer has taken the pointer: the mark goes until the
+            // keyboard moves the focus again (a button marked from the
+            // keyboard kept its mark through every later tap elsewhere).
             m_keyboardInUse = false;
+            hide();
             return false;
         }
-        if (type != QEvent::FocusIn && type != QEvent::FocusOut && type != QEvent::Resize)
+        if (type != QEvent::FocusIn && type != QEvent::FocusOut && type != QEvent::Resize && type != QEvent::Move
+            && type != QEvent::Hide && type != QEvent::ParentChange)
             return false;
         auto *target = qobject_cast<QAbstractButton *>(watched);
         if (!target)
             return false;
         if (type == QEvent::FocusIn && showsMarkFor(static_cast<QFocusEvent *>(event)->reason()))
             showOn(target);
-        else if (type == QEvent::FocusOut && target == button)
+        else if ((type == QEvent::FocusOut || type == QEvent::Hide) && target == button)
             hide();
-        else if (type == QEvent::Resize && target == button && ring)
-            ring->setGeometry(target->rect());
+        else if ((type == QEvent::Resize || type == QEvent::Move || type == QEvent::ParentChange) && target == button
+                 && ring)
+            ring->follow(target);
         return false;
     }
 
@@ -96,13 +117,12 @@ private:
 
     void showOn(QAbstractButton *target)
     {
+        if (!target->parentWidget())
+            return;
         if (!ring)
-            ring = new Ring(target);
-        else if (ring->parentWidget() != target)
-            ring->setParent(target);
+            ring = new Ring(target->parentWidget());
         button = target;
-        ring->setGeometry(target->rect());
-        ring->raise();
+        ring->follow(target);
         ring->show();
     }
 

@@ -27,7 +27,9 @@ public:
         follow();
     }
 
-    // Under the panel, in its parent, around its frame; hidden with it.
+    // Under the panel, in its parent, around its frame; hidden with it, and
+    // while the panel lies wholly outside its parent (slid out of the window
+    // and kept): a shadow with no panel in view would lie along the edge.
     void follow()
     {
         if (!m_panel)
@@ -41,7 +43,7 @@ public:
         }
         setGeometry(m_panel->geometry().adjusted(-m_margin, -m_margin, m_margin, m_margin));
         stackUnder(m_panel);
-        setVisible(!m_panel->isHidden());
+        setVisible(!m_panel->isHidden() && parent->rect().intersects(m_panel->geometry()));
     }
 
 protected:
@@ -69,11 +71,21 @@ private:
         blur->setBlurRadius(m_radius);
         blur->setBlurHints(QGraphicsBlurEffect::QualityHint);
         item->setGraphicsEffect(blur);
+        QImage blurred(size, QImage::Format_ARGB32_Premultiplied);
+        blurred.fill(Qt::transparent);
+        {
+            QPainter painter(&blurred);
+            scene.render(&painter, QRectF(blurred.rect()), QRectF(blurred.rect()));
+        }
+        // The opacity is laid on the blurred shape afterwards: the scene
+        // paints each item at the item's own opacity, whatever the painter's
+        // (the shadow was drawn at full strength, darkening the screen beside
+        // the panel by half, not by 11 %).
         QImage out(size, QImage::Format_ARGB32_Premultiplied);
         out.fill(Qt::transparent);
         QPainter painter(&out);
         painter.setOpacity(m_opacity);
-        scene.render(&painter, QRectF(out.rect()), QRectF(out.rect()));
+        painter.drawImage(0, 0, blurred);
         return out;
     }
 

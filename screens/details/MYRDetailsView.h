@@ -121,8 +121,8 @@ public:
     // the fraction played: "RESUME FULL ..." with the bar, or "WATCH FULL ...";
     // the shown panel's progress follows, then the watched-time line.
     void updateDetailViewLabels(double resumePosition, float fraction);
-    // The cover's frame (the screen's position plus the cover's, the cover
-    // image's size) in `host`'s coordinates.
+    // The cover's frame (the part of the cover image its frame shows) in
+    // `host`'s coordinates.
     QRect coverFrameIn(const QWidget *host) const;
 
     // --- Panels and outlets ---

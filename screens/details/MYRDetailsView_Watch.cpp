@@ -8,6 +8,7 @@
 #include "screens/details/MYRDetailsPlayback.h"
 #include "screens/details/MYRDetailsView.h"
 #include "screens/details/MYRNodeDetailView.h"
+#include "platform/DeviceProfile.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "shell/MYRButton.h"
@@ -27,7 +28,10 @@
 
 namespace {
 
-// The cover's own proportions (385 x 539): a wider frame shows it centred.
+// The cover's own proportions (385 x 539). The tablet's frame has them (at
+// its full height) and shows a narrower cover centred; the phone's frame is
+// the form's 160 points wide at the watch area's 141 or 151 points of
+// height, wider than the cover, which fills it (see layOutWatchArea()).
 constexpr double kCoverAspect = 385.0 / 539.0;
 
 double durationOf(const std::shared_ptr<MYRNode> &title)
@@ -82,8 +86,16 @@ void MYRDetailsView::layOutWatchArea()
     const int width = m_thumbnailBehindView->width();
     const int height = m_thumbnailBehindView->height();
     if (m_thumbnailImageView) {
-        const int coverWidth = std::min(width, int(height * kCoverAspect + 0.5));
-        m_thumbnailImageView->setGeometry((width - coverWidth) / 2, 0, coverWidth, height);
+        if (orvio::DeviceProfile::current().isTablet()) {
+            const int coverWidth = std::min(width, int(height * kCoverAspect + 0.5));
+            m_thumbnailImageView->setGeometry((width - coverWidth) / 2, 0, coverWidth, height);
+        } else {
+            // The cover fills the frame's width, its top and bottom cut by
+            // the frame: shown centred at the frame's height, it left pale
+            // bars on both sides, under the watch band that spans the frame.
+            const int coverHeight = std::max(height, int(width / kCoverAspect + 0.5));
+            m_thumbnailImageView->setGeometry(0, (height - coverHeight) / 2, width, coverHeight);
+        }
     }
     if (m_watchButton)
         m_watchButton->setGeometry(0, 0, width, height);
@@ -286,9 +298,11 @@ QRect MYRDetailsView::coverFrameIn(const QWidget *host) const
 {
     if (!m_thumbnailBehindView || !m_thumbnailImageView)
         return QRect();
-    const QPoint corner = m_thumbnailBehindView->mapTo(this, QPoint(0, 0));
+    // The part of the cover the frame shows.
+    const QRect shown = m_thumbnailImageView->geometry() & m_thumbnailBehindView->rect();
+    const QPoint corner = m_thumbnailBehindView->mapTo(this, shown.topLeft());
     const QPoint origin = host ? host->mapFromGlobal(mapToGlobal(corner)) : corner;
-    return QRect(origin, m_thumbnailImageView->size());
+    return QRect(origin, shown.size());
 }
 
 void MYRDetailsView::closeTapped()

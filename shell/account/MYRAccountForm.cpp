@@ -51,6 +51,7 @@ void showError(QLabel *label, const QString &text)
 {
     if (!label)
         return;
+    label->setMinimumHeight(0); // the room its text needs
     label->setWordWrap(true);
     MYRLabel::setDisplayText(label, text);
     QPalette palette = label->palette();
@@ -63,7 +64,13 @@ void hideError(QLabel *label)
 {
     if (!label)
         return;
-    WJView::fadeOut(label);
+    // The label keeps its room: hidden, or shorter once empty, it would let
+    // the fields and buttons under it move up while the viewer goes to them
+    // (the first field's click hid the log-in error; leaving a sign-up field
+    // that passes its rule hid its label).
+    if (label->isVisible())
+        label->setMinimumHeight(label->height());
+    WJView::fadeOutNotHide(label);
     label->clear();
 }
 

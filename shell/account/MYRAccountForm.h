@@ -27,7 +27,8 @@ void setSubmitEnabled(QAbstractButton *button, bool enabled);
 
 // The label wraps by words, takes `text` in the error colour and fades in.
 void showError(QLabel *label, const QString &text);
-// The label fades out and its text is cleared.
+// The label fades out and its text is cleared; it keeps its room, so
+// nothing under it moves.
 void hideError(QLabel *label);
 
 // "- m1", carriage return, "- m2"...; empty for no messages.

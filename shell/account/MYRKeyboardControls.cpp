@@ -32,6 +32,14 @@ MYRKeyboardControls::MYRKeyboardControls(QWidget *parent) : QWidget(parent)
 
 void MYRKeyboardControls::setFields(const QList<QLineEdit *> &fields)
 {
+    // A press anywhere on the form but a field (a button, the scrolled area
+    // around the fields) leaves the editing as it is.
+    if (QWidget *form = parentWidget()) {
+        for (QWidget *widget : form->findChildren<QWidget *>()) {
+            if (!qobject_cast<QLineEdit *>(widget) && (widget->focusPolicy() & Qt::ClickFocus))
+                widget->setFocusPolicy(Qt::TabFocus);
+        }
+    }
     for (const auto &field : std::as_const(m_fields)) {
         if (field)
             field->removeEventFilter(this);

@@ -11,6 +11,13 @@ class QPushButton;
 // the focus: the field being edited is the active field; previous and next
 // move between the fields in their order (disabled at the ends); done ends
 // editing. The bar is shown while one of its fields is being edited.
+//
+// A tap on the form (the bar's parent) anywhere but on a field (a button, the
+// scrolled area around the fields) leaves the field being edited as it is,
+// as a tap does on the device: those take the focus from Tab only.
+// (Taking it on the press ended the editing, the bar went away and the form
+// grew under the pointer before the release, so the release missed the
+// button and its tap did nothing.)
 class MYRKeyboardControls : public QWidget
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "tests/e2e/JourneyDriver.h"
 
 #include "tests/support/LayoutAudit.h"
+#include "tests/support/OverlayAudit.h"
 
 #include <QAbstractAnimation>
 #include <QAbstractButton>
@@ -63,11 +64,6 @@ bool JourneyDriver::isSeen(const QWidget *widget) const
     return !widget->visibleRegion().isEmpty() && inWindow.intersects(m_window->rect());
 }
 
-QPoint JourneyDriver::centreInWindow(const QWidget *widget) const
-{
-    return widget->mapTo(m_window, widget->rect().center());
-}
-
 QWidget *JourneyDriver::seenText(const QString &text) const
 {
     if (!m_window)
@@ -111,11 +107,18 @@ QStringList JourneyDriver::seenTexts() const
 
 bool JourneyDriver::click(QWidget *widget)
 {
+    return click(widget, widget ? widget->rect().center() : QPoint());
+}
+
+bool JourneyDriver::click(QWidget *widget, QPoint at)
+{
     if (!isSeen(widget)) {
         qInfo().noquote() << "cannot click" << describe(widget) << ": not on screen";
         return false;
     }
-    const QPoint point = centreInWindow(widget);
+    if (!waitUntilStill(widget))
+        qInfo().noquote() << describe(widget) << "still moves after 2 s; clicked where it is now";
+    const QPoint point = widget->mapTo(m_window, at);
     QWidget *top = m_window->childAt(point);
     if (top != widget && !widget->isAncestorOf(top) && !(top && top->isAncestorOf(widget))) {
         // A clear button laid over a label is what the viewer taps: accept a
@@ -197,6 +200,47 @@ void JourneyDriver::pressKey(int key)
     QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
 }
 
+namespace {
+
+// Counts the repaints of a window: each update request it takes is a frame painted.
+class FrameCounter : public QObject
+{
+public:
+    int frames = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::UpdateRequest)
+            ++frames;
+        return false;
+    }
+};
+
+} // namespace
+
+bool JourneyDriver::waitUntilStill(const QWidget *widget) const
+{
+    FrameCounter counter;
+    m_window->installEventFilter(&counter);
+    const auto place = [&] { return QRect(widget->mapTo(m_window, QPoint(0, 0)), widget->size()); };
+    const QDeadlineTimer deadline(2000);
+    QRect last = place();
+    int stillFrames = 0;
+    while (stillFrames < 2 && !deadline.hasExpired()) {
+        // One frame: the window repainted, or nothing to repaint for 50 ms.
+        const int before = counter.frames;
+        const QDeadlineTimer frame(50);
+        while (counter.frames == before && !frame.hasExpired())
+            QTest::qWait(5);
+        const QRect now = place();
+        stillFrames = now == last ? stillFrames + 1 : 0;
+        last = now;
+    }
+    m_window->removeEventFilter(&counter);
+    return stillFrames >= 2;
+}
+
 void JourneyDriver::waitForAnimations() const
 {
     const auto running = [this] {
@@ -242,21 +286,71 @@ QString JourneyDriver::auditScreenshot()
                       << auditTime.elapsed() << "ms";
     Shot &shot = m_shots.last();
     shot.findings = findings.size();
+    return report(findings, m_lastPicture, QFileInfo(shot.file).completeBaseName());
+}
+
+QImage JourneyDriver::settledPicture()
+{
+    if (!m_window)
+        return {};
+    QTest::qWait(300);
+    waitForAnimations();
+    return LayoutAudit::picture(m_window);
+}
+
+QString JourneyDriver::auditDimmed(const QImage &picture, QWidget *veil, const QList<const QWidget *> &overlays,
+                                   const QString &what)
+{
+    if (picture.isNull() || !veil)
+        return QStringLiteral("%1: no picture or no veil to check").arg(what);
+    const QList<LayoutFinding> findings = OverlayAudit::dimmed(m_window, picture, veil, overlays);
+    qInfo().noquote() << "dimmed around" << what << ":" << findings.size() << "findings";
+    if (!m_shots.isEmpty() && m_shots.last().findings >= 0 && picture == m_lastPicture)
+        m_shots.last().findings += findings.size();
+    return report(findings, picture, QStringLiteral("%1-%2").arg(m_shots.size(), 2, 10, QLatin1Char('0')).arg(what));
+}
+
+QString JourneyDriver::auditRestored(const QImage &before, const QImage &after,
+                                     const QList<const QWidget *> &changedOnPurpose, const QString &what)
+{
+    if (before.isNull() || after.isNull())
+        return QStringLiteral("%1: no picture to compare").arg(what);
+    const QList<LayoutFinding> findings = OverlayAudit::restored(m_window, before, after, changedOnPurpose);
+    qInfo().noquote() << "restored after" << what << ":" << findings.size() << "findings";
+    if (!m_shots.isEmpty() && m_shots.last().findings >= 0 && after == m_lastPicture)
+        m_shots.last().findings += findings.size();
+    return report(findings, after, QStringLiteral("%1-%2").arg(m_shots.size(), 2, 10, QLatin1Char('0')).arg(what),
+                  before);
+}
+
+QString JourneyDriver::report(const QList<LayoutFinding> &findings, const QImage &picture, const QString &base,
+                              const QImage &before)
+{
     if (findings.isEmpty())
         return {};
-
-    const QString base = QFileInfo(shot.file).completeBaseName();
     QStringList lines;
     for (qsizetype i = 0; i < findings.size(); ++i) {
         const LayoutFinding &finding = findings.at(i);
-        // The finding's surroundings, its widget outlined in red (and the other one of an overlap).
-        QImage crop = m_lastPicture.copy(finding.shown);
-        {
+        // The finding's surroundings, its widget outlined in red (and the
+        // other one of an overlap); the picture before beside it.
+        const auto outlined = [&](const QImage &from) {
+            QImage crop = from.copy(finding.shown);
             QPainter painter(&crop);
             painter.setPen(QPen(Qt::red, 1));
             painter.drawRect(finding.rect.translated(-finding.shown.topLeft()).adjusted(0, 0, -1, -1));
             if (!finding.other.isNull())
                 painter.drawRect(finding.other.translated(-finding.shown.topLeft()).adjusted(0, 0, -1, -1));
+            return crop;
+        };
+        QImage crop = outlined(picture);
+        if (!before.isNull()) {
+            QImage both(crop.width() * 2 + 4, crop.height(), QImage::Format_RGB32);
+            both.fill(Qt::red);
+            QPainter painter(&both);
+            painter.drawImage(0, 0, outlined(before));
+            painter.drawImage(crop.width() + 4, 0, crop);
+            painter.end();
+            crop = both;
         }
         const QString cropFile = QStringLiteral("%1-audit-%2.png").arg(base).arg(i + 1);
         crop.save(QDir(m_folder).filePath(cropFile));
@@ -264,7 +358,7 @@ QString JourneyDriver::auditScreenshot()
     }
     const QString message = QStringLiteral("%1 layout finding(s) in %2:\n  %3")
                                 .arg(findings.size())
-                                .arg(shot.file, lines.join(QStringLiteral("\n  ")));
+                                .arg(base, lines.join(QStringLiteral("\n  ")));
     QFile list(QDir(m_folder).filePath(QStringLiteral("audit-findings.txt")));
     if (list.open(QIODevice::WriteOnly | QIODevice::Append))
         list.write((message + QLatin1Char('\n')).toUtf8());

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+struct LayoutFinding;
 class QAbstractScrollArea;
 class QAbstractSlider;
 class QWidget;
@@ -45,9 +46,13 @@ public:
     // Every text visible in the window (labels, buttons, fields), for messages.
     QStringList seenTexts() const;
 
-    // A click at the centre of `widget`, through the window. False (with a
-    // warning naming what is on top) when another widget covers that point.
+    // A click at the centre of `widget`, through the window, once the
+    // widget's place in the window has come to rest (waitUntilStill()), as
+    // a viewer aims at a control. False (with a warning naming what is on
+    // top) when another widget covers that point.
     bool click(QWidget *widget);
+    // The same at `at`, a point of `widget` (a grey-out beside a menu).
+    bool click(QWidget *widget, QPoint at);
     // The visible text `text` (as seenText()); where it is shown but scrolled
     // out of view, after scrolling to it as a viewer would (scrollIntoView()).
     QWidget *scrollToText(const QString &text);
@@ -74,12 +79,28 @@ public:
     // the index, once the window's animations have ended. False when the
     // picture could not be taken or written.
     bool screenshot(const QString &step);
+    // The last screenshot's picture (the X server's pixels of the window).
+    const QImage &lastPicture() const { return m_lastPicture; }
     // The layout audit (LayoutAudit) of the last screenshot's picture. Each
     // finding is listed in audit-findings.txt with a cropped picture of it
     // next to the screenshot; the description of every finding is returned,
     // to fail the step. With ORVIO_AUDIT=report in the environment the
     // findings are only printed and listed, and nothing is returned.
     QString auditScreenshot();
+    // The window's picture once its animations have ended, taken as a
+    // screenshot is, but not kept as a step.
+    QImage settledPicture();
+    // While a menu, panel or popup is open: the part of its `veil` outside
+    // the `overlays` in `picture` is dimmed as the veil dims it fully shown
+    // (OverlayAudit::dimmed). `what` names the check in the findings' list.
+    // Findings are listed and returned as auditScreenshot()'s are.
+    QString auditDimmed(const QImage &picture, QWidget *veil, const QList<const QWidget *> &overlays,
+                        const QString &what);
+    // Once an overlay has closed: `after` shows what `before` showed (taken
+    // before it opened), but for the widgets that changed on purpose
+    // (OverlayAudit::restored). The cropped pictures hold both, side by side.
+    QString auditRestored(const QImage &before, const QImage &after, const QList<const QWidget *> &changedOnPurpose,
+                          const QString &what);
     // Writes index.html: the screenshots in step order with their names and
     // what the viewer saw.
     bool writeIndex(qint64 wallTimeMs) const;
@@ -90,7 +111,6 @@ public:
 private:
     // "Class \"object name\"", for messages.
     static QString describe(const QWidget *widget);
-    QPoint centreInWindow(const QWidget *widget) const;
     // A press at `start`, a move in steps to `end` and a release there, in the window.
     void pointerDrag(QPoint start, QPoint end);
     // One step of scrolling `area` forward (down, right) or back: a click on
@@ -102,6 +122,16 @@ private:
     void turnWheel(QPoint point, QPoint angleDelta) const;
     // Waits (3 s at most) until no animation of a set length runs in the window.
     void waitForAnimations() const;
+    // Waits (2 s at most) until `widget`'s place in the window has stayed the
+    // same over two painted frames of the window (a frame: the window
+    // repainted, or 50 ms without anything to repaint). False when it still
+    // moves.
+    bool waitUntilStill(const QWidget *widget) const;
+    // Lists `findings` of `picture` in audit-findings.txt with a cropped
+    // picture of each (beside `before`'s crop when given), named after
+    // `base`; returns their description, or nothing with ORVIO_AUDIT=report.
+    QString report(const QList<LayoutFinding> &findings, const QImage &picture, const QString &base,
+                   const QImage &before = QImage());
 
     void beforeInput() const
     {

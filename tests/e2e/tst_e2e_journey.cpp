@@ -31,6 +31,7 @@
 #include "shell/MYRButton.h"
 #include "shell/MYRErrorView.h"
 #include "shell/MYRNavigationView.h"
+#include "shell/MYRNotificationView.h"
 #include "shell/MYRViewController.h"
 #include "shell/MYRWindow.h"
 #include "screens/browse/MYRFilterButton.h"
@@ -103,6 +104,7 @@ class TestJourney : public QObject
     JourneyDriver m_driver{shotsFolder()};
     QElapsedTimer m_wallTime;
     QString m_searchedTitle;
+    QImage m_beforeDetails; // the search results before the title's details opened over them
     QList<qsizetype> m_stepStarts;  // the log's size as each step began
     QList<qsizetype> m_inputStarts; // ...and as each step or input of the viewer began
     bool m_failed = false;
@@ -141,10 +143,29 @@ class TestJourney : public QObject
     {
         if (!m_driver.screenshot(step))
             return false;
-        const QString findings = m_driver.auditScreenshot();
+        addFindings(m_driver.auditScreenshot());
+        return true;
+    }
+
+    // Findings of an audit fail the step at its end, as the layout audit's do.
+    void addFindings(const QString &findings)
+    {
         if (!findings.isEmpty())
             m_findings += (m_findings.isEmpty() ? QString() : QStringLiteral("\n")) + findings;
-        return true;
+    }
+
+    // While a menu, panel or popup is open, the screen outside it lies under
+    // its veil, fully shown (the main frame's grey-out, or the popup's own).
+    void checkDimmed(const QImage &picture, QWidget *veil, const QList<const QWidget *> &overlays, const QString &what)
+    {
+        addFindings(m_driver.auditDimmed(picture, veil, overlays, what));
+    }
+
+    // Once an overlay has closed, the screen is as it was before it opened
+    // (the last screenshot against `before`), but for what changed on purpose.
+    void checkRestored(const QImage &before, const QList<const QWidget *> &changedOnPurpose, const QString &what)
+    {
+        addFindings(m_driver.auditRestored(before, m_driver.lastPicture(), changedOnPurpose, what));
     }
 
     bool screenIs(const QString &className, int timeoutMs = 15000)
@@ -179,15 +200,27 @@ class TestJourney : public QObject
         return cells;
     }
 
-    // The side menu from the top bar's button, waited for until it has slid in.
+    // The side menu from the top bar's button, waited for until it has slid
+    // in; the frame beside it lies under the grey-out.
     bool openSideMenu()
     {
         if (!m_driver.click(frame()->showNavigationButton()))
             return false;
         MYRNavigationView *menu = frame()->navigationView();
-        return JourneyDriver::waitFor([&] {
-            return m_driver.isSeen(menu) && menu->x() == 0 && controller()->categoriesLoaded();
-        });
+        if (!JourneyDriver::waitFor([&] {
+                return m_driver.isSeen(menu) && menu->x() == 0 && controller()->categoriesLoaded();
+            }))
+            return false;
+        checkDimmed(m_driver.settledPicture(), frame()->grayOutView(), {menu}, QStringLiteral("side-menu-dimmed"));
+        return true;
+    }
+
+    // The grey-out beside the side menu tapped: the menu slides out and the grey-out goes.
+    bool closeSideMenuOnTheGrayout()
+    {
+        QWidget *grayOut = frame()->grayOutView();
+        return m_driver.click(grayOut, QPoint(grayOut->width() - 24, grayOut->height() / 2)) && menuClosed()
+               && JourneyDriver::waitFor([&] { return !m_driver.isSeen(grayOut); });
     }
 
     static MYRMoviePlayerController *player() { return MYRMoviePlayerController::sharedPlayer(); }
@@ -289,6 +322,16 @@ class TestJourney : public QObject
         JourneyDriver::waitFor([&] { return m_driver.isSeen(ok); }, 2000);
         QTest::qWait(400);
         return m_driver.click(ok) && JourneyDriver::waitFor([&] { return popup() == nullptr; });
+    }
+
+    // The settings panel from the side menu, slid in with its sign-out.
+    bool openSettings()
+    {
+        if (!openSideMenu() || !m_driver.click(frame()->navigationView()->settingsButton())
+            || !screenIs(QStringLiteral("MYRSettingsView")) || !textSeen(QStringLiteral("SIGN OUT")))
+            return false;
+        QTest::qWait(600);
+        return true;
     }
 
     bool menuClosed()
@@ -394,18 +437,24 @@ private slots:
 
     // The side menu from the top bar's menu button: the viewer's name and the
     // pillars with their sub-categories.
+    // A tap on the grey-out beside it closes it: the home screen is as it was.
     void sideMenuListsThePillars()
     {
+        const QImage before = m_driver.settledPicture();
         QVERIFY(openSideMenu());
         QVERIFY(textSeen(QStringLiteral("demo")));
         QVERIFY(textSeen(QStringLiteral("YOGA CLASSES")));
         QVERIFY(textSeen(QStringLiteral("WORKOUTS")));
         QVERIFY(screen(QStringLiteral("side-menu")));
+        QVERIFY(closeSideMenuOnTheGrayout());
+        QVERIFY(screen(QStringLiteral("side-menu-closed")));
+        checkRestored(before, {}, QStringLiteral("side-menu-closed"));
     }
 
     // A pillar from the menu: its screen, with the pillar's name in the top bar.
     void pillarFromTheMenu()
     {
+        QVERIFY(openSideMenu());
         QVERIFY(m_driver.clickText(QStringLiteral("Yoga")));
         QVERIFY(screenIs(QStringLiteral("MYRCategoryView")));
         QVERIFY(menuClosed());
@@ -478,6 +527,7 @@ private slots:
         m_searchedTitle = cells.first()->node()->title();
         QVERIFY(m_searchedTitle.contains(QStringLiteral("Hatha"), Qt::CaseInsensitive));
         QVERIFY(screen(QStringLiteral("search-results")));
+        m_beforeDetails = m_driver.lastPicture();
     }
 
     // A tap on the first result: the title's details slide over the frame.
@@ -500,6 +550,7 @@ private slots:
                                       .arg(details->parentWidget() ? details->parentWidget()->height() : -1)));
         QTest::qWait(600);
         QVERIFY(screen(QStringLiteral("title-details")));
+        checkDimmed(m_driver.lastPicture(), frame()->grayOutView(), {details}, QStringLiteral("title-details-dimmed"));
     }
 
     // WATCH: the title plays full screen on libmpv with the controls over it
@@ -572,6 +623,12 @@ private slots:
         QVERIFY(screen(QStringLiteral("details-in-playlist")));
 
         QVERIFY(closeDetails(details));
+        // The results as they were, but for the covers (the title played now shows how far it was watched).
+        QVERIFY(screen(QStringLiteral("details-closed")));
+        QList<const QWidget *> covers;
+        for (MYRTitleCell *cell : seenCells(frame()->frontMostContentSubview()))
+            covers.append(cell);
+        checkRestored(m_beforeDetails, covers, QStringLiteral("details-closed"));
         QVERIFY(openSideMenu());
         QVERIFY(m_driver.click(frame()->navigationView()->playlistButton()));
         QVERIFY(screenIs(QStringLiteral("MYRPlaylistView")));
@@ -637,6 +694,7 @@ private slots:
         QVERIFY(textSeen(QStringLiteral("Get Started")));
         QTest::qWait(600);
         QVERIFY(screen(QStringLiteral("guide-details")));
+        checkDimmed(m_driver.lastPicture(), frame()->grayOutView(), {guide}, QStringLiteral("guide-details-dimmed"));
 
         QVERIFY(m_driver.clickText(QStringLiteral("Get Started")));
         MYRGuideWelcomeView *welcome = nullptr;
@@ -649,10 +707,17 @@ private slots:
         // Over the welcome panel, the offer of a reminder for the next day: not now.
         QVERIFY(textSeen(QStringLiteral("Stay on track")));
         QVERIFY(screen(QStringLiteral("guide-reminder-offer")));
+        for (MYRNotificationView *offer : window()->findChildren<MYRNotificationView *>()) {
+            if (m_driver.isSeen(offer))
+                checkDimmed(m_driver.lastPicture(), offer->grayoutView(), {offer->popupView()},
+                            QStringLiteral("guide-reminder-offer-dimmed"));
+        }
         QVERIFY(m_driver.clickText(QStringLiteral("Not now")));
         QVERIFY(JourneyDriver::waitFor([&] { return !m_driver.seenText(QStringLiteral("Stay on track")); }));
         QTest::qWait(400);
         QVERIFY(screen(QStringLiteral("guide-welcome")));
+        checkDimmed(m_driver.lastPicture(), welcome->grayoutView(), {welcome->popupView()},
+                    QStringLiteral("guide-welcome-dimmed"));
         QAbstractButton *start = welcome->findChild<QAbstractButton *>(QStringLiteral("startButton"));
         QVERIFY(start);
         QVERIFY(m_driver.click(start));
@@ -680,15 +745,23 @@ private slots:
         QVERIFY(screen(QStringLiteral("guides-joined")));
     }
 
-    // The settings panel from the menu.
+    // The settings panel from the menu, over the grey-out the menu kept for
+    // it; closed with its ✕, it leaves the screen as it was; opened again.
     void settingsPanelFromTheMenu()
     {
-        QVERIFY(openSideMenu());
-        QVERIFY(m_driver.click(frame()->navigationView()->settingsButton()));
-        QVERIFY(screenIs(QStringLiteral("MYRSettingsView")));
-        QVERIFY(textSeen(QStringLiteral("SIGN OUT")));
-        QTest::qWait(600);
+        const QImage before = m_driver.settledPicture();
+        QVERIFY(openSettings());
         QVERIFY(screen(QStringLiteral("settings")));
+        QWidget *panel = controller()->settingsView();
+        checkDimmed(m_driver.lastPicture(), frame()->grayOutView(), {panel}, QStringLiteral("settings-dimmed"));
+        QVERIFY(m_driver.click(panel->findChild<QAbstractButton *>(QStringLiteral("closeButton"))));
+        QVERIFY(JourneyDriver::waitFor([&] { return !m_driver.isSeen(panel) && !m_driver.isSeen(frame()->grayOutView()); }));
+        QVERIFY(screen(QStringLiteral("settings-closed")));
+        checkRestored(before, {}, QStringLiteral("settings-closed"));
+        QVERIFY(openSettings());
+        QVERIFY(screen(QStringLiteral("settings-again")));
+        checkDimmed(m_driver.lastPicture(), frame()->grayOutView(), {controller()->settingsView()},
+                    QStringLiteral("settings-again-dimmed"));
     }
 
     // Sign-out from the settings panel: the session ends and the home screen

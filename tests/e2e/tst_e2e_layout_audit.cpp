@@ -4,6 +4,7 @@
 // paints as the screen does.
 #include "tests/support/InkContrast.h"
 #include "tests/support/LayoutAudit.h"
+#include "tests/support/OverlayAudit.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -250,6 +251,18 @@ private slots:
             picture(box, QRect(0, 0, 100, 80), QColor(20, 30, 40), QColor(40, 50, 60))
                 ->setObjectName(QStringLiteral("logo"));
         }) << QStringList{QStringLiteral("picture cut: logo")};
+        QTest::newRow("picture filling its frame, cut evenly at both ends") << Build([](QWidget *w) {
+            // A cover scaled to the frame's width, its top and bottom cut; and
+            // one that runs past the frame's bottom only.
+            auto *frame = new QWidget(w);
+            frame->setGeometry(10, 50, 160, 150);
+            picture(frame, QRect(0, -36, 160, 222), QColor(20, 30, 40), QColor(40, 50, 60))
+                ->setObjectName(QStringLiteral("cover"));
+            auto *other = new QWidget(w);
+            other->setGeometry(200, 50, 160, 150);
+            picture(other, QRect(0, 0, 160, 222), QColor(20, 30, 40), QColor(40, 50, 60))
+                ->setObjectName(QStringLiteral("logo"));
+        }) << QStringList{QStringLiteral("picture cut: logo")};
         QTest::newRow("picture whose clear margin its label cuts") << Build([](QWidget *w) {
             // A logo with 6 clear pixels above and below its ink, in a label 4 px lower than it.
             QPixmap logo(120, 60);
@@ -301,6 +314,19 @@ private slots:
                 slider->setValue(40);
             }
         }) << QStringList{QStringLiteral("contrast: pale")};
+        QTest::newRow("a mark over its button crossing the text, and one clear of it") << Build([](QWidget *w) {
+            // A ring drawn by a child over the button, as a focus mark is; the
+            // first button's text starts at its left edge ("< BACK").
+            for (const auto &[name, padding, y] : {std::tuple{"back", 0, 10}, std::tuple{"padded", 12, 60}}) {
+                QPushButton *b = button(w, QString::fromLatin1(name), QStringLiteral("< BACK"), QRect(10, y, 120, 36));
+                b->setStyleSheet(QStringLiteral("QPushButton { color: #3a4a5a; background: white; border: none; "
+                                                "text-align: left; padding: 0 %1px; }")
+                                     .arg(padding));
+                auto *ring = new QLabel(b);
+                ring->setGeometry(b->rect());
+                ring->setStyleSheet(QStringLiteral("border: 3px solid rgb(115, 66, 133);"));
+            }
+        }) << QStringList{QStringLiteral("text cut: back")};
         QTest::newRow("faded-out label") << Build([](QWidget *w) {
             QLabel *l = label(w, QStringLiteral("title"), QStringLiteral("Gone"), QRect(360, 10, 100, 30));
             auto *effect = new QGraphicsOpacityEffect(l);
@@ -411,6 +437,112 @@ private slots:
             described.append(LayoutAudit::describe(finding));
         }
         QVERIFY2(found == expected, qPrintable(described.join(QLatin1Char('\n'))));
+    }
+
+    // While a menu, panel or popup is open, the screen outside it lies under
+    // its veil as the veil dims it fully shown; a veil missing, half faded
+    // in, or something bright painted over it leaves a place undimmed.
+    void dimmed_data()
+    {
+        QTest::addColumn<Build>("change");   // applied to the open window
+        QTest::addColumn<int>("places");     // "not dimmed" findings
+        QTest::newRow("veil fully shown") << Build([](QWidget *) {}) << 0;
+        QTest::newRow("veil hidden (a tap-catcher only)") << Build([](QWidget *w) {
+            w->findChild<QWidget *>(QStringLiteral("veil"))->hide();
+        }) << 1;
+        QTest::newRow("veil half faded in") << Build([](QWidget *w) {
+            auto *effect = new QGraphicsOpacityEffect;
+            effect->setOpacity(0.4);
+            w->findChild<QWidget *>(QStringLiteral("veil"))->setGraphicsEffect(effect);
+        }) << 1;
+        QTest::newRow("a pale band painted over the veil") << Build([](QWidget *w) {
+            label(w, QStringLiteral("band"), QString(), QRect(0, 280, 400, 20), QStringLiteral("background: #eeeeee;"))
+                ->show();
+        }) << 1;
+        QTest::newRow("a dark shadow over the veil, around the panel") << Build([](QWidget *w) {
+            label(w, QStringLiteral("shadow"), QString(), QRect(90, 40, 220, 220),
+                  QStringLiteral("background: rgba(0, 0, 0, 40);"))
+                ->show();
+            w->findChild<QWidget *>(QStringLiteral("panel"))->raise();
+        }) << 0;
+    }
+    void dimmed()
+    {
+        QFETCH(Build, change);
+        QFETCH(int, places);
+        QWidget window;
+        makeWhite(window);
+        label(&window, QStringLiteral("screen"), QStringLiteral("A screen's text"), QRect(10, 10, 200, 30));
+        auto *veil = new QPushButton(&window);
+        veil->setObjectName(QStringLiteral("veil"));
+        veil->setGeometry(window.rect());
+        veil->setStyleSheet(QStringLiteral("QPushButton { background-color: rgba(0, 0, 0, 140); border: none; }"));
+        QLabel *panel = label(&window, QStringLiteral("panel"), QStringLiteral("Settings"), QRect(100, 50, 200, 200),
+                              QStringLiteral("color: #333333; background: white;"));
+        change(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(qAlpha(OverlayAudit::veilColour(veil)), 140);
+        const QList<LayoutFinding> findings =
+            OverlayAudit::dimmed(&window, LayoutAudit::picture(&window), veil, {panel});
+        QStringList described;
+        for (const LayoutFinding &finding : findings) {
+            QCOMPARE(finding.kind, LayoutFinding::Kind::NotDimmed);
+            described.append(LayoutAudit::describe(finding));
+        }
+        QVERIFY2(findings.size() == places, qPrintable(described.join(QLatin1Char('\n'))));
+    }
+
+    // Once an overlay has closed, the screen looks as before it opened but
+    // for what changed on purpose; each place left different is a finding.
+    void restored_data()
+    {
+        QTest::addColumn<Build>("change"); // applied after the first picture
+        QTest::addColumn<QStringList>("places"); // the places found, "x,y" of their top left corners
+        QTest::newRow("as it was") << Build([](QWidget *) {}) << QStringList();
+        QTest::newRow("a shadow band left at the bottom edge") << Build([](QWidget *w) {
+            label(w, QStringLiteral("band"), QString(), QRect(40, 290, 300, 10),
+                  QStringLiteral("background: rgba(0, 0, 0, 120);"))
+                ->show();
+        }) << QStringList{QStringLiteral("40,290")};
+        QTest::newRow("a mark left on a button, and the band") << Build([](QWidget *w) {
+            auto *mark = new QLabel(w->findChild<QWidget *>(QStringLiteral("menu")));
+            mark->setGeometry(0, 0, 40, 40);
+            mark->setStyleSheet(QStringLiteral("border: 2px solid rgb(115, 66, 133);"));
+            mark->show();
+            label(w, QStringLiteral("band"), QString(), QRect(40, 290, 300, 10),
+                  QStringLiteral("background: rgba(0, 0, 0, 120);"))
+                ->show();
+        }) << QStringList{QStringLiteral("10,10"), QStringLiteral("40,290")};
+        QTest::newRow("a text changed on purpose") << Build([](QWidget *w) {
+            w->findChild<QLabel *>(QStringLiteral("count"))->setText(QStringLiteral("RESUME FULL VIDEO"));
+        }) << QStringList();
+    }
+    void restored()
+    {
+        QFETCH(Build, change);
+        QFETCH(QStringList, places);
+        QWidget window;
+        makeWhite(window);
+        button(&window, QStringLiteral("menu"), QStringLiteral("="), QRect(10, 10, 40, 40));
+        QLabel *count = label(&window, QStringLiteral("count"), QStringLiteral("WATCH FULL VIDEO"),
+                              QRect(10, 100, 200, 30));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QImage before = LayoutAudit::picture(&window);
+        change(&window);
+        QCoreApplication::processEvents();
+        const QList<LayoutFinding> findings =
+            OverlayAudit::restored(&window, before, LayoutAudit::picture(&window), {count});
+        QStringList found;
+        QStringList described;
+        for (const LayoutFinding &finding : findings) {
+            QCOMPARE(finding.kind, LayoutFinding::Kind::NotRestored);
+            found.append(QStringLiteral("%1,%2").arg(finding.rect.x()).arg(finding.rect.y()));
+            described.append(LayoutAudit::describe(finding));
+        }
+        found.sort();
+        QVERIFY2(found == places, qPrintable(described.join(QLatin1Char('\n'))));
     }
 
     // The contrast ratio as the accessibility guidelines define it.

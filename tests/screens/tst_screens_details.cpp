@@ -25,6 +25,7 @@
 #include "toolkit/views/WJViewFactory.h"
 #include "toolkit/views/WJViewFade.h"
 #include "toolkit/views/WJViewFrame.h"
+#include "toolkit/views/WJWebImageView.h"
 
 #include <QAbstractButton>
 #include <QJsonArray>
@@ -570,6 +571,43 @@ private slots:
         QCOMPARE(withActions, 151);
         QCOMPARE(series, 151);
         QCOMPARE(MYRDetailsView::watchAreaHeightOfSeries(), 365);
+    }
+
+    // The cover fills its frame under the watch band, on both devices: no
+    // pale bars beside it, and the band spans the cover, not more. The
+    // phone's frame keeps the watch area's 151 points of height and the
+    // form's 160 points of width, wider than the cover's proportions: the
+    // cover fills the width, its top and bottom cut (it sat in the middle
+    // with bars on both sides, the band reaching over them).
+    void coverFillsItsFrameUnderTheWatchBand_data()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::newRow("tablet") << false;
+        QTest::newRow("phone") << true;
+    }
+
+    void coverFillsItsFrameUnderTheWatchBand()
+    {
+        QFETCH(bool, phone);
+        orvio::DeviceProfile::setCurrent(phone ? orvio::DeviceProfile::phone() : orvio::DeviceProfile::desktop());
+        MYRUserAccessor::sharedInstance()->setLoggedIn(true);
+        MYRDetailsView *details = m_bed.openDetails("1001");
+        orvio::DeviceProfile::resetCurrent();
+        QVERIFY(details);
+        QVERIFY(ScreensTestBed::waitFor([&] { return shown(details->watchLabel()); }));
+        QWidget *frame = details->thumbnailBehindView();
+        QCOMPARE(frame->height(), phone ? 151 : 427);
+        const QRect cover = details->thumbnailImageView()->geometry() & frame->rect();
+        QVERIFY2(cover.width() >= frame->width() - 2 && cover.height() == frame->height(),
+                 qPrintable(QStringLiteral("cover %1x%2 in a frame of %3x%4")
+                                .arg(cover.width()).arg(cover.height()).arg(frame->width()).arg(frame->height())));
+        for (QWidget *band : {static_cast<QWidget *>(details->watchLabel()),
+                              static_cast<QWidget *>(details->watchDurationLabel())}) {
+            const QRect at(band->mapTo(frame, QPoint(0, 0)), band->size());
+            QVERIFY2(qAbs(at.left() - cover.left()) <= 2 && qAbs(at.right() - cover.right()) <= 2,
+                     qPrintable(band->objectName()));
+        }
+        QCOMPARE(details->coverFrameIn(frame), cover);
     }
 
     void grouping_data()

@@ -29,7 +29,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QWindow>
 #include <QtTest>
 
 #include <functional>
@@ -157,6 +160,14 @@ class TestShellAccount : public QObject, public MainFrameTestSetup
     {
         QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
         QTest::keyClick(target, Qt::Key_Escape);
+    }
+
+    // The test bed made again for the tablet or the phone, its window active.
+    bool onDevice(bool phone)
+    {
+        tearDown();
+        orvio::DeviceProfile::setCurrent(phone ? orvio::DeviceProfile::phone() : orvio::DeviceProfile::desktop());
+        return setUp() && activeWindow();
     }
 
     template <typename T> T *present(const char *identifier)
@@ -784,10 +795,7 @@ private slots:
     {
         QFETCH(bool, phone);
         QFETCH(bool, signedIn);
-        tearDown();
-        orvio::DeviceProfile::setCurrent(phone ? orvio::DeviceProfile::phone() : orvio::DeviceProfile::desktop());
-        QVERIFY(setUp());
-        QVERIFY(activeWindow());
+        QVERIFY(onDevice(phone));
         if (signedIn) {
             QVERIFY(signedInFromTheStore());
         }
@@ -853,6 +861,186 @@ private slots:
             QVERIFY2(ink.width() >= needed - 2, name); // nothing of it cut
             QVERIFY(ink.left() >= 0);
         }
+    }
+
+    // The panel's shadow darkens what lies beside it by its opacity (11 %)
+    // at the most; slid below the window on close (the panel is kept), it
+    // leaves nothing along the window's bottom edge (the shadow was drawn at
+    // full strength there, a band darkening the screen by half).
+    void settingsPanelShadowAndItsLeaving_data()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::newRow("tablet") << false;
+        QTest::newRow("phone") << true;
+    }
+
+    void settingsPanelShadowAndItsLeaving()
+    {
+        QFETCH(bool, phone);
+        QVERIFY(onDevice(phone));
+        QVERIFY(showMainFrameAndWaitForMenu());
+        QWidget *frame = controller()->mainViewController()->view();
+        QCoreApplication::processEvents();
+        const QImage before = frame->grab().toImage();
+
+        controller()->displaySettings();
+        QWidget *panel = controller()->settingsView();
+        QVERIFY(panel);
+        QVERIFY(ShellTestBed::waitFor([&] { return frame->rect().contains(panel->geometry()); }));
+        const QImage open = frame->grab().toImage();
+        const QRect shade = panel->geometry().adjusted(-25, -25, 25, 25) & frame->rect();
+        double darkest = 1.0;
+        for (int y = shade.top(); y <= shade.bottom(); ++y) {
+            for (int x = shade.left(); x <= shade.right(); ++x) {
+                if (panel->geometry().contains(x, y) || qGray(before.pixel(x, y)) < 64)
+                    continue;
+                darkest = std::min(darkest, double(qGray(open.pixel(x, y))) / qGray(before.pixel(x, y)));
+            }
+        }
+        QVERIFY2(darkest >= 0.89 - 0.02 && darkest < 0.98, qPrintable(QString::number(darkest)));
+
+        controller()->hideSettings();
+        QVERIFY(ShellTestBed::waitFor([&] { return panel->y() >= frame->height(); }));
+        QCOMPARE(controller()->settingsView(), panel); // kept until the next panel
+        QCoreApplication::processEvents();
+        const QImage closed = frame->grab().toImage();
+        int changed = 0;
+        for (int y = frame->height() - 30; y < frame->height(); ++y) {
+            for (int x = 0; x < frame->width(); ++x)
+                changed += closed.pixel(x, y) != before.pixel(x, y);
+        }
+        QCOMPARE(changed, 0);
+    }
+
+    // The account forms hold whole in the window, without scrolling, on the
+    // tablet and on the phone: nothing runs past the bottom edge, also with
+    // an error shown (on the phone "Forgot your password?" and the survey's
+    // CONTINUE were cut in half at the edge).
+    void accountFormsFitTheWindow_data()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<QString>("screen");
+        for (const bool phone : {false, true}) {
+            const char *device = phone ? "phone" : "tablet";
+            for (const char *screen : {"log-in", "log-in after an error", "sign-up", "reset password", "survey",
+                                       "survey, yoga page"})
+                QTest::addRow("%s, %s", device, screen) << phone << QString::fromLatin1(screen);
+        }
+    }
+
+    void accountFormsFitTheWindow()
+    {
+        QFETCH(bool, phone);
+        QFETCH(QString, screen);
+        QVERIFY(onDevice(phone));
+        MYRViewController *shown = nullptr;
+        if (screen.startsWith(QLatin1String("log-in"))) {
+            auto *login = present<MYRLogInViewController>("MYRLogInViewController");
+            if (screen.endsWith(QLatin1String("error")))
+                login->showError(QStringLiteral("- Sorry, unrecognized username or password. Have you forgotten your "
+                                                "password?"));
+            shown = login;
+        } else if (screen == QLatin1String("sign-up")) {
+            shown = present<MYRSignUpViewController>("MYRSignUpViewController");
+        } else if (screen == QLatin1String("reset password")) {
+            shown = present<MYRResetPasswordViewController>("MYRResetPasswordViewController");
+        } else {
+            auto *survey = present<MYRPersonalizeViewController>("MYRPersonalizeViewController");
+            if (screen.endsWith(QLatin1String("page"))) {
+                survey->interestView()->hide();
+                survey->yogaView()->show();
+            }
+            shown = survey;
+        }
+        QTest::qWait(50);
+        auto *area = shown->view()->findChild<QScrollArea *>(QStringLiteral("scrollView"));
+        QVERIFY(area);
+        QVERIFY2(area->verticalScrollBar()->maximum() == 0,
+                 qPrintable(QStringLiteral("%1 points past the bottom").arg(area->verticalScrollBar()->maximum())));
+        const QRect inWindow = window->rect();
+        for (QWidget *control : shown->view()->findChildren<QWidget *>()) {
+            if (!control->isVisible() || !(qobject_cast<QAbstractButton *>(control) || qobject_cast<QLineEdit *>(control)))
+                continue;
+            const QRect at(control->mapTo(window.get(), QPoint(0, 0)), control->size());
+            QVERIFY2(inWindow.contains(at), qPrintable(control->objectName()));
+        }
+    }
+
+    // What a viewer does on a form, with a real pointer (a press and, a
+    // moment later, a release): goes to each field and types, then taps the
+    // submit button. Nothing of the form moves under the pointer once the
+    // first field has brought the keyboard bar up: no error label hides and
+    // takes its room away (the log-in error on the first click, a sign-up
+    // field's label once the field passes its rule), and the press on the
+    // button leaves the field being edited, so the bar stays until the tap
+    // is done (it went away on the press, the form grew under the pointer,
+    // and the release missed SIGN IN).
+    void formsStayStillUnderTheViewer_data()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<QString>("screen");
+        for (const bool phone : {false, true}) {
+            for (const char *screen : {"log-in", "sign-up"})
+                QTest::addRow("%s, %s", phone ? "phone" : "tablet", screen) << phone << QString::fromLatin1(screen);
+        }
+    }
+
+    void formsStayStillUnderTheViewer()
+    {
+        QFETCH(bool, phone);
+        QFETCH(QString, screen);
+        QVERIFY(onDevice(phone));
+        QList<QPair<QLineEdit *, QString>> typed;
+        QAbstractButton *submit = nullptr;
+        if (screen == QLatin1String("log-in")) {
+            auto *login = present<MYRLogInViewController>("MYRLogInViewController");
+            login->showError(QStringLiteral("- Sorry, unrecognized username or password."));
+            typed = {{login->usernameEmailTextField(), QStringLiteral("demo")},
+                     {login->passwordTextField(), QStringLiteral("wrong")}};
+            submit = login->logInButton();
+        } else {
+            auto *signUp = present<MYRSignUpViewController>("MYRSignUpViewController");
+            typed = {{signUp->usernameTextField(), QStringLiteral("newbie")},
+                     {signUp->emailTextField(), QStringLiteral("new@orvio.tv")},
+                     {signUp->passwordTextField(), QStringLiteral("Sunrise1")}};
+            submit = signUp->subscribeButton();
+        }
+        QTest::qWait(50);
+        QWindow *handle = window->windowHandle();
+        const auto centre = [&](QWidget *widget) { return widget->mapTo(window.get(), widget->rect().center()); };
+        const auto places = [&] {
+            QList<QRect> at;
+            for (const auto &[field, text] : typed)
+                at.append(QRect(field->mapTo(window.get(), QPoint(0, 0)), field->size()));
+            at.append(QRect(submit->mapTo(window.get(), QPoint(0, 0)), submit->size()));
+            return at;
+        };
+        const auto tap = [&](QWidget *widget) {
+            const QPoint at = centre(widget);
+            QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, at);
+            QTest::qWait(50);
+            QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, at);
+            QTest::qWait(50);
+        };
+        QList<QRect> settled;
+        for (const auto &[field, text] : typed) {
+            tap(field);
+            QVERIFY(field->hasFocus());
+            if (settled.isEmpty())
+                settled = places(); // the keyboard bar is up
+            QCOMPARE(places(), settled);
+            QTest::keyClicks(field, text);
+            QTest::qWait(50);
+            QCOMPARE(places(), settled);
+        }
+        QVERIFY(submit->isEnabled());
+        QSignalSpy taps(submit, &QAbstractButton::clicked);
+        const QPoint at = centre(submit);
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::qWait(50);
+        QCOMPARE(places(), settled);
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, at);
+        QCOMPARE(taps.count(), 1);
     }
 
     void introDots_data()

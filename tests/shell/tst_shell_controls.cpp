@@ -290,8 +290,10 @@ private slots:
         shown.clear();
     }
 
-    // The focused button shows the focus mark whatever its look; a click
-    // gives the focus without it; it goes with the focus.
+    // The focused button shows the focus mark whatever its look, around it:
+    // the mark covers nothing the button paints (a text that starts at its
+    // edge, "< BACK", lost its "<" under a mark drawn inside). A click gives
+    // the focus without it; it goes with the focus.
     void focusMarkOnEveryButtonType_data()
     {
         QTest::addColumn<QString>("look");
@@ -300,6 +302,8 @@ private slots:
         QTest::newRow("style sheet, no frame") << QStringLiteral("background-color: rgb(92,115,138); color: white; border: none;");
         QTest::newRow("clear button") << QStringLiteral("QPushButton { background: transparent; border: none; }");
         QTest::newRow("form button") << QStringLiteral("form");
+        QTest::newRow("text from its very edge") << QStringLiteral(
+            "QPushButton { background: white; color: rgb(92,115,138); border: none; padding: 0; text-align: left; }");
     }
 
     void focusMarkOnEveryButtonType()
@@ -318,7 +322,7 @@ private slots:
             else if (!look.isEmpty())
                 button->setStyleSheet(look);
         }
-        button->setText(QStringLiteral("SIGN OUT"));
+        button->setText(look.contains(QLatin1String("left")) ? QStringLiteral("< BACK") : QStringLiteral("SIGN OUT"));
         button->setGeometry(40, 40, 200, 44);
         auto *other = new QPushButton(QStringLiteral("other"), &window);
         other->setGeometry(40, 120, 200, 44);
@@ -326,22 +330,24 @@ private slots:
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         other->setFocus(Qt::TabFocusReason);
-        const QImage unfocused = button->grab().toImage();
+        const QRect around = button->geometry().adjusted(-3, -3, 3, 3);
+        const QImage unfocused = window.grab(around).toImage();
 
         button->setFocus(Qt::TabFocusReason);
         QVERIFY(MYRFocusMark::markOn(button));
-        const QImage focused = button->grab().toImage();
-        QVERIFY(focused != unfocused);
-        // The ring: white outside, the link colour inside, all round.
-        for (const QPoint at : {QPoint(button->width() / 2, 1), QPoint(1, button->height() / 2),
-                                QPoint(button->width() / 2, button->height() - 2),
-                                QPoint(button->width() - 2, button->height() / 2)})
+        const QImage focused = window.grab(around).toImage();
+        // The ring: white outside, the link colour inside, all round, just
+        // outside the button; the button itself as it was.
+        for (const QPoint at : {QPoint(around.width() / 2, 1), QPoint(1, around.height() / 2),
+                                QPoint(around.width() / 2, around.height() - 2),
+                                QPoint(around.width() - 2, around.height() / 2)})
             QCOMPARE(focused.pixelColor(at), MYRFocusMark::innerColor());
-        QCOMPARE(focused.pixelColor(button->width() / 2, 0), MYRFocusMark::outerColor());
+        QCOMPARE(focused.pixelColor(around.width() / 2, 0), MYRFocusMark::outerColor());
+        QCOMPARE(focused.copy(QRect(QPoint(3, 3), button->size())), unfocused.copy(QRect(QPoint(3, 3), button->size())));
 
         other->setFocus(Qt::TabFocusReason);
         QVERIFY(!MYRFocusMark::markOn(button));
-        QCOMPARE(button->grab().toImage(), unfocused);
+        QCOMPARE(window.grab(around).toImage(), unfocused);
         button->setFocus(Qt::MouseFocusReason);
         QVERIFY(button->hasFocus());
         QVERIFY(!MYRFocusMark::markOn(button));
@@ -354,6 +360,33 @@ private slots:
         QTest::keyClick(other, Qt::Key_Shift);
         button->setFocus(Qt::OtherFocusReason);
         QVERIFY(MYRFocusMark::markOn(button));
+    }
+
+    // A mark shown from the keyboard goes at the next press of the pointer,
+    // wherever it lands (a tap on something that takes no focus leaves the
+    // focus on the button, and the mark stayed: on the menu button after the
+    // menu closed, under a guide's grey-out); the keyboard brings it back.
+    void focusMarkGoesWithThePointer()
+    {
+        MYRWindow window;
+        auto *button = new QPushButton(QStringLiteral("MENU"), &window);
+        button->setGeometry(40, 40, 120, 44);
+        auto *next = new QPushButton(QStringLiteral("SEARCH"), &window);
+        next->setGeometry(200, 40, 120, 44);
+        auto *picture = new QLabel(QStringLiteral("a cover"), &window);
+        picture->setGeometry(40, 200, 200, 100);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        next->setFocus(Qt::TabFocusReason);
+        button->setFocus(Qt::TabFocusReason);
+        QVERIFY(MYRFocusMark::markOn(button));
+        QTest::mouseClick(picture, Qt::LeftButton);
+        QVERIFY(button->hasFocus());
+        QVERIFY(!MYRFocusMark::markOn(button));
+        QTest::keyClick(button, Qt::Key_Tab);
+        QVERIFY(next->hasFocus());
+        QVERIFY(MYRFocusMark::markOn(next));
     }
 };
 

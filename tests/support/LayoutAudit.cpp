@@ -181,6 +181,21 @@ bool isStrip(const QWidget *widget)
     return outside >= 2;
 }
 
+// Whether `ink` (a picture) fills `area` along one axis, cut evenly at both
+// its ends, and lies within it along the other: a picture scaled to fill its
+// frame (a cover filling a wider frame, its top and bottom cut), not a
+// picture that runs past an edge.
+bool fillsEvenly(const QRect &ink, const QRect &area)
+{
+    const auto even = [](int before, int after) { return before > kEdgeTolerance && qAbs(before - after) <= 2; };
+    const auto within = [](int lowGap, int highGap) { return lowGap >= -kEdgeTolerance && highGap >= -kEdgeTolerance; };
+    const int left = area.left() - ink.left();
+    const int right = ink.right() - area.right();
+    const int top = area.top() - ink.top();
+    const int bottom = ink.bottom() - area.bottom();
+    return (even(top, bottom) && within(-left, -right)) || (even(left, right) && within(-top, -bottom));
+}
+
 // The first ancestor (below the window) whose rectangle cuts `ink`; nullptr when none does.
 const QWidget *cuttingAncestor(const QWidget *widget, QWidget *window, const QRect &ink)
 {
@@ -540,13 +555,54 @@ void checkPlace(QWidget *window, const Audited &item, const Report &add)
     if (ink.isNull())
         return;
     const QWidget *cutter = cuttingAncestor(item.widget, window, ink);
-    // A strip that moves its pictures by itself (a carousel) shows them partly at its edges.
-    if (cutter && !isScrollViewport(cutter) && !(item.picture && isStrip(cutter)))
+    // A strip that moves its pictures by itself (a carousel) shows them
+    // partly at its edges; a frame shows the middle of a picture filling it.
+    if (cutter && !isScrollViewport(cutter) && !(item.picture && isStrip(cutter))
+        && !(item.picture && fillsEvenly(ink, rectInWindow(cutter, window))))
         add(item.picture ? LayoutFinding::Kind::PictureCut : LayoutFinding::Kind::TextCut,
             QStringLiteral("its ancestor %1 \"%2\" at %3 cuts the %4")
                 .arg(QString::fromLatin1(cutter->metaObject()->className()), cutter->objectName(),
                      describeRect(rectInWindow(cutter, window)),
                      item.picture ? QStringLiteral("picture") : QStringLiteral("text")));
+}
+
+// A widget's own children painted over its text (a mark drawn over a
+// button, a badge over a label) hide the glyphs they cross: the text is cut
+// as surely as by an edge. The item's part that they hide is not audited
+// otherwise (what lies under a widget is not seen).
+void checkChildrenOverText(QWidget *window, const Audited &item, const Report &add)
+{
+    if (item.text.isEmpty() || item.textInk.isNull())
+        return;
+    const QImage &text = item.ink->text();
+    const QPoint textOrigin = item.origin + item.ink->layerOrigin();
+    for (QWidget *child : item.widget->findChildren<QWidget *>()) {
+        if (!child->isVisible() || child->isWindow())
+            continue;
+        const qreal opacity = shownOpacity(child);
+        const QRect area = rectInWindow(child, window) & item.textInk;
+        if (opacity < 0.02 || area.isEmpty())
+            continue;
+        const QPoint childOrigin = child->mapTo(window, QPoint(0, 0));
+        const QImage alphas = PaintedInk(child, 0).paintedAlphas();
+        int hidden = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QPoint inChild = QPoint(x, y) - childOrigin;
+                const QPoint inText = QPoint(x, y) - textOrigin;
+                if (!alphas.rect().contains(inChild) || !text.rect().contains(inText))
+                    continue;
+                if (qAlpha(text.pixel(inText)) >= kInkAlpha
+                    && alphas.constScanLine(inChild.y())[inChild.x()] * opacity >= kCoverAlpha)
+                    ++hidden;
+            }
+        }
+        if (hidden > 2)
+            add(LayoutFinding::Kind::TextCut, QStringLiteral("its child %1 \"%2\" paints over %3 px of its text")
+                                                  .arg(QString::fromLatin1(child->metaObject()->className()),
+                                                       child->objectName())
+                                                  .arg(hidden));
+    }
 }
 
 // The item's text and icon against the picture; an inactive control is
@@ -635,6 +691,10 @@ QString LayoutAudit::kindName(LayoutFinding::Kind kind)
         return QStringLiteral("contrast");
     case LayoutFinding::Kind::PictureCut:
         return QStringLiteral("picture cut");
+    case LayoutFinding::Kind::NotDimmed:
+        return QStringLiteral("not dimmed");
+    case LayoutFinding::Kind::NotRestored:
+        return QStringLiteral("not restored");
     }
     return {};
 }
@@ -666,6 +726,7 @@ QList<LayoutFinding> LayoutAudit::run(const QImage &picture) const
             findings.append({kind, name, item.rect, detail, QRect(), padded(item.rect, picture)});
         };
         checkPlace(m_window, item, add);
+        checkChildrenOverText(m_window, item, add);
         checkContrasts(picture, item, add);
     }
     findings += overlaps(audited, picture, wanted);

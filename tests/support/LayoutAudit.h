@@ -19,6 +19,8 @@ struct LayoutFinding
         Overlap,       // two texts lie over each other
         Contrast,      // the text (or a button's icon) against what is under it: below 3:1
         PictureCut,    // a label's picture runs past its label, or an ancestor that does not scroll cuts it
+        NotDimmed,     // outside an open menu, panel or popup, the screen is brighter than its veil lets through
+        NotRestored,   // after an overlay has closed, the screen differs from how it was before it opened
     };
     Kind kind;
     QString widget; // class, object name and text
@@ -90,7 +92,8 @@ public:
     // window's own rendering.
     static QImage picture(QWidget *window);
 
-    // "text cut", "outside the window", "overlap", "contrast", "picture cut".
+    // "text cut", "outside the window", "overlap", "contrast", "picture cut",
+    // "not dimmed", "not restored".
     static QString kindName(LayoutFinding::Kind kind);
     // One line: kind, widget, rectangle and detail.
     static QString describe(const LayoutFinding &finding);
