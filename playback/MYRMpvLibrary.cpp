@@ -1,7 +1,6 @@
 #include "playback/MYRMpvLibrary.h"
 
 #include "platform/MainQueue.h"
-#include "platform/TsanAnnotations.h"
 
 #include <QPointer>
 #include <QThreadPool>
@@ -115,7 +114,7 @@ void preloadInBackground()
 {
     if (g_loaded.load(std::memory_order_acquire))
         return;
-    QThreadPool::globalInstance()->start(orvio::tsanHandOff([] { load(); }));
+    orvio::MainQueue::startOnPool(QThreadPool::globalInstance(), [] { load(); });
 }
 
 void whenLoaded(QObject *context, std::function<void()> then)
@@ -124,15 +123,15 @@ void whenLoaded(QObject *context, std::function<void()> then)
         then();
         return;
     }
-    QThreadPool::globalInstance()->start(
-        orvio::tsanHandOff([context = QPointer<QObject>(context), then = std::move(then)]() mutable {
-            load();
-            // Read on the GUI thread only: the context is an object of that thread.
-            orvio::MainQueue::async([context, then = std::move(then)] {
-                if (context)
-                    then();
-            });
-        }));
+    orvio::MainQueue::startOnPool(QThreadPool::globalInstance(),
+                                  [context = QPointer<QObject>(context), then = std::move(then)]() mutable {
+                                      load();
+                                      // Read on the GUI thread only: the context is an object of that thread.
+                                      orvio::MainQueue::async([context, then = std::move(then)] {
+                                          if (context)
+                                              then();
+                                      });
+                                  });
 }
 
 bool isLoaded()

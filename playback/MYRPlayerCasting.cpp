@@ -298,6 +298,7 @@ void MYRPlayerCasting::didConnectToCastApplication(const QString &sessionId)
     m_controls->slider()->show();
     m_isReconnecting = false;
     player()->pause();
+    player()->setCasting(true); // the receiver plays it: no busy state of the local player shows
     m_chromecastSessionId = sessionId;
 
     auto *channel = new CastMediaChannel(m_deviceManager);
@@ -598,6 +599,7 @@ void MYRPlayerCasting::resetConnection()
 void MYRPlayerCasting::showLocalPlayerState()
 {
     // The local picture is wanted again: the player goes where the receiver was.
+    player()->setCasting(false);
     player()->commitHeldPlaybackTime();
     if (player()->playbackState() == MYRMoviePlayer::PlaybackStatePlaying) {
         m_controls->showPlayState();

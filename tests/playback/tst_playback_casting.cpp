@@ -255,12 +255,17 @@ private slots:
         playLocally(10);
         QVERIFY(castTo(0));
         QVERIFY(receiverReports(0, receiverState, 95));
+        // The playback's state says another device plays it (no busy state of its own).
+        QCOMPARE(player()->phase(), MYRPlayback::Phase::Casting);
+        QVERIFY(!controls()->loadingView()->isVisible());
         controls()->chromecastTapped();
         MYRCastDeviceSheet *sheet = casting()->actionSheet();
         QVERIFY(sheet);
         QCOMPARE(sheet->buttonTitles(), (QStringList{"Cancel", "Disconnect"}));
         sheet->clickButtonAtIndex(sheet->destructiveButtonIndex());
         QVERIFY(!controls()->isCasting());
+        // Back here: the player goes where the receiver was.
+        QCOMPARE(player()->phase(), MYRPlayback::Phase::Seeking);
         QVERIFY(qAbs(PlaybackTestBed::fake()->seeks.last() - 95) < 0.5);
         QCOMPARE(!PlaybackTestBed::fake()->isPaused(), localPlays);
         QVERIFY(!orvio::UserDefaults::standard().contains(kDeviceKey));
@@ -735,6 +740,7 @@ private slots:
         QVERIFY(!controls()->isCasting());
         QVERIFY(controls()->userClosed());
         QCOMPARE(bed.events, (QStringList{"state:0", "finish:2"}));
+        QCOMPARE(player()->phase(), MYRPlayback::Phase::Closed);
         QCOMPARE(player()->resumePosition(), 70.0);
         QVERIFY(!orvio::UserDefaults::standard().contains(kDeviceKey));
     }
