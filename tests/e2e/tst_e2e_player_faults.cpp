@@ -221,9 +221,10 @@ class TestPlayerFaults : public QObject
         return QString();
     }
 
+    // Playing and not waiting (a seek that waits for data reports "playing" to the screens).
     bool pictureMoving() const
     {
-        return player()->playbackState() == MYRMoviePlayer::PlaybackStatePlaying && player()->currentPlaybackTime() > 0.5;
+        return player()->phase() == MYRPlayback::Phase::Playing && player()->currentPlaybackTime() > 0.5;
     }
 
     // The bars on screen, brought back with a tap on the picture when they have hidden.
