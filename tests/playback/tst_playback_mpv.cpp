@@ -359,6 +359,7 @@ private slots:
                 distinct << request.path;
             }
         }
+        qInfo("%d segment requests, %d distinct", requests, int(distinct.size()));
         // 6 answered (two of them the opening's probe), then the failing ones.
         // Segments answered with text make FFmpeg say nothing: the rest of
         // the list is read once (no retries), and the end judged when the
