@@ -22,6 +22,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 // Gives `control` the font and tag of its form, then wakes it as the form loader does.
@@ -211,8 +213,9 @@ private slots:
         auto *playerClose = new QPushButton(QStringLiteral("x"), player);
         playerClose->setObjectName(QStringLiteral("closeButton"));
         player->hide();
-        QPointer<QWidget> lookedUp = player;
-        MYRBackKey::registerScreen([&lookedUp] { return lookedUp.data(); }, QStringLiteral("closeButton"));
+        // The lookup stays registered after this test: it holds its pointer, not a reference to the stack.
+        auto lookedUp = std::make_shared<QPointer<QWidget>>(player);
+        MYRBackKey::registerScreen([lookedUp] { return lookedUp->data(); }, QStringLiteral("closeButton"));
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -243,7 +246,7 @@ private slots:
         QCOMPARE(MYRBackKey::frontMostControl(&window), popupClose);
         delete popup; // gone: out of the running
         QCOMPARE(MYRBackKey::frontMostControl(&window), playerClose);
-        lookedUp.clear();
+        lookedUp->clear();
         player->hide();
         // Not on screen (slid below the window), or disabled: nothing to click.
         page->hide();
@@ -274,8 +277,8 @@ private slots:
         topBar->setGeometry(0, -80, 640, 80); // slid away
         auto *playerClose = new QPushButton(QStringLiteral("x"), topBar);
         playerClose->setObjectName(QStringLiteral("barsClose"));
-        QPointer<QWidget> shown = controls;
-        MYRBackKey::registerScreen([&shown] { return shown.data(); }, QStringLiteral("barsClose"), true);
+        auto shown = std::make_shared<QPointer<QWidget>>(controls);
+        MYRBackKey::registerScreen([shown] { return shown->data(); }, QStringLiteral("barsClose"), true);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QSignalSpy closedDetails(detailsClose, &QAbstractButton::clicked);
@@ -287,7 +290,7 @@ private slots:
         controls->hide();
         QTest::keyClick(&window, Qt::Key_Escape);
         QCOMPARE(closedDetails.size(), 1);
-        shown.clear();
+        shown->clear();
     }
 
     // The focused button shows the focus mark whatever its look, around it:
