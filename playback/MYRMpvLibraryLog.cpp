@@ -1,5 +1,7 @@
 #include "playback/MYRMpvLibraryLog.h"
 
+#include "platform/MainQueue.h"
+
 #include <QCoreApplication>
 #include <QGlobalStatic>
 #include <QList>
@@ -44,7 +46,7 @@ public:
     {
         auto *reader = static_cast<HolderReader *>(context);
         if (!reader->queued.exchange(true))
-            QMetaObject::invokeMethod(reader, [reader] { reader->read(); }, Qt::QueuedConnection);
+            orvio::MainQueue::invoke(reader, [reader] { reader->read(); });
     }
 
     void read()
