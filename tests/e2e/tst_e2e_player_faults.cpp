@@ -417,7 +417,7 @@ private slots:
             if (escape) {
                 QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window();
                 QTest::keyClick(target, Qt::Key_Escape);
-            } else if (!m_driver.click(closeButton())) {
+            } else if (!showBars() || !m_driver.click(closeButton())) { // bars hidden 14 s after the last touch: tapped back
                 problems << QStringLiteral("✕ could not be clicked");
                 return;
             }
