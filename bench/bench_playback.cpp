@@ -7,9 +7,14 @@
 //    frame drawn through the render API in a plain QOpenGLWidget).
 // 2. The same for a resumed title (450 s of 900 s) against bare libmpv started
 //    at 450 s ("start=").
-// 3. The longest stall of the GUI thread during 5 s of playback with the
-//    controls shown and their progress tick running: the largest gap between
-//    two turns of a 2 ms timer.
+// 3. The GUI thread during 5 s of playback with the controls shown over the
+//    picture and their progress tick running (software GL under Xvfb): the
+//    largest gap between two turns of a 2 ms timer, every GUI event's wall
+//    and processor time and the frames (BenchStalls.h), and how much of the
+//    paints was the video's render (the picture widget's paintGL, libmpv
+//    drawing the frame) against the rest (the controls, and the window
+//    composing the picture with the widgets over it).
+//    With the argument "controls" only this part runs.
 //
 // Runs alternate between the two roads; medians of each are compared. Before
 // each run the previous client player is taken away (outside the clock), and
@@ -17,6 +22,7 @@
 // first run of each road (a warm-up) is printed on its own: it pays what the
 // first watch action of a process pays once.
 #include "BenchEventLoop.h"
+#include "BenchStalls.h"
 #include "PlaybackTestBed.h"
 
 #include "playback/MYRMoviePlayerController.h"
@@ -213,7 +219,10 @@ void compare(const char *what, QWidget &window, const QByteArray &url, float pro
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    if (!BenchStalls::useDisplay("bench_playback"))
+        return 2;
+    BenchStalls::Application app(argc, argv);
+    const bool controlsOnly = QCoreApplication::arguments().contains(QStringLiteral("controls"));
     PlaybackTestBed bed;
     if (!bed.setUp(PlaybackTestBed::Engine::Mpv) || !bed.signIn()) {
         std::fprintf(stderr, "the stand-in did not come up\n");
@@ -227,9 +236,12 @@ int main(int argc, char **argv)
     runUntil([&] { return window.isVisible(); });
     const QByteArray url = bed.service.url(QStringLiteral("/media/demo/900s/stream.m3u8")).toEncoded();
 
-    std::printf("Watch action to first frame on screen, median of %d runs each, same stream over HTTPS:\n", kRuns);
-    compare("title from the start", window, url, 0.0f, 0);
-    compare("resumed title (450 s of 900 s, bare: start=450)", window, url, 0.5f, 450);
+    if (!controlsOnly) {
+        std::printf("Watch action to first frame on screen, median of %d runs each, same stream over HTTPS:\n",
+                    kRuns);
+        compare("title from the start", window, url, 0.0f, 0);
+        compare("resumed title (450 s of 900 s, bare: start=450)", window, url, 0.5f, 450);
+    }
 
     // GUI-thread stalls during playback with the controls shown.
     MYRMoviePlayerController::reset();
@@ -268,17 +280,37 @@ int main(int argc, char **argv)
     double worst = 0;
     int over16 = 0, turns = 0;
     const int framesBefore = video ? video->framesDrawn() : 0;
+    app.watchPaintsOf("MYRMpvVideoWidget");
+    app.startRecording();
     measure(5, &worst, &over16, &turns);
+    app.stopRecording();
     std::printf("Playback with the controls shown, 5 s: %d frames drawn, %d turns of a 2 ms timer, longest gap "
                 "%.1f ms, gaps over 16 ms: %d\n",
                 video ? video->framesDrawn() - framesBefore : 0, turns, worst, over16);
+    BenchStalls::report("  the GUI thread meanwhile");
+    {
+        qint64 paintNs = 0, paintCpuNs = 0;
+        for (const BenchStalls::Frame &frame : app.frames()) {
+            paintNs += frame.paintNs;
+            paintCpuNs += frame.cpuNs;
+        }
+        const qint64 videoNs = app.watchedPaintNs("MYRMpvVideoWidget");
+        std::printf("  window paints: %zu taking %.1f ms in all; the video's render (paintGL) %.1f ms of it (%.0f%%), "
+                    "the rest (controls, composing the picture into the window and flushing it) %.1f ms\n",
+                    app.frames().size(), paintNs / 1e6, videoNs / 1e6, paintNs > 0 ? 100.0 * videoNs / paintNs : 0.0,
+                    (paintNs - videoNs) / 1e6);
+        Q_UNUSED(paintCpuNs);
+    }
     // The same with the picture still (paused): what the controls and the progress tick cost alone.
     player->pause();
     runUntil([] { return false; }, 300);
+    app.startRecording();
     measure(2, &worst, &over16, &turns);
+    app.stopRecording();
     std::printf("Paused with the controls shown, 2 s: %d turns of a 2 ms timer, longest gap %.1f ms, gaps over "
                 "16 ms: %d\n",
                 turns, worst, over16);
+    BenchStalls::report("  the GUI thread meanwhile");
     controls->stopTimer();
     controls->view()->setParent(nullptr);
     bed.tearDown();
