@@ -15,6 +15,9 @@
 //    drawing the frame) against the rest (the controls, and the window
 //    composing the picture with the widgets over it).
 //    With the argument "controls" only this part runs.
+// 4. The resident memory before the first playback, after the title played
+//    and its player closed and reset, and after the heap's free pages went
+//    back to the system (malloc_trim, as the application does then).
 //
 // Runs alternate between the two roads; medians of each are compared. Before
 // each run the previous client player is taken away (outside the clock), and
@@ -37,6 +40,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QEvent>
+#include <QFile>
+#include <QPointer>
 #include <QMetaObject>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
@@ -46,6 +51,9 @@
 #include <mpv/render_gl.h>
 
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <functional>
 #include <cstdio>
 #include <utility>
@@ -128,6 +136,19 @@ private:
 };
 
 using BenchEventLoop::runUntil;
+
+// The process's resident memory (VmRSS), in kB.
+long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
 
 double median(std::vector<double> values)
 {
@@ -230,6 +251,7 @@ int main(int argc, char **argv)
     }
     MYRMoviePlayerController::setBackendFactory(
         [] { return std::make_unique<MYRMpvBackend>(MYRMpvBackend::Options{true, false}); });
+    const long startKb = residentKb();
     QWidget window;
     window.resize(1024, 768);
     window.show();
@@ -313,6 +335,27 @@ int main(int argc, char **argv)
     BenchStalls::report("  the GUI thread meanwhile");
     controls->stopTimer();
     controls->view()->setParent(nullptr);
+
+    // Memory once the title has been played and the player closed and reset
+    // (as the application resets it after a close), then after the heap's free
+    // pages went back to the system (what the application does once the reset
+    // player is gone, app/AppMemoryTrim).
+    QPointer<MYRMoviePlayerController> old(player);
+    player->stop();
+    MYRMoviePlayerController::reset();
+    runUntil([&] { return !old; }, 5000);
+    runUntil([] { return false; }, 500);
+    const long closed = residentKb();
+    QElapsedTimer trimClock;
+    trimClock.start();
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+    const double trimMs = trimClock.nsecsElapsed() / 1e6;
+    const long trimmed = residentKb();
+    std::printf("Resident memory: %ld MB before the first playback; %ld MB after playing and closing (the player "
+                "reset and gone); %ld MB after malloc_trim(0) (%.1f ms), %ld MB given back\n",
+                startKb / 1024, closed / 1024, trimmed / 1024, trimMs, (closed - trimmed) / 1024);
     bed.tearDown();
     return 0;
 }
