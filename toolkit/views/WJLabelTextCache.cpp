@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTextDocument>
 
@@ -104,13 +105,20 @@ bool WJLabelTextCache::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_label || event->type() != QEvent::Paint || !usable())
         return QObject::eventFilter(watched, event);
+    // Painted into anything but a raster device (the screen's backing store, a
+    // pixmap), such as an engine that reads the text items drawn, the label
+    // paints itself.
+    QPainter painter(m_label);
+    if (!painter.isActive() || painter.paintEngine()->type() != QPaintEngine::Raster) {
+        painter.end();
+        return QObject::eventFilter(watched, event);
+    }
     const QString key = contentKey();
     if (key != m_key || m_picture.isNull()) {
         paintPicture();
         m_key = key;
         ++m_renders;
     }
-    QPainter painter(m_label);
     painter.drawPixmap(0, 0, m_picture);
     return true;
 }

@@ -19,7 +19,9 @@ class QLabel;
 // picture, until the label's content changes:
 // its text, font, size, palette, alignment, word wrap, margins, indent,
 // enabled state or device pixel ratio. A label showing a pixmap, a movie or
-// rich text paints as usual.
+// rich text paints as usual, and so does a label painted into anything but a
+// raster device (the screen's backing store or a pixmap are raster): an
+// engine that reads the text items drawn (the layout audit's) sees its text.
 //
 // GUI thread only. The cache is a child of the label and goes with it.
 class WJLabelTextCache : public QObject
