@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractItemModel> // the playlist strip's header needs it complete
+#include "app/AppMemoryTrim.h"
 #include "playback/MYRMoviePlayerController.h"
 #include "playback/MYRPlayerControlsViewController.h"
 #include "platform/MainQueue.h"
@@ -124,6 +125,8 @@ inline void finishPlayer(MYRMoviePlayerController *player, quint64 number, doubl
             });
         }
         kept->resetAfter(resetDelay);
+        // Once reset and gone, the heap its playback freed goes back to the system.
+        AppMemoryTrim::whenGone(kept);
     });
 }
 

@@ -1,14 +1,17 @@
-// The title details screen against the stand-in service over HTTPS, offscreen,
-// for a signed-in viewer:
+// The title details screen against the stand-in service over HTTPS, on a real
+// X display (run it with bench/run-on-display.sh bench_details), for a
+// signed-in viewer:
 //
 // 1. With warm caches (the title's reply and cover in the memory cache), the
 //    time from a tap on a cover in a row to the details screen painted with
 //    its Details panel, watch button and description (median of several runs).
-// 2. With cold image caches, the longest stall of the GUI thread (the largest
-//    gap between two turns of a 1 ms timer) while a series' details screen
-//    slides in as the controller slides it, its episodes load, and then its
-//    Similar tab loads its covers.
+// 2. With cold image caches, while a series' details screen slides in as the
+//    controller slides it, its episodes load, and then its Similar tab loads
+//    its covers: every GUI event's wall and processor time and the frames
+//    (BenchStalls.h). Goal: no event over 16 ms of processor time, at most 1
+//    frame in 200 over 16 ms of wall time.
 #include "BenchEventLoop.h"
+#include "BenchStalls.h"
 #include "DetailsTestBed.h"
 
 #include "screens/browse/MYRCollectionView.h"
@@ -31,6 +34,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,43 +42,6 @@
 namespace {
 
 constexpr int kRuns = 15;
-
-// Times every event the GUI thread delivers from the event loop, to name the
-// longest one while measuring stalls.
-class TimingApplication : public QApplication
-{
-public:
-    using QApplication::QApplication;
-    bool recording = false;
-    qint64 longest = 0;
-    QString longestWhat;
-
-    bool notify(QObject *receiver, QEvent *event) override
-    {
-        if (!recording || m_depth > 0)
-            return QApplication::notify(receiver, event);
-        ++m_depth;
-        // What the event and its receiver are, read before delivering it: the
-        // delivery may delete the receiver (a deleteLater, a closed popup) and
-        // the event with it.
-        const int type = event->type();
-        const char *className = receiver->metaObject()->className();
-        const QString objectName = receiver->objectName();
-        QElapsedTimer clock;
-        clock.start();
-        const bool result = QApplication::notify(receiver, event);
-        const qint64 spent = clock.nsecsElapsed();
-        --m_depth;
-        if (spent > longest) {
-            longest = spent;
-            longestWhat = QStringLiteral("%1 to %2 \"%3\"").arg(type).arg(QString::fromLatin1(className), objectName);
-        }
-        return result;
-    }
-
-private:
-    int m_depth = 0;
-};
 
 // Opens the details screen of a tapped title, as the controller does (without its slide).
 class OpeningNavigator : public RecordingNavigator
@@ -178,24 +145,9 @@ bool longestStallWhileSeriesSlidesIn(DetailsTestBed &bed)
     WJFileDataCache::clearCache();
     WJAnimationTiming::setDurationScale(1); // the real slide and tab animations
 
-    qint64 longest = 0;
-    qint64 last = 0;
-    int turns = 0;
+    BenchStalls::application()->startRecording();
     QElapsedTimer clock;
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    probe.setInterval(1);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-        ++turns;
-    });
-    auto *app = static_cast<TimingApplication *>(QCoreApplication::instance());
-    app->longest = 0;
-    app->recording = true;
     clock.start();
-    probe.start();
 
     auto *details = WJView::viewFactory<MYRDetailsView>();
     auto series = std::make_shared<MYRNode>();
@@ -219,16 +171,16 @@ bool longestStallWhileSeriesSlidesIn(DetailsTestBed &bed)
     }, 30000);
     BenchEventLoop::runFor(600); // the tab animation ends
     const double total = clock.nsecsElapsed() / 1e6;
-    probe.stop();
-    app->recording = false;
+    BenchStalls::application()->stopRecording();
     WJAnimationTiming::setDurationScale(0);
     if (!similar)
         return false;
-    std::printf("series details sliding in, cold image caches: episodes and cover shown after %.1f ms, similar "
-                "covers after %.1f ms; longest GUI-thread stall %.2f ms over %d probe turns (1 ms timer)\n",
-                episodesAt, total, longest / 1e6, turns);
-    std::printf("longest single event meanwhile: %.2f ms (event type %s)\n", app->longest / 1e6,
-                qPrintable(app->longestWhat));
+    BenchStalls::report(QStringLiteral("series details sliding in, cold image caches: episodes and cover shown "
+                                       "after %1 ms, similar covers after %2 ms (with the tab's animation)")
+                            .arg(episodesAt, 0, 'f', 1)
+                            .arg(total, 0, 'f', 1)
+                            .toUtf8()
+                            .constData());
     delete details;
     return true;
 }
@@ -237,14 +189,16 @@ bool longestStallWhileSeriesSlidesIn(DetailsTestBed &bed)
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    TimingApplication application(argc, argv);
+    if (!BenchStalls::useDisplay("bench_details"))
+        return 2;
+    BenchStalls::Application application(argc, argv);
     DetailsTestBed bed;
     if (!bed.setUp() || !bed.signIn()) {
         std::fprintf(stderr, "the stand-in service did not come up\n");
         return 1;
     }
     bed.window->resize(1024, 768);
+    BenchEventLoop::runUntil([&] { return bed.window->windowHandle() && bed.window->windowHandle()->isExposed(); });
     const bool ok = tapToDetailsPainted(bed) && longestStallWhileSeriesSlidesIn(bed);
     bed.tearDown();
     if (!ok)

@@ -1,14 +1,18 @@
-// A titles grid against the stand-in service over HTTPS, offscreen: the
-// featured topic of pillar 26701 (60 titles, so two pages of 50) scrolled
-// from top to bottom at a steady pace (12 points every 16 ms) while the
-// covers load with cold image caches. Printed: the longest stall of the GUI
-// thread (the largest gap between two turns of a 1 ms timer) over the whole
-// scroll, and within the moment the second page is merged and the grid
-// reloads (from 5 ms before the merge to 100 ms after it). Target: 16 ms.
-// Also printed: how many probe gaps passed 16 ms, a repaint of the grid at
-// rest, and the slowest events the application delivered (receiver class and
-// event type), to tell painting, timers and network replies apart.
+// A titles grid against the stand-in service over HTTPS, on a real X display
+// (run it with bench/run-on-display.sh bench_grid): the titles of pillar 26701
+// (the demo catalogue's 56, in pages of 50) and the same with a catalogue ten
+// times as large (560 titles, 12 pages, each title its own cover), scrolled
+// at a steady pace (12 points every 16 ms, a frame) from top to bottom and
+// back while the covers load with cold image caches.
+//
+// Printed for each (BenchStalls.h): every GUI event's wall and processor time
+// (the longest, how many passed 16 ms), the frames (each paint of the window
+// and the busy stretch that led to it: how many passed 16 ms of wall time,
+// the longest, the median) and the slowest events; then a paint of the
+// window with the grid at rest. Goal: no event over 16 ms of processor time,
+// at most 1 frame in 200 over 16 ms of wall time.
 #include "BenchEventLoop.h"
+#include "BenchStalls.h"
 #include "ScreensTestBed.h"
 
 #include "screens/browse/MYRCollectionView.h"
@@ -17,69 +21,27 @@
 #include "toolkit/WJFileDataCache.h"
 #include "toolkit/WJObjectCache.h"
 #include "toolkit/views/WJActivityIndicatorView.h" // before the image view, which needs it whole
+#include "toolkit/views/WJImageDownload.h"
 #include "toolkit/views/WJViewFactory.h"
 #include "toolkit/views/WJWebImageView.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 namespace {
 
-// The application, timing each event it delivers at the top level, so the
-// longest stalls can be told apart by receiver and event type.
-class TimingApplication : public QApplication
-{
-public:
-    using QApplication::QApplication;
-
-    struct Slow
-    {
-        qint64 ns = 0;    // wall time
-        qint64 cpuNs = 0; // the GUI thread's own processor time
-        QString what;
-    };
-    std::vector<Slow> slowest;
-
-    bool notify(QObject *receiver, QEvent *event) override
-    {
-        if (++m_depth > 1) {
-            const bool handled = QApplication::notify(receiver, event);
-            --m_depth;
-            return handled;
-        }
-        QElapsedTimer timer;
-        timer.start();
-        const qint64 cpuStart = threadCpuNs();
-        const int type = event->type();
-        const QString what = QStringLiteral("%1 event %2").arg(QString::fromLatin1(receiver->metaObject()->className())).arg(type);
-        const bool handled = QApplication::notify(receiver, event);
-        --m_depth;
-        const qint64 ns = timer.nsecsElapsed();
-        const qint64 cpuNs = threadCpuNs() - cpuStart;
-        if (ns > 8'000'000 || cpuNs > 4'000'000)
-            slowest.push_back({ns, cpuNs, what});
-        return handled;
-    }
-
-    static qint64 threadCpuNs()
-    {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-    }
-
-private:
-    int m_depth = 0;
-};
-
 constexpr int kStepPoints = 12;
 constexpr int kStepMs = 16;
+constexpr const char *kCategory = "26701";
+constexpr int kPageSize = 50;
 
 // Covers shown (their pictures, no longer the placeholder) by the cells on screen.
 int coversShown(const MYRTitlesGridView *grid)
@@ -94,15 +56,67 @@ int coversShown(const MYRTitlesGridView *grid)
     return shown;
 }
 
-bool scrollWhileCoversLoad(ScreensTestBed &bed)
+void clearImageCaches()
 {
     WJObjectCache::clearCache();
     WJFileDataCache::clearCache();
+    WJImageDownload::clearImageCache();
+}
+
+// The category's titles `copies` times over, each copy with titles of their
+// own (node ids and covers), served page after page in the order the grid
+// asks for them.
+bool serveCopies(ScreensTestBed &bed, int copies, int *total)
+{
+    const std::optional<QByteArray> whole =
+        bed.service.sendRequest("GET", QStringLiteral("/api/videos/term/%1").arg(QLatin1String(kCategory)), {}, {});
+    if (!whole)
+        return false;
+    const QJsonArray titles = QJsonDocument::fromJson(*whole).object().value(QStringLiteral("titles")).toArray();
+    QJsonArray all;
+    for (int copy = 0; copy < copies; ++copy) {
+        for (const QJsonValue &value : titles) {
+            QJsonObject title = value.toObject();
+            const QString nid = title.value(QStringLiteral("nid")).toString();
+            const QString newNid = QString::number(nid.toInt() + copy * 10000);
+            title.insert(QStringLiteral("nid"), newNid);
+            QJsonObject covers = title.value(QStringLiteral("coverart_image")).toObject();
+            for (auto it = covers.begin(); it != covers.end(); ++it)
+                it.value() = it.value().toString().replace(QStringLiteral("/cover/%1/").arg(nid),
+                                                           QStringLiteral("/cover/%1/").arg(newNid));
+            title.insert(QStringLiteral("coverart_image"), covers);
+            all.append(title);
+        }
+    }
+    *total = int(all.size());
+    for (int page = 0; page * kPageSize < all.size(); ++page) {
+        QJsonArray titlesOfPage;
+        for (qsizetype i = page * kPageSize; i < std::min<qsizetype>(all.size(), (page + 1) * kPageSize); ++i)
+            titlesOfPage.append(all.at(i));
+        QJsonObject answer;
+        answer.insert(QStringLiteral("titles"), titlesOfPage);
+        answer.insert(QStringLiteral("currentPage"), page);
+        answer.insert(QStringLiteral("totalCount"), int(all.size()));
+        if (!bed.serve(QStringLiteral("/api/videos/term/%1").arg(QLatin1String(kCategory)),
+                       QJsonDocument(answer).toJson(QJsonDocument::Compact), 1))
+            return false;
+    }
+    return true;
+}
+
+// Scrolls the grid from top to bottom and back, `passes` times, one step a
+// frame, while its covers load; prints the figures.
+bool scrollWhileCoversLoad(ScreensTestBed &bed, const char *what, int copies, int passes)
+{
+    clearImageCaches();
+    int total = 56;
+    if (copies > 1 && !serveCopies(bed, copies, &total))
+        return false;
     auto *grid = WJView::viewFactory<MYRTitlesGridView>();
     if (!grid)
         return false;
     grid->resize(1024, 704);
-    grid->setCategoryId(QStringLiteral("_FEATURED_|26701"));
+    grid->setCategoryId(QString::fromLatin1(kCategory));
     grid->setParent(bed.window.get());
     grid->show();
     bool answered = false;
@@ -110,77 +124,60 @@ bool scrollWhileCoversLoad(ScreensTestBed &bed)
     if (!BenchEventLoop::runUntil([&] { return answered; }))
         return false;
 
-    QElapsedTimer clock;
-    std::vector<std::pair<qint64, qint64>> gaps; // (end of gap, length), ns
-    qint64 last = 0;
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    probe.setInterval(1);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        gaps.emplace_back(now, now - last);
-        last = now;
-    });
-    qint64 mergedAt = -1;
-    QObject::connect(grid->titles(), &QAbstractItemModel::rowsInserted, [&](const QModelIndex &, int first, int) {
-        if (first >= 50 && mergedAt < 0)
-            mergedAt = clock.nsecsElapsed();
-    });
-
     MYRCollectionView *view = grid->collectionView();
-    bool atEnd = false;
+    int direction = 1;
+    int pass = 0;
     QTimer scroller;
+    scroller.setObjectName(QStringLiteral("scroll step"));
     scroller.setTimerType(Qt::PreciseTimer);
     scroller.setInterval(kStepMs);
     QObject::connect(&scroller, &QTimer::timeout, [&] {
         const int end = view->contentSize().height() - view->visibleSize().height();
-        const int next = std::min(end, view->contentOffset().y() + kStepPoints);
+        const int next = std::clamp(view->contentOffset().y() + direction * kStepPoints, 0, end);
         view->setContentOffset(QPoint(0, next));
-        // The end once the last page is in and the placeholder gone.
-        atEnd = next >= end && grid->titles()->count() == 60 && !grid->titles()->endsWithPlaceholder();
+        // Down to the end once every page is in and the placeholder gone, then back up.
+        const bool complete = grid->titles()->count() == total && !grid->titles()->endsWithPlaceholder();
+        if (direction > 0 && next >= end && complete)
+            direction = -1;
+        else if (direction < 0 && next <= 0) {
+            direction = 1;
+            ++pass;
+        }
     });
-    // Events are timed from the start of the scroll on.
-    static_cast<TimingApplication *>(QCoreApplication::instance())->slowest.clear();
-    clock.start();
-    probe.start();
+    BenchStalls::application()->startRecording();
     scroller.start();
-    const bool done = BenchEventLoop::runUntil([&] { return atEnd; }, 60000);
+    const bool done = BenchEventLoop::runUntil([&] { return pass >= passes; }, 180000);
     scroller.stop();
-    const double scrolled = clock.nsecsElapsed() / 1e6;
-    // The covers at the bottom come in.
+    // The covers at the top come in.
     BenchEventLoop::runUntil([&] { return coversShown(grid) == int(view->indexesForVisibleItems().size()); }, 10000);
-    probe.stop();
-    if (!done || mergedAt < 0)
+    BenchStalls::application()->stopRecording();
+    if (!done) {
+        delete grid;
         return false;
-
-    qint64 longest = 0;
-    qint64 aroundMerge = 0;
-    int over16 = 0;
-    for (const auto &[end, length] : gaps) {
-        if (length > 16'000'000)
-            ++over16;
-        longest = std::max(longest, length);
-        if (end >= mergedAt - 5'000'000 && end - length <= mergedAt + 100'000'000)
-            aroundMerge = std::max(aroundMerge, length);
     }
-    std::printf("  probe gaps over 16 ms: %d of %d\n", over16, int(gaps.size()));
-    std::printf("grid of 50 titles a page (60 in all), cold covers over HTTPS, scrolled %d points every %d ms: "
-                "top to bottom in %.0f ms; longest GUI-thread stall %.2f ms over the whole scroll, %.2f ms "
-                "around the second page's merge and reload (target 16 ms); %d of %d covers on screen at the end\n",
-                kStepPoints, kStepMs, scrolled, longest / 1e6, aroundMerge / 1e6, coversShown(grid),
-                int(view->indexesForVisibleItems().size()));
-    // What a repaint of the grid with its covers costs once nothing loads.
-    QElapsedTimer paint;
+    const QByteArray title = QStringLiteral("%1: %2 titles in pages of 50, cold covers, scrolled %3 points every %4 ms "
+                                            "top to bottom and back, %5 times")
+                                 .arg(QLatin1String(what))
+                                 .arg(total)
+                                 .arg(kStepPoints)
+                                 .arg(kStepMs)
+                                 .arg(passes)
+                                 .toUtf8();
+    BenchStalls::report(title.constData());
+
+    // A paint of the window with the grid at rest, covers shown (painted and flushed).
     std::vector<double> paints;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 21; ++i) {
+        QElapsedTimer paint;
         paint.start();
         bed.window->repaint();
         paints.push_back(paint.nsecsElapsed() / 1e6);
     }
     std::sort(paints.begin(), paints.end());
-    std::printf("  a repaint of the window with the grid at rest: median %.2f ms (max %.2f)\n", paints[10],
+    std::printf("  a paint of the window with the grid at rest: median %.2f ms (max %.2f)\n", paints[10],
                 paints.back());
     delete grid;
+    bed.service.resetOverrides();
     return true;
 }
 
@@ -188,20 +185,21 @@ bool scrollWhileCoversLoad(ScreensTestBed &bed)
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    TimingApplication application(argc, argv);
+    if (!BenchStalls::useDisplay("bench_grid"))
+        return 2;
+    BenchStalls::Application application(argc, argv);
     ScreensTestBed bed;
     if (!bed.setUp()) {
         std::fprintf(stderr, "the stand-in service did not come up\n");
         return 1;
     }
-    const bool ok = scrollWhileCoversLoad(bed);
-    // By the GUI thread's own processor time, which the other work on a shared machine does not stretch.
-    std::sort(application.slowest.begin(), application.slowest.end(),
-              [](const auto &a, const auto &b) { return a.cpuNs > b.cpuNs; });
-    for (size_t i = 0; i < std::min<size_t>(8, application.slowest.size()); ++i)
-        std::printf("  slow event: %.2f ms processor (%.2f ms wall) %s\n", application.slowest[i].cpuNs / 1e6,
-                    application.slowest[i].ns / 1e6, qPrintable(application.slowest[i].what));
+    BenchEventLoop::runUntil([&] { return bed.window->windowHandle() && bed.window->windowHandle()->isExposed(); });
+    // "1x" or "10x" as the argument runs that case alone.
+    const QStringList only = QCoreApplication::arguments().mid(1);
+    const bool ok = (!only.isEmpty() && !only.contains(QStringLiteral("1x")) ||
+                     scrollWhileCoversLoad(bed, "grid 1x", 1, 3)) &&
+                    (!only.isEmpty() && !only.contains(QStringLiteral("10x")) ||
+                     scrollWhileCoversLoad(bed, "grid 10x", 10, 1));
     bed.tearDown();
     if (!ok)
         std::fprintf(stderr, "the measurement did not finish\n");

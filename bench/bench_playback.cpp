@@ -7,9 +7,17 @@
 //    frame drawn through the render API in a plain QOpenGLWidget).
 // 2. The same for a resumed title (450 s of 900 s) against bare libmpv started
 //    at 450 s ("start=").
-// 3. The longest stall of the GUI thread during 5 s of playback with the
-//    controls shown and their progress tick running: the largest gap between
-//    two turns of a 2 ms timer.
+// 3. The GUI thread during 5 s of playback with the controls shown over the
+//    picture and their progress tick running (software GL under Xvfb): the
+//    largest gap between two turns of a 2 ms timer, every GUI event's wall
+//    and processor time and the frames (BenchStalls.h), and how much of the
+//    paints was the video's render (the picture widget's paintGL, libmpv
+//    drawing the frame) against the rest (the controls, and the window
+//    composing the picture with the widgets over it).
+//    With the argument "controls" only this part runs.
+// 4. The resident memory before the first playback, after the title played
+//    and its player closed and reset, and after the heap's free pages went
+//    back to the system (malloc_trim, as the application does then).
 //
 // Runs alternate between the two roads; medians of each are compared. Before
 // each run the previous client player is taken away (outside the clock), and
@@ -17,6 +25,7 @@
 // first run of each road (a warm-up) is printed on its own: it pays what the
 // first watch action of a process pays once.
 #include "BenchEventLoop.h"
+#include "BenchStalls.h"
 #include "PlaybackTestBed.h"
 
 #include "playback/MYRMoviePlayerController.h"
@@ -31,6 +40,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QEvent>
+#include <QFile>
+#include <QPointer>
 #include <QMetaObject>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
@@ -40,6 +51,9 @@
 #include <mpv/render_gl.h>
 
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <functional>
 #include <cstdio>
 #include <utility>
@@ -122,6 +136,19 @@ private:
 };
 
 using BenchEventLoop::runUntil;
+
+// The process's resident memory (VmRSS), in kB.
+long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
 
 double median(std::vector<double> values)
 {
@@ -213,7 +240,10 @@ void compare(const char *what, QWidget &window, const QByteArray &url, float pro
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    if (!BenchStalls::useDisplay("bench_playback"))
+        return 2;
+    BenchStalls::Application app(argc, argv);
+    const bool controlsOnly = QCoreApplication::arguments().contains(QStringLiteral("controls"));
     PlaybackTestBed bed;
     if (!bed.setUp(PlaybackTestBed::Engine::Mpv) || !bed.signIn()) {
         std::fprintf(stderr, "the stand-in did not come up\n");
@@ -221,15 +251,19 @@ int main(int argc, char **argv)
     }
     MYRMoviePlayerController::setBackendFactory(
         [] { return std::make_unique<MYRMpvBackend>(MYRMpvBackend::Options{true, false}); });
+    const long startKb = residentKb();
     QWidget window;
     window.resize(1024, 768);
     window.show();
     runUntil([&] { return window.isVisible(); });
     const QByteArray url = bed.service.url(QStringLiteral("/media/demo/900s/stream.m3u8")).toEncoded();
 
-    std::printf("Watch action to first frame on screen, median of %d runs each, same stream over HTTPS:\n", kRuns);
-    compare("title from the start", window, url, 0.0f, 0);
-    compare("resumed title (450 s of 900 s, bare: start=450)", window, url, 0.5f, 450);
+    if (!controlsOnly) {
+        std::printf("Watch action to first frame on screen, median of %d runs each, same stream over HTTPS:\n",
+                    kRuns);
+        compare("title from the start", window, url, 0.0f, 0);
+        compare("resumed title (450 s of 900 s, bare: start=450)", window, url, 0.5f, 450);
+    }
 
     // GUI-thread stalls during playback with the controls shown.
     MYRMoviePlayerController::reset();
@@ -268,19 +302,60 @@ int main(int argc, char **argv)
     double worst = 0;
     int over16 = 0, turns = 0;
     const int framesBefore = video ? video->framesDrawn() : 0;
+    app.watchPaintsOf("MYRMpvVideoWidget");
+    app.startRecording();
     measure(5, &worst, &over16, &turns);
+    app.stopRecording();
     std::printf("Playback with the controls shown, 5 s: %d frames drawn, %d turns of a 2 ms timer, longest gap "
                 "%.1f ms, gaps over 16 ms: %d\n",
                 video ? video->framesDrawn() - framesBefore : 0, turns, worst, over16);
+    BenchStalls::report("  the GUI thread meanwhile");
+    {
+        qint64 paintNs = 0, paintCpuNs = 0;
+        for (const BenchStalls::Frame &frame : app.frames()) {
+            paintNs += frame.paintNs;
+            paintCpuNs += frame.cpuNs;
+        }
+        const qint64 videoNs = app.watchedPaintNs("MYRMpvVideoWidget");
+        std::printf("  window paints: %zu taking %.1f ms in all; the video's render (paintGL) %.1f ms of it (%.0f%%), "
+                    "the rest (controls, composing the picture into the window and flushing it) %.1f ms\n",
+                    app.frames().size(), paintNs / 1e6, videoNs / 1e6, paintNs > 0 ? 100.0 * videoNs / paintNs : 0.0,
+                    (paintNs - videoNs) / 1e6);
+        Q_UNUSED(paintCpuNs);
+    }
     // The same with the picture still (paused): what the controls and the progress tick cost alone.
     player->pause();
     runUntil([] { return false; }, 300);
+    app.startRecording();
     measure(2, &worst, &over16, &turns);
+    app.stopRecording();
     std::printf("Paused with the controls shown, 2 s: %d turns of a 2 ms timer, longest gap %.1f ms, gaps over "
                 "16 ms: %d\n",
                 turns, worst, over16);
+    BenchStalls::report("  the GUI thread meanwhile");
     controls->stopTimer();
     controls->view()->setParent(nullptr);
+
+    // Memory once the title has been played and the player closed and reset
+    // (as the application resets it after a close), then after the heap's free
+    // pages went back to the system (what the application does once the reset
+    // player is gone, app/AppMemoryTrim).
+    QPointer<MYRMoviePlayerController> old(player);
+    player->stop();
+    MYRMoviePlayerController::reset();
+    runUntil([&] { return !old; }, 5000);
+    runUntil([] { return false; }, 500);
+    const long closed = residentKb();
+    QElapsedTimer trimClock;
+    trimClock.start();
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+    const double trimMs = trimClock.nsecsElapsed() / 1e6;
+    const long trimmed = residentKb();
+    std::printf("Resident memory: %ld MB before the first playback; %ld MB after playing and closing (the player "
+                "reset and gone); %ld MB after malloc_trim(0) (%.1f ms), %ld MB given back\n",
+                startKb / 1024, closed / 1024, trimmed / 1024, trimMs, (closed - trimmed) / 1024);
     bed.tearDown();
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "toolkit/views/WJActivityIndicatorView.h" // completes WJWebImageView.h
 #include "toolkit/views/WJAnimationTiming.h"
 #include "toolkit/views/WJFormLoader.h"
+#include "toolkit/views/WJLabelTextCache.h"
 #include "toolkit/views/WJViewFrame.h"
 #include "toolkit/views/WJWebImageView.h"
 
@@ -41,8 +42,11 @@ void MYRTitleCell::awakeFromNib()
     m_deleteStateImageView = WJOutlet<QLabel>(this, QStringLiteral("deleteStateImageView"));
     m_progressBackgroundImageView = WJOutlet<QWidget>(this, QStringLiteral("progressBackgroundImageView"));
     m_progressView = WJOutlet<QWidget>(this, QStringLiteral("progressView"));
-    if (m_titleLabel)
+    if (m_titleLabel) {
         m_titleLabel->setTextFormat(Qt::PlainText);
+        // The title is laid out once per title, not on every frame the cell moves.
+        WJLabelTextCache::attach(m_titleLabel);
+    }
     MYRViewColors::setTextColor(m_titleLabel, QColor(51, 51, 51));
     if (m_imageView)
         m_imageView->setDefaultImage(MYRBundleImages::named(QStringLiteral("defaultTitleCover.png")));

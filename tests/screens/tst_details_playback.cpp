@@ -2,6 +2,7 @@
 // sound) against the stand-in: the start, the viewing-analytics session, the
 // player's notifications, the end and the tidy-up, and the rule that a screen
 // acts only on the playback it started.
+#include "app/AppMemoryTrim.h"
 #include "DetailsPlaybackBed.h"
 #include "tests/playback/SegmentFaults.h"
 
@@ -61,8 +62,12 @@ private slots:
         QVERIFY(bed.waitFor([&] { return playback->session()->isRunning(); }));
         QCOMPARE(bed.requestsTo(QStringLiteral("/api/analytics/st/add/101001")).size(), 1);
 
+        const int trims = AppMemoryTrim::trims();
+        QPointer<MYRMoviePlayerController> gone(player);
         player->setCurrentPlaybackTime(33);
         QVERIFY(bed.waitFor([&] { return MYRMoviePlayerController::sharedPlayer() != player; }, 20000));
+        // Once the reset player is gone, the heap its playback freed is given back.
+        QVERIFY(bed.waitFor([&] { return !gone && AppMemoryTrim::trims() == trims + 1; }));
         QVERIFY(bed.waitFor([&] { return !bed.analyticsUpdates().isEmpty(); }));
 
         const QList<QJsonObject> updates = bed.analyticsUpdates();
@@ -299,8 +304,12 @@ private slots:
         QVERIFY(DetailsPlaybackBed::playbackOf(details)->follows(player));
         QVERIFY(bed.waitFor([&] { return DetailsPlaybackBed::playbackOf(details)->session()->isRunning(); }));
         QVERIFY(bed.waitFor([&] { return bed.controls()->view()->isVisible(); }));
+        const int trims = AppMemoryTrim::trims();
+        QPointer<MYRMoviePlayerController> gone(player);
         player->setCurrentPlaybackTime(33);
         QVERIFY(bed.waitFor([&] { return MYRMoviePlayerController::sharedPlayer() != player; }, 20000));
+        // Once the reset player is gone, the heap its playback freed is given back.
+        QVERIFY(bed.waitFor([&] { return !gone && AppMemoryTrim::trims() == trims + 1; }));
         QVERIFY(bed.waitFor([&] { return !bed.analyticsUpdates().isEmpty(); }));
         QTest::qWait(200);
 

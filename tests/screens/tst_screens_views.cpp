@@ -16,6 +16,7 @@
 #include "screens/browse/MYRCollectionView.h"
 #include "screens/browse/MYRHomeLayout.h"
 #include "screens/browse/MYRTitleCell.h"
+#include "toolkit/views/WJLabelTextCache.h"
 #include "screens/browse/MYRTitlesListModel.h"
 #include "screens/browse/MYRTitlesRowSource.h"
 #include "screens/guides/MYRGuideCell.h"
@@ -336,6 +337,25 @@ private slots:
         QCOMPARE(WJView::y(cell->titleLabel()), MYRTitleCell::kLabelYWithoutBar);
         QVERIFY(cell->imageView()->imageURL().isNull());
         QVERIFY(cell->deleteStateImageView()->isHidden());
+    }
+
+    // A cell moving every frame (a scrolled grid or row) lays its title out
+    // once per title (tst_view_labelcache: painted as the label paints it).
+    void titleCellLaysItsTitleOutOncePerTitle()
+    {
+        auto cell = titleCell();
+        cell->resize(130, 230);
+        cell->setNode(TitleFixtures::title(7));
+        for (int i = 0; i < 5; ++i)
+            cell->grab();
+        const WJLabelTextCache *cache = WJLabelTextCache::of(cell->titleLabel());
+        QVERIFY(cache);
+        QCOMPARE(cache->renders(), 1);
+        cell->prepareForReuse();
+        cell->setNode(TitleFixtures::title(8));
+        cell->grab();
+        cell->grab();
+        QCOMPARE(cache->renders(), 2);
     }
 
     void titleCellEditModeShowsTheBadge()
