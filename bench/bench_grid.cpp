@@ -196,10 +196,9 @@ int main(int argc, char *argv[])
     BenchEventLoop::runUntil([&] { return bed.window->windowHandle() && bed.window->windowHandle()->isExposed(); });
     // "1x" or "10x" as the argument runs that case alone.
     const QStringList only = QCoreApplication::arguments().mid(1);
-    const bool ok = (!only.isEmpty() && !only.contains(QStringLiteral("1x")) ||
-                     scrollWhileCoversLoad(bed, "grid 1x", 1, 3)) &&
-                    (!only.isEmpty() && !only.contains(QStringLiteral("10x")) ||
-                     scrollWhileCoversLoad(bed, "grid 10x", 10, 1));
+    const auto wanted = [&](const QString &name) { return only.isEmpty() || only.contains(name); };
+    const bool ok = (!wanted(QStringLiteral("1x")) || scrollWhileCoversLoad(bed, "grid 1x", 1, 3))
+                    && (!wanted(QStringLiteral("10x")) || scrollWhileCoversLoad(bed, "grid 10x", 10, 1));
     bed.tearDown();
     if (!ok)
         std::fprintf(stderr, "the measurement did not finish\n");
