@@ -104,6 +104,9 @@ std::optional<int> AppLaunch::launch()
     }
 
     m_launched = true;
+    // The endpoint list is asked for now, and comes while the window and the
+    // screens are made: the controller's start finds it there.
+    MYRAPIAccessor::readEndpointListAhead();
     // The session reads its secret-store items once, when it is made. They
     // are read ahead, on other threads, while the start-up goes on and the
     // endpoint list loads; the session is made as soon as they have been

@@ -90,25 +90,76 @@ QUrl MYRAPIAccessor::endpointListURL()
     return endpointListAddress().url;
 }
 
+namespace {
+
+// The endpoint list's request sent ahead of initializeURLSWithCompletion, and
+// its answer once it has come (GUI thread only).
+struct EndpointListAhead
+{
+    QUrl url;
+    bool answered = false;
+    WJResult json;
+    WJError error;
+    QList<std::function<void(const WJResult &, const WJError &)>> waiting;
+};
+
+std::shared_ptr<EndpointListAhead> &endpointListAhead()
+{
+    static std::shared_ptr<EndpointListAhead> ahead;
+    return ahead;
+}
+
+} // namespace
+
+void MYRAPIAccessor::readEndpointListAhead()
+{
+    Q_ASSERT(orvio::MainQueue::isMainThread());
+    if (endpointListAhead())
+        return;
+    auto ahead = std::make_shared<EndpointListAhead>();
+    ahead->url = endpointListURL();
+    endpointListAhead() = ahead;
+    getURL(ahead->url.toString(QUrl::FullyEncoded),
+           [ahead](QNetworkReply *, const WJResult &json, const WJError &error) {
+               ahead->answered = true;
+               ahead->json = json;
+               ahead->error = error;
+               const auto waiting = std::exchange(ahead->waiting, {});
+               for (const auto &waiter : waiting)
+                   waiter(json, error);
+           });
+}
+
 void MYRAPIAccessor::initializeURLSWithCompletion(std::function<void(bool loaded)> completion)
 {
+    auto loaded = [completion](const WJResult &json, const WJError &error) {
+        const QString root = error.isNull() ? apiRoot(json.dictionary()) : QString();
+        if (root.isNull()) {
+            if (completion)
+                completion(false);
+            return;
+        }
+        MYRAPIAccessor &accessor = sharedInstance();
+        // Both roots are https: the sign-in token never travels over plain HTTP.
+        accessor.setWEB_SERVICE_ROOT(QStringLiteral("https:%1/").arg(root));
+        accessor.setSECURE_WEB_SERVICE_ROOT(QStringLiteral("https:%1/").arg(root));
+        accessor.defineURLs();
+        accessor.setHasDefinedURLS(true);
+        if (completion)
+            completion(true);
+    };
+    // A request sent ahead (to the address the list is read from now) serves
+    // one reading; a later reading sends its own.
+    const std::shared_ptr<EndpointListAhead> ahead = std::exchange(endpointListAhead(), nullptr);
+    if (ahead && ahead->url == endpointListURL()) {
+        if (!ahead->answered)
+            ahead->waiting.append(std::move(loaded));
+        else // heard of later, as an answer is
+            orvio::MainQueue::async([ahead, loaded] { loaded(ahead->json, ahead->error); });
+        return;
+    }
     getURL(endpointListURL().toString(QUrl::FullyEncoded),
-           [completion](QNetworkReply *, const WJResult &json, const WJError &error) {
-               const QString root = error.isNull() ? apiRoot(json.dictionary()) : QString();
-               if (root.isNull()) {
-                   if (completion)
-                       completion(false);
-                   return;
-               }
-               MYRAPIAccessor &accessor = sharedInstance();
-               // Both roots are https: the sign-in token never travels over plain HTTP.
-               accessor.setWEB_SERVICE_ROOT(QStringLiteral("https:%1/").arg(root));
-               accessor.setSECURE_WEB_SERVICE_ROOT(QStringLiteral("https:%1/").arg(root));
-               accessor.defineURLs();
-               accessor.setHasDefinedURLS(true);
-               if (completion)
-                   completion(true);
-           });
+           [loaded](QNetworkReply *, const WJResult &json, const WJError &error) { loaded(json, error); });
 }
 
 void MYRAPIAccessor::defineURLs()

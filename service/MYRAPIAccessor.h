@@ -91,6 +91,11 @@ public:
     // Otherwise (no reply, a failure, a missing or malformed key) it gets
     // false and nothing changes. Not retried.
     static void initializeURLSWithCompletion(std::function<void(bool loaded)> completion);
+    // Sends the request for the endpoint list now, while the application
+    // still builds its window: the next initializeURLSWithCompletion takes
+    // this request's answer (waiting for it if it has not come yet) instead
+    // of sending another. GUI thread.
+    static void readEndpointListAhead();
 
     // Rebuilds URLs with the current sign-in root.
     void defineURLs();

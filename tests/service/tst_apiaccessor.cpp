@@ -145,6 +145,63 @@ private slots:
         QVERIFY(!outcome->call->description().contains(QStringLiteral("demo1234")));
     }
 
+    // The endpoint list asked for ahead (at launch) serves the next reading,
+    // whether its answer came before that reading or comes after it: one
+    // request, the same outcome as a reading of its own. A later reading
+    // asks again.
+    void endpointListReadAhead_data()
+    {
+        QTest::addColumn<bool>("answeredFirst");
+        QTest::addColumn<int>("status");
+        QTest::newRow("answered before the reading") << true << 200;
+        QTest::newRow("read while the request is out") << false << 200;
+        QTest::newRow("a failed answer, before the reading") << true << 404;
+        QTest::newRow("a failed answer, after the reading") << false << 404;
+    }
+
+    void endpointListReadAhead()
+    {
+        QFETCH(bool, answeredFirst);
+        QFETCH(int, status);
+        ServiceTestBed::forgetEndpointList();
+        if (status != 200)
+            QVERIFY(bed.service.overrideRoute(QStringLiteral("/prod.json"), status, QByteArray("{}")));
+        QVERIFY(bed.service.clearLog());
+        const auto listRequests = [&] {
+            int count = 0;
+            for (const DevServiceRequest &request : bed.service.requests())
+                count += request.path == QLatin1String("/prod.json");
+            return count;
+        };
+
+        MYRAPIAccessor::readEndpointListAhead();
+        if (answeredFirst) {
+            QVERIFY(ServiceTestBed::waitFor([&] { return listRequests() == 1; }));
+            QTest::qWait(100); // its answer is in
+        }
+        QCOMPARE(ServiceTestBed::loadEndpointList(), status == 200);
+        QCOMPARE(accessor().hasDefinedURLS(), status == 200);
+        QCOMPARE(listRequests(), 1);
+
+        // Served once: the next reading sends a request of its own.
+        QCOMPARE(ServiceTestBed::loadEndpointList(), status == 200);
+        QCOMPARE(listRequests(), 2);
+    }
+
+    // A request sent ahead to another address than the one the list is
+    // read from now is not taken for it.
+    void endpointListReadAheadOfAnotherAddress()
+    {
+        ServiceTestBed::forgetEndpointList();
+        const QUrl address = MYRAPIAccessor::endpointListURL();
+        MYRAPIAccessor::setEndpointListURL(
+            QUrl(QStringLiteral("https://127.0.0.1:%1/prod.json").arg(DevService::closedPort())));
+        MYRAPIAccessor::readEndpointListAhead();
+        MYRAPIAccessor::setEndpointListURL(address);
+        QVERIFY(ServiceTestBed::loadEndpointList());
+        QVERIFY(accessor().hasDefinedURLS());
+    }
+
     void endpointListUnreachable()
     {
         ServiceTestBed::forgetEndpointList();
