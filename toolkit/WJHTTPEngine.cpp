@@ -1,5 +1,6 @@
 #include "toolkit/WJHTTPEngine.h"
 
+#include "toolkit/WJCurl.h"
 #include "toolkit/WJTrustStore.h"
 
 #include <QCoreApplication>
@@ -7,7 +8,6 @@
 #include <QSocketNotifier>
 #include <QThread>
 
-#include <curl/curl.h>
 #include <openssl/ssl.h>
 
 #include <poll.h>
@@ -24,6 +24,12 @@ namespace {
 
 constexpr int kMaxSameOriginRedirects = 20;
 constexpr long kMaxRedirects = 50;
+
+// libcurl's functions (opened on first use, WJCurl.h).
+const WJCurl::Api &curl()
+{
+    return WJCurl::api();
+}
 
 CURLM *multiOf(void *handle)
 {
@@ -184,8 +190,8 @@ struct WJHTTPEngine::Transfer
     ~Transfer()
     {
         if (easy)
-            curl_easy_cleanup(easy);
-        curl_slist_free_all(headers);
+            curl().easy_cleanup(easy);
+        curl().slist_free_all(headers);
         for (QTimer *timer : {inactivity, deadline}) {
             if (timer) {
                 timer->stop();
@@ -228,22 +234,30 @@ struct WJHTTPEngine::Socket
 WJHTTPEngine::WJHTTPEngine(Finished finished) : m_finished(std::move(finished))
 {
     WJTrustStore::prepare(); // normally under way since launch
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    m_multi = curl_multi_init();
-    curl_multi_setopt(multiOf(m_multi), CURLMOPT_SOCKETFUNCTION, &WJHTTPEngine::socketCallback);
-    curl_multi_setopt(multiOf(m_multi), CURLMOPT_SOCKETDATA, this);
-    curl_multi_setopt(multiOf(m_multi), CURLMOPT_TIMERFUNCTION, &WJHTTPEngine::timerCallback);
-    curl_multi_setopt(multiOf(m_multi), CURLMOPT_TIMERDATA, this);
-    curl_multi_setopt(multiOf(m_multi), CURLMOPT_MAX_HOST_CONNECTIONS, WJHTTPClient::kMaxConnectionsPerHost);
-    curl_multi_setopt(multiOf(m_multi), CURLMOPT_MAXCONNECTS, 4 * WJHTTPClient::kMaxConnectionsPerHost);
-    // TLS sessions (and name look-ups) are shared by every request; the
-    // connection cache is the multi handle's own.
-    CURLSH *share = curl_share_init();
-    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-    m_share = share;
     m_curlTimer.setSingleShot(true);
     connect(&m_curlTimer, &QTimer::timeout, this, &WJHTTPEngine::onCurlTimer);
+}
+
+// The multi handle is made on the engine's thread for its first transfer:
+// the engine is made on the GUI thread, which must not wait for libcurl to
+// be opened.
+void WJHTTPEngine::setUpCurl()
+{
+    if (m_multi)
+        return;
+    m_multi = curl().multi_init();
+    curl().multi_setopt(multiOf(m_multi), CURLMOPT_SOCKETFUNCTION, &WJHTTPEngine::socketCallback);
+    curl().multi_setopt(multiOf(m_multi), CURLMOPT_SOCKETDATA, this);
+    curl().multi_setopt(multiOf(m_multi), CURLMOPT_TIMERFUNCTION, &WJHTTPEngine::timerCallback);
+    curl().multi_setopt(multiOf(m_multi), CURLMOPT_TIMERDATA, this);
+    curl().multi_setopt(multiOf(m_multi), CURLMOPT_MAX_HOST_CONNECTIONS, WJHTTPClient::kMaxConnectionsPerHost);
+    curl().multi_setopt(multiOf(m_multi), CURLMOPT_MAXCONNECTS, 4 * WJHTTPClient::kMaxConnectionsPerHost);
+    // TLS sessions (and name look-ups) are shared by every request; the
+    // connection cache is the multi handle's own.
+    CURLSH *share = curl().share_init();
+    curl().share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    curl().share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    m_share = share;
 }
 
 WJHTTPEngine::~WJHTTPEngine()
@@ -252,13 +266,16 @@ WJHTTPEngine::~WJHTTPEngine()
     for (const auto &transfer : transfers)
         detach(transfer);
     m_transfers.clear();
-    curl_multi_cleanup(multiOf(m_multi));
-    curl_share_cleanup(static_cast<CURLSH *>(m_share));
+    if (m_multi) {
+        curl().multi_cleanup(multiOf(m_multi));
+        curl().share_cleanup(static_cast<CURLSH *>(m_share));
+    }
 }
 
 void WJHTTPEngine::start(TaskId id, const WJHTTPRequest &request)
 {
     Q_ASSERT(QThread::currentThread() == thread());
+    setUpCurl();
     auto transfer = std::make_shared<Transfer>();
     transfer->engine = this;
     transfer->id = id;
@@ -295,7 +312,7 @@ void WJHTTPEngine::sendNow()
         return;
     m_inCurl = true;
     int running = 0;
-    curl_multi_socket_action(multiOf(m_multi), CURL_SOCKET_TIMEOUT, 0, &running);
+    curl().multi_socket_action(multiOf(m_multi), CURL_SOCKET_TIMEOUT, 0, &running);
     m_inCurl = false;
     if (m_collectQueued)
         return;
@@ -312,10 +329,10 @@ void WJHTTPEngine::sendNow()
 void WJHTTPEngine::startTransfer(const std::shared_ptr<Transfer> &transfer)
 {
     if (transfer->easy) {
-        curl_multi_remove_handle(multiOf(m_multi), transfer->easy);
-        curl_easy_cleanup(transfer->easy);
+        curl().multi_remove_handle(multiOf(m_multi), transfer->easy);
+        curl().easy_cleanup(transfer->easy);
     }
-    curl_slist_free_all(transfer->headers);
+    curl().slist_free_all(transfer->headers);
     transfer->headers = nullptr;
     transfer->received.clear();
     transfer->hop = -1;
@@ -327,67 +344,67 @@ void WJHTTPEngine::startTransfer(const std::shared_ptr<Transfer> &transfer)
     transfer->tooLarge = false;
     transfer->errorText[0] = 0;
 
-    CURL *easy = curl_easy_init();
+    CURL *easy = curl().easy_init();
     transfer->easy = easy;
     Transfer *raw = transfer.get();
     const QByteArray url = transfer->url.toEncoded();
-    curl_easy_setopt(easy, CURLOPT_URL, url.constData());
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, raw);
-    curl_easy_setopt(easy, CURLOPT_SHARE, static_cast<CURLSH *>(m_share));
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, raw->errorText);
-    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl().easy_setopt(easy, CURLOPT_URL, url.constData());
+    curl().easy_setopt(easy, CURLOPT_PRIVATE, raw);
+    curl().easy_setopt(easy, CURLOPT_SHARE, static_cast<CURLSH *>(m_share));
+    curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, raw->errorText);
+    curl().easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     // Verification is never switched off; the extra CAs join the system ones.
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl().easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl().easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     // The system's and the extra CAs, already parsed (WJTrustStore): curl
     // reads no CA file or folder itself.
-    curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
-    curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
-    curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &useTrustStore);
+    curl().easy_setopt(easy, CURLOPT_CAINFO, nullptr);
+    curl().easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+    curl().easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &useTrustStore);
     // curl 7.88 calls the function above before it sets up a store of its own,
     // and with its store cache on would put the first store it met back into
     // every later connection (so authorities added later were never seen).
-    curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+    curl().easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 0L);
 
     // Redirects: curl follows them itself unless the request must stay on its
     // origin, in which case finish() follows same-origin ones by hand.
     const bool secure = transfer->url.scheme() == QLatin1String("https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, transfer->request.sameOriginRedirects ? 0L : 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+    curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, transfer->request.sameOriginRedirects ? 0L : 1L);
+    curl().easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
 
     for (const auto &[name, value] : std::as_const(transfer->request.headers))
-        transfer->headers = curl_slist_append(transfer->headers, (name + ": " + value).constData());
+        transfer->headers = curl().slist_append(transfer->headers, (name + ": " + value).constData());
     // The body goes at once: no "Expect: 100-continue" round trip.
-    transfer->headers = curl_slist_append(transfer->headers, "Expect:");
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+    transfer->headers = curl().slist_append(transfer->headers, "Expect:");
+    curl().easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
 
     const QByteArray &method = transfer->method;
     if (method == "HEAD") {
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        curl().easy_setopt(easy, CURLOPT_NOBODY, 1L);
     } else if (transfer->post || (!method.isEmpty() && !transfer->request.body.isEmpty())) {
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(transfer->request.body.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->request.body.constData());
+        curl().easy_setopt(easy, CURLOPT_POST, 1L);
+        curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(transfer->request.body.size()));
+        curl().easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->request.body.constData());
     } else {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curl().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     }
     if (!method.isEmpty() && method != "HEAD")
-        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.constData()); // curl copies the text
+        curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.constData()); // curl copies the text
     // A resend never rides a kept-alive connection (see resendsOnFreshConnection).
     if (transfer->freshConnection)
-        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+        curl().easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
     // The engine knows every socket curl opens, to look at a kept-alive one
     // before a request is written to it (prerequestCallback), and which
     // request a byte read on it belongs to (socketActivity).
-    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &WJHTTPEngine::openSocket);
-    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, raw);
-    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &closeSocket);
-    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, &m_sockets);
+    curl().easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &WJHTTPEngine::openSocket);
+    curl().easy_setopt(easy, CURLOPT_OPENSOCKETDATA, raw);
+    curl().easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &closeSocket);
+    curl().easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, &m_sockets);
 
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION,
+    curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION,
                      +[](char *data, size_t size, size_t count, void *user) -> size_t {
                          auto *t = static_cast<Transfer *>(user);
                          t->send.answerStarted = true;
@@ -402,8 +419,8 @@ void WJHTTPEngine::startTransfer(const std::shared_ptr<Transfer> &transfer)
                          t->received.append(data, qsizetype(size * count));
                          return size * count;
                      });
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, raw);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION,
+    curl().easy_setopt(easy, CURLOPT_WRITEDATA, raw);
+    curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION,
                      +[](char *line, size_t size, size_t count, void *user) -> size_t {
                          auto *t = static_cast<Transfer *>(user);
                          t->send.answerStarted = true;
@@ -414,7 +431,7 @@ void WJHTTPEngine::startTransfer(const std::shared_ptr<Transfer> &transfer)
                          // protocol switch ends the request at its blank line: what
                          // follows is no HTTP body, so it is not waited for.
                          long status = 0;
-                         curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+                         curl().easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
                          const bool headersEnd = size * count <= 2 && (line[0] == '\r' || line[0] == '\n');
                          if (status == 101 && headersEnd) {
                              t->switchingProtocols = true;
@@ -425,16 +442,16 @@ void WJHTTPEngine::startTransfer(const std::shared_ptr<Transfer> &transfer)
                          curl_off_t announced = -1;
                          if (headersEnd && status >= 200 && t->method != "HEAD" &&
                              !(isRedirect(status) && !t->request.sameOriginRedirects) &&
-                             curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+                             curl().easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
                              announced > t->request.maxAnswerBytes) {
                              t->tooLarge = true;
                              return 0;
                          }
                          return size * count;
                      });
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, raw);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION,
+    curl().easy_setopt(easy, CURLOPT_HEADERDATA, raw);
+    curl().easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl().easy_setopt(easy, CURLOPT_XFERINFOFUNCTION,
                      +[](void *user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) -> int {
                          auto *t = static_cast<Transfer *>(user);
                          if (downloaded + uploaded != t->progress) {
@@ -443,11 +460,11 @@ void WJHTTPEngine::startTransfer(const std::shared_ptr<Transfer> &transfer)
                          }
                          return 0;
                      });
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, raw);
-    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &WJHTTPEngine::prerequestCallback);
-    curl_easy_setopt(easy, CURLOPT_PREREQDATA, raw);
+    curl().easy_setopt(easy, CURLOPT_XFERINFODATA, raw);
+    curl().easy_setopt(easy, CURLOPT_PREREQFUNCTION, &WJHTTPEngine::prerequestCallback);
+    curl().easy_setopt(easy, CURLOPT_PREREQDATA, raw);
 
-    curl_multi_add_handle(multiOf(m_multi), easy);
+    curl().multi_add_handle(multiOf(m_multi), easy);
 }
 
 // Called by curl on the connection chosen for a send, before a byte of the
@@ -456,7 +473,7 @@ int WJHTTPEngine::prerequestCallback(void *data, char *, char *, int primaryPort
 {
     auto *transfer = static_cast<Transfer *>(data);
     long redirects = 0;
-    curl_easy_getinfo(transfer->easy, CURLINFO_REDIRECT_COUNT, &redirects);
+    curl().easy_getinfo(transfer->easy, CURLINFO_REDIRECT_COUNT, &redirects);
     if (redirects != transfer->hop) {
         transfer->hop = redirects;
         transfer->sendsOfHop = 0;
@@ -472,7 +489,7 @@ int WJHTTPEngine::prerequestCallback(void *data, char *, char *, int primaryPort
         return CURL_PREREQFUNC_ABORT;
     }
     long connects = 0;
-    curl_easy_getinfo(transfer->easy, CURLINFO_NUM_CONNECTS, &connects);
+    curl().easy_getinfo(transfer->easy, CURLINFO_NUM_CONNECTS, &connects);
     transfer->send = {};
     transfer->send.reusedConnection = connects == transfer->connectsSeen;
     transfer->connectsSeen = connects;
@@ -523,14 +540,14 @@ bool WJHTTPEngine::resendsOnFreshConnection(const Transfer &transfer, int curlCo
     if (neverWritten || code == CURLE_SEND_ERROR)
         return true;
     curl_off_t uploaded = 0;
-    return curl_easy_getinfo(transfer.easy, CURLINFO_SIZE_UPLOAD_T, &uploaded) == CURLE_OK &&
+    return curl().easy_getinfo(transfer.easy, CURLINFO_SIZE_UPLOAD_T, &uploaded) == CURLE_OK &&
            uploaded < curl_off_t(transfer.request.body.size());
 }
 
 void WJHTTPEngine::countConnections(Transfer &transfer)
 {
     long connects = 0;
-    if (transfer.easy && curl_easy_getinfo(transfer.easy, CURLINFO_NUM_CONNECTS, &connects) == CURLE_OK)
+    if (transfer.easy && curl().easy_getinfo(transfer.easy, CURLINFO_NUM_CONNECTS, &connects) == CURLE_OK)
         m_newConnections.fetch_add(connects, std::memory_order_relaxed);
 }
 
@@ -545,8 +562,8 @@ void WJHTTPEngine::detach(const std::shared_ptr<Transfer> &transfer)
 {
     if (transfer->easy) {
         countConnections(*transfer);
-        curl_multi_remove_handle(multiOf(m_multi), transfer->easy);
-        curl_easy_cleanup(transfer->easy);
+        curl().multi_remove_handle(multiOf(m_multi), transfer->easy);
+        curl().easy_cleanup(transfer->easy);
         transfer->easy = nullptr;
     }
     for (QTimer *timer : {transfer->inactivity, transfer->deadline}) {
@@ -562,7 +579,7 @@ void WJHTTPEngine::timeOut(TaskId task, bool deadline)
     if (!transfer)
         return;
     long status = 0;
-    curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
+    curl().easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
     detach(transfer);
     WJHTTPResponse response;
     response.statusCode = int(status);
@@ -591,12 +608,12 @@ int WJHTTPEngine::socketCallback(void *easy, int socket, int what, void *engine,
     auto *watch = static_cast<Socket *>(socketData);
     if (what == CURL_POLL_REMOVE) {
         delete watch;
-        curl_multi_assign(multiOf(self->m_multi), socket, nullptr);
+        curl().multi_assign(multiOf(self->m_multi), socket, nullptr);
         return 0;
     }
     // The request curl watches the socket for (a connection is one request's at a time).
     Transfer *transfer = nullptr;
-    if (self->m_sockets.contains(socket) && curl_easy_getinfo(easy, CURLINFO_PRIVATE, &transfer) == CURLE_OK &&
+    if (self->m_sockets.contains(socket) && curl().easy_getinfo(easy, CURLINFO_PRIVATE, &transfer) == CURLE_OK &&
         transfer)
         self->m_sockets[socket] = transfer->id;
     if (!watch) {
@@ -607,7 +624,7 @@ int WJHTTPEngine::socketCallback(void *easy, int socket, int what, void *engine,
                 [self, socket]() { self->socketActivity(socket, CURL_CSELECT_IN); });
         connect(watch->write.get(), &QSocketNotifier::activated, self,
                 [self, socket]() { self->socketActivity(socket, CURL_CSELECT_OUT); });
-        curl_multi_assign(multiOf(self->m_multi), socket, watch);
+        curl().multi_assign(multiOf(self->m_multi), socket, watch);
     }
     watch->read->setEnabled(what == CURL_POLL_IN || what == CURL_POLL_INOUT);
     watch->write->setEnabled(what == CURL_POLL_OUT || what == CURL_POLL_INOUT);
@@ -635,7 +652,7 @@ void WJHTTPEngine::socketActivity(int socket, int events)
     }
     int running = 0;
     m_inCurl = true;
-    curl_multi_socket_action(multiOf(m_multi), socket, events, &running);
+    curl().multi_socket_action(multiOf(m_multi), socket, events, &running);
     m_inCurl = false;
     collectFinished();
 }
@@ -644,7 +661,7 @@ void WJHTTPEngine::onCurlTimer()
 {
     int running = 0;
     m_inCurl = true;
-    curl_multi_socket_action(multiOf(m_multi), CURL_SOCKET_TIMEOUT, 0, &running);
+    curl().multi_socket_action(multiOf(m_multi), CURL_SOCKET_TIMEOUT, 0, &running);
     m_inCurl = false;
     collectFinished();
 }
@@ -653,11 +670,11 @@ void WJHTTPEngine::collectFinished()
 {
     QList<QPair<std::shared_ptr<Transfer>, int>> finished;
     int left = 0;
-    while (CURLMsg *message = curl_multi_info_read(multiOf(m_multi), &left)) {
+    while (CURLMsg *message = curl().multi_info_read(multiOf(m_multi), &left)) {
         if (message->msg != CURLMSG_DONE)
             continue;
         Transfer *raw = nullptr;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &raw);
+        curl().easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &raw);
         if (raw && m_transfers.contains(raw->id))
             finished.append({m_transfers.value(raw->id), int(message->data.result)});
     }
@@ -671,11 +688,11 @@ void WJHTTPEngine::finish(const std::shared_ptr<Transfer> &transfer, int curlCod
 {
     const auto code = CURLcode(curlCode);
     long status = 0;
-    curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
+    curl().easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
 
     if (code == CURLE_OK && transfer->request.sameOriginRedirects && isRedirect(status)) {
         const char *location = nullptr;
-        curl_easy_getinfo(transfer->easy, CURLINFO_REDIRECT_URL, &location);
+        curl().easy_getinfo(transfer->easy, CURLINFO_REDIRECT_URL, &location);
         const QUrl next = location ? QUrl::fromEncoded(location) : QUrl();
         if (next.isValid() && sameOrigin(next, transfer->url) &&
             transfer->sameOriginRedirects < kMaxSameOriginRedirects) {
@@ -714,7 +731,7 @@ void WJHTTPEngine::finish(const std::shared_ptr<Transfer> &transfer, int curlCod
             response.errorString = QStringLiteral("The connection closed before any answer came");
         else
             response.errorString = transfer->errorText[0] ? QString::fromUtf8(transfer->errorText)
-                                                          : QString::fromUtf8(curl_easy_strerror(code));
+                                                          : QString::fromUtf8(curl().easy_strerror(code));
     }
     detach(transfer);
     m_finished(transfer->id, response);

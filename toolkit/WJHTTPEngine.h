@@ -44,6 +44,7 @@ private:
     struct Transfer;
     struct Socket;
 
+    void setUpCurl();
     void startTransfer(const std::shared_ptr<Transfer> &transfer);
     void socketActivity(int socket, int events);
     void onCurlTimer();

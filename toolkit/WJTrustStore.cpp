@@ -2,6 +2,7 @@
 
 #include "platform/TlsTrust.h"
 #include "platform/MainQueue.h"
+#include "toolkit/WJCurl.h"
 
 #include <QDebug>
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 
-#include <curl/curl.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/x509_vfy.h>
@@ -46,7 +46,7 @@ State &state()
 // /etc/ssl/certs/ca-certificates.crt).
 QString systemBundle()
 {
-    const curl_version_info_data *info = curl_version_info(CURLVERSION_NOW);
+    const curl_version_info_data *info = WJCurl::api().version_info(CURLVERSION_NOW);
     return QString::fromLocal8Bit(info && info->cainfo ? info->cainfo : "/etc/ssl/certs/ca-certificates.crt");
 }
 
@@ -55,7 +55,7 @@ QString systemBundle()
 // it holds such names; empty otherwise.
 QString systemHashedFolder()
 {
-    const curl_version_info_data *info = curl_version_info(CURLVERSION_NOW);
+    const curl_version_info_data *info = WJCurl::api().version_info(CURLVERSION_NOW);
     const QString folder = QString::fromLocal8Bit(info && info->capath ? info->capath : "/etc/ssl/certs");
     const QStringList hashed = QDir(folder).entryList({QStringLiteral("????????.0")}, QDir::Files);
     return hashed.isEmpty() ? QString() : folder;
