@@ -37,3 +37,9 @@ void WJPDFView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.drawImage(target, m_rendered);
 }
+
+// The view's meta-object code lives in this file's object rather than in the
+// library's shared moc object, which every executable of the kit links: an
+// executable that never shows a PDF page then neither carries the view nor
+// loads QtPdf.
+#include "moc_WJPDFView.cpp"
