@@ -20,28 +20,36 @@
 // linker ends a process whose library is missing.
 namespace WJCurl {
 
+// Every libcurl function the client calls. A function added to a call site
+// must be added here (the call site names it as a member of Api).
+#define ORVIO_CURL_FUNCTIONS(X)                                                                                       \
+    X(global_init)                                                                                                    \
+    X(version_info)                                                                                                   \
+    X(easy_init)                                                                                                      \
+    X(easy_cleanup)                                                                                                   \
+    X(easy_setopt)                                                                                                    \
+    X(easy_getinfo)                                                                                                   \
+    X(easy_strerror)                                                                                                  \
+    X(slist_append)                                                                                                   \
+    X(slist_free_all)                                                                                                 \
+    X(multi_init)                                                                                                     \
+    X(multi_cleanup)                                                                                                  \
+    X(multi_setopt)                                                                                                   \
+    X(multi_add_handle)                                                                                               \
+    X(multi_remove_handle)                                                                                            \
+    X(multi_socket_action)                                                                                            \
+    X(multi_assign)                                                                                                   \
+    X(multi_info_read)                                                                                                \
+    X(share_init)                                                                                                     \
+    X(share_cleanup)                                                                                                  \
+    X(share_setopt)
+
+// The functions, each under its name without "curl_".
 struct Api
 {
-    decltype(&::curl_global_init) global_init;
-    decltype(&::curl_version_info) version_info;
-    decltype(&::curl_easy_init) easy_init;
-    decltype(&::curl_easy_cleanup) easy_cleanup;
-    decltype(&::curl_easy_setopt) easy_setopt;
-    decltype(&::curl_easy_getinfo) easy_getinfo;
-    decltype(&::curl_easy_strerror) easy_strerror;
-    decltype(&::curl_slist_append) slist_append;
-    decltype(&::curl_slist_free_all) slist_free_all;
-    decltype(&::curl_multi_init) multi_init;
-    decltype(&::curl_multi_cleanup) multi_cleanup;
-    decltype(&::curl_multi_setopt) multi_setopt;
-    decltype(&::curl_multi_add_handle) multi_add_handle;
-    decltype(&::curl_multi_remove_handle) multi_remove_handle;
-    decltype(&::curl_multi_socket_action) multi_socket_action;
-    decltype(&::curl_multi_assign) multi_assign;
-    decltype(&::curl_multi_info_read) multi_info_read;
-    decltype(&::curl_share_init) share_init;
-    decltype(&::curl_share_cleanup) share_cleanup;
-    decltype(&::curl_share_setopt) share_setopt;
+#define ORVIO_CURL_POINTER(name) decltype(&::curl_##name) name = nullptr;
+    ORVIO_CURL_FUNCTIONS(ORVIO_CURL_POINTER)
+#undef ORVIO_CURL_POINTER
 };
 
 // The library's functions, opened (and curl_global_init run) on the first call.
