@@ -4,16 +4,28 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QObject>
+#include <QPointer>
 #include <QThreadPool>
 
 namespace MYRBundleImages {
 
 namespace {
 
+// A picture's state: decoded (its image kept), or being decoded on the pool
+// with the calls waiting for it.
+struct Entry
+{
+    QImage image;
+    bool decoded = false;
+    bool onPool = false;
+    QList<std::function<void()>> waiters;
+};
+
 struct Decoded
 {
     QMutex mutex;
-    QHash<QString, QImage> images;
+    QHash<QString, Entry> entries;
 };
 
 Decoded &decoded()
@@ -22,29 +34,50 @@ Decoded &decoded()
     return shared;
 }
 
-// The image kept for `name`: the first one decoded wins, so every caller
-// shares one copy of its pixels.
-QImage keep(const QString &name, const QImage &image)
-{
-    Decoded &cache = decoded();
-    const QMutexLocker lock(&cache.mutex);
-    const auto found = cache.images.constFind(name);
-    if (found != cache.images.constEnd())
-        return *found;
-    cache.images.insert(name, image);
-    return image;
-}
-
-bool isDecoded(const QString &name)
-{
-    Decoded &cache = decoded();
-    const QMutexLocker lock(&cache.mutex);
-    return cache.images.contains(name);
-}
-
 QImage decode(const QString &name)
 {
     return QImage(QStringLiteral(":/images/") + name);
+}
+
+// Keeps `image` for `name` unless one is kept already (the first one decoded
+// wins, so every caller shares one copy of its pixels), and returns the kept
+// one; the calls that waited for it run after the lock is let go.
+QImage keep(const QString &name, const QImage &image)
+{
+    QList<std::function<void()>> waiters;
+    QImage kept;
+    {
+        Decoded &cache = decoded();
+        const QMutexLocker lock(&cache.mutex);
+        Entry &entry = cache.entries[name];
+        if (!entry.decoded) {
+            entry.image = image;
+            entry.decoded = true;
+        }
+        waiters.swap(entry.waiters);
+        kept = entry.image;
+    }
+    for (const std::function<void()> &waiter : std::as_const(waiters))
+        waiter();
+    return kept;
+}
+
+// Starts the decode of `name` on the pool unless it is decoded or on its way.
+// Called with the lock held.
+void startOnPoolLocked(const QString &name, Entry &entry)
+{
+    if (entry.decoded || entry.onPool)
+        return;
+    entry.onPool = true;
+    orvio::MainQueue::startOnPool(QThreadPool::globalInstance(), [name] {
+        bool wanted = true;
+        {
+            Decoded &cache = decoded();
+            const QMutexLocker lock(&cache.mutex);
+            wanted = !cache.entries.value(name).decoded;
+        }
+        keep(name, wanted ? decode(name) : QImage());
+    });
 }
 
 } // namespace
@@ -54,23 +87,43 @@ QImage named(const QString &name)
     {
         Decoded &cache = decoded();
         const QMutexLocker lock(&cache.mutex);
-        const auto found = cache.images.constFind(name);
-        if (found != cache.images.constEnd())
-            return *found;
+        const auto found = cache.entries.constFind(name);
+        if (found != cache.entries.constEnd() && found->decoded)
+            return found->image;
     }
-    // Decoded without the lock held: another thread may decode the same
-    // picture meanwhile; keep() then hands out the one kept first.
+    // Decoded without the lock held: the pool may decode the same picture
+    // meanwhile; keep() then hands out the one kept first.
     return keep(name, decode(name));
 }
 
 void decodeAhead(const QStringList &names)
 {
-    orvio::MainQueue::startOnPool(QThreadPool::globalInstance(), [names] {
-        for (const QString &name : names) {
-            if (!isDecoded(name))
-                keep(name, decode(name));
-        }
+    Decoded &cache = decoded();
+    const QMutexLocker lock(&cache.mutex);
+    for (const QString &name : names)
+        startOnPoolLocked(name, cache.entries[name]);
+}
+
+void whenDecoded(const QString &name, QObject *receiver, std::function<void(const QImage &)> done)
+{
+    Q_ASSERT(orvio::MainQueue::isMainThread());
+    Decoded &cache = decoded();
+    QMutexLocker lock(&cache.mutex);
+    Entry &entry = cache.entries[name];
+    if (entry.decoded) {
+        const QImage image = entry.image;
+        lock.unlock();
+        done(image);
+        return;
+    }
+    const QPointer<QObject> alive(receiver);
+    entry.waiters.append([name, alive, done = std::move(done)] {
+        orvio::MainQueue::async([name, alive, done] {
+            if (alive)
+                done(named(name));
+        });
     });
+    startOnPoolLocked(name, entry);
 }
 
 } // namespace MYRBundleImages

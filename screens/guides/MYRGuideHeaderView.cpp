@@ -45,10 +45,17 @@ void MYRGuideHeaderView::awakeFromNib()
     const QString picture = genericPictureName(width());
     if (orvio::DeviceProfile::current().isTablet())
         WJView::setHeight(this, width() > 1024 ? 130 : 115);
+    // The generic banner is large (7-15 ms to decode): the header takes it
+    // from the pool's decode, started at launch, rather than decoding it on
+    // the GUI thread while the home builds. Until it comes the banner's place
+    // is empty; a guide's own banner loaded meanwhile stays.
     if (m_imageView) {
-        const QImage generic = MYRBundleImages::named(picture);
-        m_imageView->setDefaultImage(generic);
-        m_imageView->setImage(generic);
+        const QPointer<WJWebImageView> imageView(m_imageView);
+        MYRBundleImages::whenDecoded(picture, m_imageView, [imageView](const QImage &generic) {
+            imageView->setDefaultImage(generic);
+            if (imageView->image().isNull())
+                imageView->setImage(generic);
+        });
     }
 }
 

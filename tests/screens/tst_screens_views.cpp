@@ -437,7 +437,8 @@ private slots:
         QCOMPARE(WJView::width(banner.get()), width);
         QVERIFY(banner->titleLabel()->text().isEmpty());
         QVERIFY(banner->actionButton()->text().isEmpty());
-        QVERIFY(!banner->imageView()->image().isNull());
+        // The generic banner comes from the pool's decode.
+        QTRY_VERIFY(!banner->imageView()->image().isNull());
     }
 
     void bannerTapsLogTheFlagAndGoToTheCurrentDay()
@@ -684,6 +685,44 @@ private slots:
         QCOMPARE(again.cacheKey(), first.cacheKey());
         QCOMPARE(again, QImage(QStringLiteral(":/images/") + banner));
         QVERIFY(MYRBundleImages::named(missing).isNull());
+    }
+
+    // A picture asked for before it is decoded comes on a later turn of the
+    // event loop, decoded on the pool, once, as the one kept copy; once
+    // decoded it comes at once. A receiver gone before it comes gets nothing,
+    // and a missing picture comes as a null image.
+    void bundleImagesHandedOverWhenDecoded()
+    {
+        const QString picture = QStringLiteral("header_search.png");
+        QList<QImage> handed;
+        auto receiver = std::make_unique<QObject>();
+        MYRBundleImages::whenDecoded(picture, receiver.get(), [&](const QImage &image) { handed << image; });
+        MYRBundleImages::whenDecoded(picture, receiver.get(), [&](const QImage &image) { handed << image; });
+        QVERIFY(handed.isEmpty()); // never decoded on the caller's thread
+        QTRY_COMPARE(handed.size(), 2);
+        QCOMPARE(handed.first(), QImage(QStringLiteral(":/images/") + picture));
+        QCOMPARE(handed.first().cacheKey(), MYRBundleImages::named(picture).cacheKey());
+        QCOMPARE(handed.last().cacheKey(), handed.first().cacheKey());
+        MYRBundleImages::whenDecoded(picture, receiver.get(), [&](const QImage &image) { handed << image; });
+        QCOMPARE(handed.size(), 3); // decoded: at once
+
+        bool gone = false;
+        auto leaving = std::make_unique<QObject>();
+        MYRBundleImages::whenDecoded(QStringLiteral("no-such-picture-either.png"), leaving.get(),
+                                     [&](const QImage &) { gone = true; });
+        leaving.reset();
+        QImage missing(1, 1, QImage::Format_RGB32);
+        bool missingCame = false;
+        MYRBundleImages::whenDecoded(QStringLiteral("no-such-picture-at-all.png"), receiver.get(),
+                                     [&](const QImage &image) {
+                                         missing = image;
+                                         missingCame = true;
+                                     });
+        QTRY_VERIFY(missingCame);
+        QVERIFY(missing.isNull());
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QVERIFY(!gone);
     }
 };
 
