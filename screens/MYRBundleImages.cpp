@@ -70,13 +70,13 @@ void startOnPoolLocked(const QString &name, Entry &entry)
         return;
     entry.onPool = true;
     orvio::MainQueue::startOnPool(QThreadPool::globalInstance(), [name] {
-        bool wanted = true;
         {
             Decoded &cache = decoded();
             const QMutexLocker lock(&cache.mutex);
-            wanted = !cache.entries.value(name).decoded;
+            if (cache.entries.value(name).decoded)
+                return; // decoded by a caller meanwhile, which ran the waiters
         }
-        keep(name, wanted ? decode(name) : QImage());
+        keep(name, decode(name));
     });
 }
 

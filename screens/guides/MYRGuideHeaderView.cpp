@@ -50,8 +50,9 @@ void MYRGuideHeaderView::awakeFromNib()
     // the GUI thread while the home builds. Until it comes the banner's place
     // is empty; a guide's own banner loaded meanwhile stays.
     if (m_imageView) {
-        const QPointer<WJWebImageView> imageView(m_imageView);
-        MYRBundleImages::whenDecoded(picture, m_imageView, [imageView](const QImage &generic) {
+        // Called only while the image view (the receiver) is there.
+        WJWebImageView *imageView = m_imageView;
+        MYRBundleImages::whenDecoded(picture, imageView, [imageView](const QImage &generic) {
             imageView->setDefaultImage(generic);
             if (imageView->image().isNull())
                 imageView->setImage(generic);
