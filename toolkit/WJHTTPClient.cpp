@@ -23,10 +23,14 @@ WJHTTPClient &WJHTTPClient::shared()
 }
 
 WJHTTPClient::WJHTTPClient()
+    : m_self(this)
 {
     // The engine reports on its thread; the answer is queued to this object,
-    // which outlives the engine (the destructor ends the engine first).
+    // which outlives the engine (the destructor ends the engine first), or
+    // for a prepared task handed to its pool.
     m_engine = new WJHTTPEngine([this](TaskId task, const WJHTTPResponse &response) {
+        if (prepareAnswer(task, response))
+            return;
         orvio::MainQueue::invoke(this, [this, task, response]() { deliver(task, response); });
     });
     m_engine->moveToThread(&m_thread);
@@ -47,48 +51,122 @@ WJHTTPClient::TaskId WJHTTPClient::start(const WJHTTPRequest &request, Completio
 {
     Q_ASSERT(QThread::currentThread() == thread());
     const TaskId task = m_nextId++;
-    m_completions.insert(task, std::move(completion));
+    m_running.insert(task, Running{std::move(completion), nullptr, nullptr});
     orvio::MainQueue::invoke(m_engine, [engine = m_engine, task, request]() { engine->start(task, request); });
     return task;
+}
+
+WJHTTPClient::TaskId WJHTTPClient::startPreparing(const WJHTTPRequest &request,
+                                                  std::shared_ptr<const Preparation> preparation,
+                                                  PreparedCompletion completion)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    Q_ASSERT(preparation && preparation->pool && preparation->prepare);
+    const TaskId task = m_nextId++;
+    {
+        // Before the engine can answer.
+        QMutexLocker locker(&m_preparationsLock);
+        m_preparations.insert(task, preparation);
+    }
+    m_running.insert(task, Running{nullptr, std::move(preparation), std::move(completion)});
+    orvio::MainQueue::invoke(m_engine, [engine = m_engine, task, request]() { engine->start(task, request); });
+    return task;
+}
+
+bool WJHTTPClient::prepareAnswer(TaskId task, const WJHTTPResponse &response)
+{
+    std::shared_ptr<const Preparation> preparation;
+    {
+        QMutexLocker locker(&m_preparationsLock);
+        preparation = m_preparations.take(task);
+    }
+    if (!preparation)
+        return false; // a plain task, or a prepared one cancelled meanwhile
+    prepareThenDeliver(task, preparation, response, false);
+    return true;
+}
+
+void WJHTTPClient::prepareThenDeliver(TaskId task, const std::shared_ptr<const Preparation> &preparation,
+                                      const WJHTTPResponse &response, bool cancelled)
+{
+    // The pool's task holds only the answer and the preparation; the
+    // completion (and what it holds) stays on the GUI thread.
+    orvio::MainQueue::startOnPool(preparation->pool, [self = m_self, task, preparation, response, cancelled]() {
+        const Prepared outcome = preparation->prepare(response);
+        orvio::MainQueue::async([self, task, outcome, cancelled]() {
+            if (self)
+                self->deliverPrepared(task, outcome, cancelled);
+        });
+    });
 }
 
 void WJHTTPClient::cancel(TaskId task, bool notify)
 {
     Q_ASSERT(QThread::currentThread() == thread());
-    std::optional<Completion> completion = takeCompletion(task);
-    if (!completion)
+    std::optional<Running> running = takeRunning(task);
+    if (!running)
         return;
+    if (running->preparation) {
+        QMutexLocker locker(&m_preparationsLock);
+        m_preparations.remove(task);
+    }
     orvio::MainQueue::invoke(m_engine, [engine = m_engine, task]() { engine->cancel(task); });
-    if (!notify || !*completion)
+    if (!notify)
         return;
     WJHTTPResponse response;
     response.error = QNetworkReply::OperationCanceledError;
     response.errorString = QStringLiteral("Operation canceled");
+    if (running->preparation) {
+        if (!running->preparedCompletion)
+            return;
+        m_cancelledPrepared.insert(task, std::move(running->preparedCompletion));
+        prepareThenDeliver(task, running->preparation, response, true);
+        return;
+    }
+    if (!running->completion)
+        return;
     QMetaObject::invokeMethod(
-        this, [completion = std::move(*completion), response]() { completion(response); }, Qt::QueuedConnection);
+        this, [completion = std::move(running->completion), response]() { completion(response); },
+        Qt::QueuedConnection);
 }
 
 void WJHTTPClient::deliver(TaskId task, const WJHTTPResponse &response)
 {
-    // A task cancelled meanwhile has no completion left: its answer is dropped.
-    const std::optional<Completion> completion = takeCompletion(task);
-    if (completion && *completion)
-        (*completion)(response);
+    // A task cancelled meanwhile is no longer running: its answer is dropped.
+    const std::optional<Running> running = takeRunning(task);
+    if (running && running->completion)
+        running->completion(response);
 }
 
-std::optional<WJHTTPClient::Completion> WJHTTPClient::takeCompletion(TaskId task)
+void WJHTTPClient::deliverPrepared(TaskId task, const Prepared &outcome, bool cancelled)
 {
-    const auto found = m_completions.find(task);
-    if (found == m_completions.end())
+    PreparedCompletion completion;
+    if (cancelled) {
+        completion = m_cancelledPrepared.take(task);
+    } else {
+        // A task cancelled while its answer was being prepared is dropped.
+        std::optional<Running> running = takeRunning(task);
+        if (!running)
+            return;
+        completion = std::move(running->preparedCompletion);
+    }
+    if (completion)
+        completion(outcome);
+}
+
+std::optional<WJHTTPClient::Running> WJHTTPClient::takeRunning(TaskId task)
+{
+    const auto found = m_running.find(task);
+    if (found == m_running.end())
         return std::nullopt;
-    Completion completion = std::move(*found);
-    m_completions.erase(found);
-    return completion;
+    Running running = std::move(*found);
+    m_running.erase(found);
+    return running;
 }
 
 QList<WJHTTPClient::TaskId> WJHTTPClient::runningTasks() const
 {
-    QList<TaskId> tasks = m_completions.keys();
+    QList<TaskId> tasks = m_running.keys();
     std::sort(tasks.begin(), tasks.end());
     return tasks;
 }

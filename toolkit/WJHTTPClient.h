@@ -3,9 +3,11 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QNetworkReply>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QThread>
 #include <QUrl>
@@ -91,6 +93,7 @@ struct WJHTTPResponse
 // the GUI thread, never from inside start(); a task counts as running until
 // its completion is called or it is cancelled.
 class WJHTTPEngine;
+class QThreadPool;
 
 class WJHTTPClient : public QObject
 {
@@ -106,6 +109,30 @@ public:
 
     // Sends `request`; `completion` is called once, on the GUI thread, after this returns.
     TaskId start(const WJHTTPRequest &request, Completion completion);
+    // Sends `request` and works its answer out off the GUI thread: `prepare`
+    // runs on `pool`, handed the answer straight from the engine's thread,
+    // and its outcome reaches `completion` once, on the GUI thread. So the
+    // answer comes to a busy GUI thread ready, in one queued call, rather than
+    // in one call that hands it to the pool and another that takes the
+    // outcome back (between which the GUI thread would turn to a paint).
+    // Outcomes of one pool of a single thread reach the GUI thread in the
+    // order the answers came. `pool` must outlive the client. A cancel with
+    // `notify` prepares the cancelled ending the same way.
+    template <class Outcome>
+    TaskId startPrepared(const WJHTTPRequest &request, QThreadPool *pool,
+                         std::function<Outcome(const WJHTTPResponse &response)> prepare,
+                         std::function<void(const Outcome &outcome)> completion)
+    {
+        auto erasedPrepare = [prepare = std::move(prepare)](const WJHTTPResponse &response) -> Prepared {
+            return std::make_shared<const Outcome>(prepare(response));
+        };
+        auto erasedCompletion = [completion = std::move(completion)](const Prepared &outcome) {
+            if (completion)
+                completion(*std::static_pointer_cast<const Outcome>(outcome));
+        };
+        return startPreparing(request, std::make_shared<const Preparation>(Preparation{pool, erasedPrepare}),
+                              erasedCompletion);
+    }
     // Ends a running request. With `notify` its completion is called (queued)
     // with OperationCanceledError; otherwise it is dropped silently.
     void cancel(TaskId task, bool notify = true);
@@ -121,13 +148,45 @@ public:
     ~WJHTTPClient() override;
 
 private:
+    // An outcome of startPrepared, its type erased.
+    using Prepared = std::shared_ptr<const void>;
+    using PreparedCompletion = std::function<void(const Prepared &outcome)>;
+    struct Preparation
+    {
+        QThreadPool *pool = nullptr;
+        std::function<Prepared(const WJHTTPResponse &response)> prepare;
+    };
+    // A running task: its completion, or for a prepared one its preparation
+    // and the completion of its outcome.
+    struct Running
+    {
+        Completion completion;
+        std::shared_ptr<const Preparation> preparation;
+        PreparedCompletion preparedCompletion;
+    };
+
     WJHTTPClient();
+    TaskId startPreparing(const WJHTTPRequest &request, std::shared_ptr<const Preparation> preparation,
+                          PreparedCompletion completion);
+    // On the engine's thread: the answer of a prepared task goes to its pool.
+    bool prepareAnswer(TaskId task, const WJHTTPResponse &response);
+    // Runs `preparation` on its pool and queues the outcome to deliverPrepared (any thread).
+    void prepareThenDeliver(TaskId task, const std::shared_ptr<const Preparation> &preparation,
+                            const WJHTTPResponse &response, bool cancelled);
     void deliver(TaskId task, const WJHTTPResponse &response);
-    // The running task's completion, taken out (the task ends); nullopt when it is not running.
-    std::optional<Completion> takeCompletion(TaskId task);
+    void deliverPrepared(TaskId task, const Prepared &outcome, bool cancelled);
+    // The running task, taken out (the task ends); nullopt when it is not running.
+    std::optional<Running> takeRunning(TaskId task);
 
     QThread m_thread;
     WJHTTPEngine *m_engine = nullptr; // lives on m_thread; deleted there
     TaskId m_nextId = 1;
-    QHash<TaskId, Completion> m_completions; // the running tasks
+    QHash<TaskId, Running> m_running; // the running tasks
+    // Cancelled prepared tasks whose cancelled ending is being prepared.
+    QHash<TaskId, PreparedCompletion> m_cancelledPrepared;
+    // The preparations of the running prepared tasks, read by the engine's thread.
+    QMutex m_preparationsLock;
+    QHash<TaskId, std::shared_ptr<const Preparation>> m_preparations;
+    // This client, for outcomes queued from the pools (made and read on the GUI thread only).
+    QPointer<WJHTTPClient> m_self;
 };

@@ -18,6 +18,9 @@
 // callers hear of their replies in the order the replies arrived, as when the
 // GUI thread decoded them.
 //
+// The loader's answers come here straight from the HTTP client's thread
+// (WJHTTPClient::startPrepared), in the order they arrived.
+//
 // decode() is called on the GUI thread. `work` runs on the decoding thread and
 // must use only what it holds (a reply, a model class: the mapping's class
 // tables are safe to share); `deliver` runs on the GUI thread.

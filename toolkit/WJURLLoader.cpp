@@ -276,6 +276,43 @@ WJHTTPClient &WJURLLoader::httpClient()
     return WJHTTPClient::shared();
 }
 
+// What a finished request comes to, worked out on the decoding thread: the
+// reply's text and, for an answer, the result decoded and built from it
+// (nothing when the answer is not a success).
+struct WJURLLoader::Ending
+{
+    bool answered = false;
+    std::optional<WJResult> result;
+    int statusCode = 0;
+    QString text; // null when no reply came
+    QString message; // of a request without an answer
+    bool connectionFailure = false;
+
+    static Ending of(const WJHTTPResponse &response, WJResponseClass responseClass,
+                     const WJListReading &listReading)
+    {
+        Ending ending;
+        ending.statusCode = response.statusCode;
+        ending.answered = !response.timedOut && WJReplyReading::isAnswered(response.error, response.statusCode);
+        if (ending.answered) {
+            ending.text = QString::fromUtf8(response.body);
+            ending.result =
+                WJReplyReading::successfulResult(response.statusCode, response.body, responseClass, listReading);
+            return ending;
+        }
+        if (response.statusCode > 0)
+            ending.text = QString::fromUtf8(response.body);
+        if (response.timedOut) {
+            ending.message = QStringLiteral("The request timed out");
+            ending.connectionFailure = true;
+        } else {
+            ending.message = response.errorString;
+            ending.connectionFailure = WJReplyReading::isConnectionFailure(response.error);
+        }
+        return ending;
+    }
+};
+
 void WJURLLoader::send(const Send &arguments)
 {
     Q_ASSERT(orvio::MainQueue::isMainThread());
@@ -336,7 +373,17 @@ void WJURLLoader::send(const Send &arguments)
     // A server that keeps a call alive with a byte now and then cannot hold it
     // (and the row waiting for it) for ever: it ends as timed out.
     request.transferTimeoutMs = milliseconds(upload ? s_uploadDeadline.load() : s_deadline.load());
-    httpClient().start(request, [this, pending](const WJHTTPResponse &response) { requestEnded(response, pending); });
+    // The answer is decoded (text, JSON, model objects) on the decoding
+    // thread as it comes from the network's thread, off the GUI thread; the
+    // caller hears of it back on the GUI thread, replies in their order.
+    const WJResponseClass responseClass = pending->responseClass;
+    const WJListReading listReading = pending->listReading;
+    httpClient().startPrepared<Ending>(
+        request, &WJReplyDecoder::pool(),
+        [responseClass, listReading](const WJHTTPResponse &response) {
+            return Ending::of(response, responseClass, listReading);
+        },
+        [this, pending](const Ending &ending) { requestEnded(*pending, ending); });
 }
 
 void WJURLLoader::failLater(const std::shared_ptr<WJURLLoaderRequest> &pending, const QString &message)
@@ -345,57 +392,12 @@ void WJURLLoader::failLater(const std::shared_ptr<WJURLLoaderRequest> &pending, 
         [this, pending, message]() { requestDidFail(*pending, 0, QString(), message, false); });
 }
 
-// What a finished request comes to, worked out on the decoding thread: the
-// reply's text and, for an answer, the result decoded and built from it
-// (nothing when the answer is not a success).
-struct WJURLLoader::Ending
+void WJURLLoader::requestEnded(const WJURLLoaderRequest &pending, const Ending &ending)
 {
-    bool answered = false;
-    std::optional<WJResult> result;
-    int statusCode = 0;
-    QString text; // null when no reply came
-    QString message; // of a request without an answer
-    bool connectionFailure = false;
-
-    static Ending of(const WJHTTPResponse &response, WJResponseClass responseClass,
-                     const WJListReading &listReading)
-    {
-        Ending ending;
-        ending.statusCode = response.statusCode;
-        ending.answered = !response.timedOut && WJReplyReading::isAnswered(response.error, response.statusCode);
-        if (ending.answered) {
-            ending.text = QString::fromUtf8(response.body);
-            ending.result =
-                WJReplyReading::successfulResult(response.statusCode, response.body, responseClass, listReading);
-            return ending;
-        }
-        if (response.statusCode > 0)
-            ending.text = QString::fromUtf8(response.body);
-        if (response.timedOut) {
-            ending.message = QStringLiteral("The request timed out");
-            ending.connectionFailure = true;
-        } else {
-            ending.message = response.errorString;
-            ending.connectionFailure = WJReplyReading::isConnectionFailure(response.error);
-        }
-        return ending;
-    }
-};
-
-void WJURLLoader::requestEnded(const WJHTTPResponse &response, const std::shared_ptr<WJURLLoaderRequest> &pending)
-{
-    // The reply is decoded (text, JSON, model objects) off the GUI thread;
-    // the caller hears of it back on the GUI thread, replies in their order.
-    const WJResponseClass responseClass = pending->responseClass;
-    const WJListReading listReading = pending->listReading;
-    WJReplyDecoder::decode<Ending>(
-        [response, responseClass, listReading] { return Ending::of(response, responseClass, listReading); },
-        [this, pending](const Ending &ending) {
-            if (ending.answered)
-                requestDidFinished(*pending, ending);
-            else
-                requestDidFail(*pending, ending.statusCode, ending.text, ending.message, ending.connectionFailure);
-        });
+    if (ending.answered)
+        requestDidFinished(pending, ending);
+    else
+        requestDidFail(pending, ending.statusCode, ending.text, ending.message, ending.connectionFailure);
 }
 
 void WJURLLoader::requestDidFinished(const WJURLLoaderRequest &pending, const Ending &ending)

@@ -173,7 +173,7 @@ private:
     struct Ending;
     void send(const Send &arguments);
     void failLater(const std::shared_ptr<WJURLLoaderRequest> &pending, const QString &message);
-    void requestEnded(const WJHTTPResponse &response, const std::shared_ptr<WJURLLoaderRequest> &pending);
+    void requestEnded(const WJURLLoaderRequest &pending, const Ending &ending);
     void requestDidFinished(const WJURLLoaderRequest &pending, const Ending &ending);
     void requestDidFail(const WJURLLoaderRequest &pending, int statusCode, const QString &responseString,
                         const QString &message, bool connectionFailure);

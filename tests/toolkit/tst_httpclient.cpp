@@ -1,5 +1,6 @@
 // WJHTTPClient against the stand-in service over HTTPS: requests going on
-// while the GUI thread is busy, and cancelled ones; what happens to a
+// while the GUI thread is busy, answers prepared off the GUI thread, and
+// cancelled ones; what happens to a
 // request whose kept-alive connection the service has closed, or closes; the
 // cap on an answer's size; and the authorities it trusts (WJTrustStore).
 
@@ -15,12 +16,14 @@
 #include <QTemporaryDir>
 #include <QDeadlineTimer>
 #include <QThread>
+#include <QThreadPool>
 #include <QTest>
 
 #include <openssl/pem.h>
 #include <openssl/x509_vfy.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -132,30 +135,85 @@ private slots:
         QVERIFY(!client.runningTasks().contains(task));
     }
 
+    // A prepared answer is worked out on its pool while the GUI thread is
+    // busy, and reaches the GUI thread ready: one pass over the GUI thread's
+    // queue delivers it (no second hop for a paint to get in before).
+    void preparedAnswerComesReadyInOneQueuedCall()
+    {
+        WJHTTPClient &client = WJHTTPClient::shared();
+        QThreadPool pool;
+        pool.setMaxThreadCount(1);
+        std::atomic<QThread *> preparedOn = nullptr;
+        int completions = 0;
+        QByteArray delivered;
+        WJHTTPRequest request;
+        request.url = service.url(QStringLiteral("/prod.json"));
+        const WJHTTPClient::TaskId task = client.startPrepared<QByteArray>(
+            request, &pool,
+            [&](const WJHTTPResponse &response) {
+                preparedOn = QThread::currentThread();
+                return QByteArray::number(response.statusCode) + ' ' + response.body.left(1);
+            },
+            [&](const QByteArray &outcome) {
+                ++completions;
+                delivered = outcome;
+            });
+        QVERIFY(client.runningTasks().contains(task));
+        // Busy without the event loop until the answer has been prepared and queued.
+        QDeadlineTimer deadline(20000);
+        while (!preparedOn.load() && !deadline.hasExpired())
+            QThread::msleep(1);
+        QVERIFY2(preparedOn.load(), "the answer was not prepared while the GUI thread was busy");
+        QVERIFY(pool.waitForDone(20000));
+        QVERIFY(preparedOn.load() != QCoreApplication::instance()->thread());
+        QCOMPARE(completions, 0); // never before the GUI thread takes its queue
+        QVERIFY(client.runningTasks().contains(task));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(completions, 1);
+        QCOMPARE(delivered, QByteArray("200 {"));
+        QVERIFY(!client.runningTasks().contains(task));
+    }
+
     // A task cancelled before its answer is back never calls its completion
-    // with the answer: silently it is dropped, notified it ends as cancelled.
+    // with the answer: silently it is dropped, notified it ends as cancelled
+    // (a prepared task's cancelled ending prepared on its pool too).
     void cancelledTaskGetsNoAnswer_data()
     {
         QTest::addColumn<bool>("notify");
-        QTest::newRow("silent") << false;
-        QTest::newRow("notified") << true;
+        QTest::addColumn<bool>("prepared");
+        QTest::newRow("silent") << false << false;
+        QTest::newRow("notified") << true << false;
+        QTest::newRow("prepared, silent") << false << true;
+        QTest::newRow("prepared, notified") << true << true;
     }
 
     void cancelledTaskGetsNoAnswer()
     {
         QFETCH(bool, notify);
+        QFETCH(bool, prepared);
         DevServiceOverride slow = DevServiceOverride::answer(kPath, 200, "{}");
         slow.delayMs = 300;
         QVERIFY(service.overrideRoute(slow));
         WJHTTPClient &client = WJHTTPClient::shared();
+        QThreadPool pool;
+        std::atomic<QThread *> preparedOn = nullptr;
         int calls = 0;
         WJHTTPResponse last;
         WJHTTPRequest request;
         request.url = service.url(kPath);
-        const WJHTTPClient::TaskId task = client.start(request, [&](const WJHTTPResponse &response) {
+        const auto record = [&](const WJHTTPResponse &response) {
             ++calls;
             last = response;
-        });
+        };
+        const WJHTTPClient::TaskId task =
+            prepared ? client.startPrepared<WJHTTPResponse>(
+                           request, &pool,
+                           [&](const WJHTTPResponse &response) {
+                               preparedOn = QThread::currentThread();
+                               return response;
+                           },
+                           record)
+                     : client.start(request, record);
         QTRY_VERIFY_WITH_TIMEOUT(service.requestsTo(kPath).size() == 1, 20000);
         client.cancel(task, notify);
         QVERIFY(!client.runningTasks().contains(task));
@@ -169,6 +227,10 @@ private slots:
             QCOMPARE(last.error, QNetworkReply::OperationCanceledError);
             QCOMPARE(last.statusCode, 0);
         }
+        if (prepared && notify)
+            QVERIFY(preparedOn.load() && preparedOn.load() != QCoreApplication::instance()->thread());
+        else
+            QVERIFY(!preparedOn.load()); // the answer was dropped before its preparation
     }
 
     void init() { QVERIFY(service.start()); }
