@@ -1,6 +1,7 @@
 #include "app/AppLaunch.h"
 #include "app/LaunchOptions.h"
 #include "app/QuitSignals.h"
+#include "platform/MemoryArenas.h"
 #include "platform/TlsTrust.h"
 
 #include <QApplication>
@@ -10,6 +11,9 @@
 
 int main(int argc, char *argv[])
 {
+    // Before any thread starts: the player's threads share a few allocator
+    // arenas rather than pinning pages in new ones with every title played.
+    orvio::MemoryArenas::limit();
     QApplication application(argc, argv);
     // SIGTERM and SIGINT quit as closing the window does, running the quit steps.
     orvio::QuitSignals quitSignals;

@@ -17,7 +17,11 @@
 //    With the argument "controls" only this part runs.
 // 4. The resident memory before the first playback, after the title played
 //    and its player closed and reset, and after the heap's free pages went
-//    back to the system (malloc_trim, as the application does then).
+//    back to the system (malloc_trim, as the application does then); then
+//    after each of twenty more playbacks on the client's road, closed, reset and
+//    trimmed alike. The process caps the allocator's arenas as the
+//    application does (platform/MemoryArenas.h); ORVIO_BENCH_ARENAS=default
+//    leaves the C library's own limit, for comparison.
 //
 // Runs alternate between the two roads; medians of each are compared. Before
 // each run the previous client player is taken away (outside the clock), and
@@ -34,6 +38,7 @@
 #include "playback/MYRPlayerControlsViewController.h"
 #include "playback/MYRStreamTrust.h"
 #include "playback/MYRTitlePlayback.h"
+#include "platform/MemoryArenas.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -242,6 +247,9 @@ int main(int argc, char **argv)
 {
     if (!BenchStalls::useDisplay("bench_playback"))
         return 2;
+    const bool cappedArenas = qgetenv("ORVIO_BENCH_ARENAS") != "default";
+    if (cappedArenas)
+        orvio::MemoryArenas::limit();
     BenchStalls::Application app(argc, argv);
     const bool controlsOnly = QCoreApplication::arguments().contains(QStringLiteral("controls"));
     PlaybackTestBed bed;
@@ -356,6 +364,21 @@ int main(int argc, char **argv)
     std::printf("Resident memory: %ld MB before the first playback; %ld MB after playing and closing (the player "
                 "reset and gone); %ld MB after malloc_trim(0) (%.1f ms), %ld MB given back\n",
                 startKb / 1024, closed / 1024, trimmed / 1024, trimMs, (closed - trimmed) / 1024);
+    std::printf("Resident memory after each of 20 more playbacks (closed, reset, trimmed; %s):",
+                cappedArenas ? "arenas capped as in the application" : "the C library's default arenas");
+    for (int run = 0; run < 20; ++run) {
+        clientRun(window, 0.0f);
+        QPointer<MYRMoviePlayerController> played(MYRMoviePlayerController::sharedPlayer());
+        MYRMoviePlayerController::reset();
+        runUntil([&] { return !played; }, 5000);
+        runUntil([] { return false; }, 300); // the engine's threads end
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
+        std::printf(" %ld", residentKb() / 1024);
+        std::fflush(stdout);
+    }
+    std::printf(" MB\n");
     bed.tearDown();
     return 0;
 }

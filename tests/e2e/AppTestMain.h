@@ -2,6 +2,8 @@
 
 #include "app/AppLaunch.h"
 
+#include "platform/MemoryArenas.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,6 +17,7 @@
 template <typename Test>
 int runAppTest(int argc, char *argv[], const QString &version)
 {
+    orvio::MemoryArenas::limit(); // as main() does, before any thread
     QTemporaryDir scratch;
     if (!scratch.isValid())
         return 1;
