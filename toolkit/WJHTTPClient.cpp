@@ -52,8 +52,13 @@ WJHTTPClient::TaskId WJHTTPClient::start(const WJHTTPRequest &request, Completio
     Q_ASSERT(QThread::currentThread() == thread());
     const TaskId task = m_nextId++;
     m_running.insert(task, Running{std::move(completion), nullptr, nullptr});
-    orvio::MainQueue::invoke(m_engine, [engine = m_engine, task, request]() { engine->start(task, request); });
+    send(task, request);
     return task;
+}
+
+void WJHTTPClient::send(TaskId task, const WJHTTPRequest &request)
+{
+    orvio::MainQueue::invoke(m_engine, [engine = m_engine, task, request]() { engine->start(task, request); });
 }
 
 WJHTTPClient::TaskId WJHTTPClient::startPreparing(const WJHTTPRequest &request,
@@ -69,7 +74,7 @@ WJHTTPClient::TaskId WJHTTPClient::startPreparing(const WJHTTPRequest &request,
         m_preparations.insert(task, preparation);
     }
     m_running.insert(task, Running{nullptr, std::move(preparation), std::move(completion)});
-    orvio::MainQueue::invoke(m_engine, [engine = m_engine, task, request]() { engine->start(task, request); });
+    send(task, request);
     return task;
 }
 

@@ -168,6 +168,8 @@ private:
     WJHTTPClient();
     TaskId startPreparing(const WJHTTPRequest &request, std::shared_ptr<const Preparation> preparation,
                           PreparedCompletion completion);
+    // Hands `request` to the engine's thread.
+    void send(TaskId task, const WJHTTPRequest &request);
     // On the engine's thread: the answer of a prepared task goes to its pool.
     bool prepareAnswer(TaskId task, const WJHTTPResponse &response);
     // Runs `preparation` on its pool and queues the outcome to deliverPrepared (any thread).
@@ -187,6 +189,8 @@ private:
     // The preparations of the running prepared tasks, read by the engine's thread.
     QMutex m_preparationsLock;
     QHash<TaskId, std::shared_ptr<const Preparation>> m_preparations;
-    // This client, for outcomes queued from the pools (made and read on the GUI thread only).
+    // This client, for outcomes queued from the pools: set once when made,
+    // copied on the engine's and the pools' threads, dereferenced on the GUI
+    // thread only.
     QPointer<WJHTTPClient> m_self;
 };
