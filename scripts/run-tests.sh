@@ -61,7 +61,9 @@ else
     *thread*) build=$here/build-tsan ;;
     *) build=$here/build-asan ;;
   esac
-  cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIO_SANITIZE="$sanitize" >/dev/null
+  # The benchmarks are not run under the sanitizers: not built there either.
+  cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIO_SANITIZE="$sanitize" \
+    -DORVIO_BUILD_BENCH=OFF >/dev/null
   export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1"
   export LSAN_OPTIONS="suppressions=$here/scripts/lsan-openssl.supp:print_suppressions=0"
   export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
