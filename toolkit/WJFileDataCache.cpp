@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QStandardPaths>
 
+#include <array>
 #include <cstdio>
 #include <limits>
 #include <mutex>
@@ -24,8 +25,10 @@ const QString kFolderName = QStringLiteral("wjcachetemp");
 const QString kDateKey = QStringLiteral("date");
 const QString kDataKey = QStringLiteral("data");
 
-// One lock for all file work of the class; re-entrant because a read holds it
-// while it builds the path (which may create the folder). A standard mutex,
+// One lock for the class's writes, removals and pending-write table (reads
+// take it only to build the path and look for a pending write); re-entrant
+// because an operation holds it while it builds the path (which may create
+// the folder). A standard mutex,
 // not QRecursiveMutex: the thread sanitizer sees its locking (Qt's is inside
 // the library, where the sanitizer cannot see the pool's writes ordered).
 std::recursive_mutex &fileLock()
@@ -112,7 +115,94 @@ struct Record
     QByteArray data;
 };
 
+// The values of the base64 alphabet's characters; -1 for any other byte.
+constexpr std::array<qint8, 256> kBase64Values = [] {
+    std::array<qint8, 256> values{};
+    values.fill(-1);
+    const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int i = 0; i < 64; ++i)
+        values[static_cast<unsigned char>(alphabet[i])] = static_cast<qint8>(i);
+    return values;
+}();
+
+// Decodes base64 of the shape toBase64 writes: a non-zero length that is a
+// multiple of four, alphabet characters only, at most two '=' at the end.
+// Anything else gives nothing, and the caller leaves it to Qt's strict
+// decoder, whose result for this shape is the same bytes (it too ignores the
+// unused low bits of the last character). Qt's decoder takes about 7 ns a
+// byte, which made a cover's record a millisecond to read.
+std::optional<QByteArray> decodeWrittenBase64(QByteArrayView text)
+{
+    const qsizetype length = text.size();
+    if (length == 0 || length % 4 != 0)
+        return std::nullopt;
+    const int padding = text.endsWith("==") ? 2 : text.endsWith('=') ? 1 : 0;
+    QByteArray bytes(length / 4 * 3 - padding, Qt::Uninitialized);
+    char *out = bytes.data();
+    const auto *in = reinterpret_cast<const unsigned char *>(text.data());
+    const qsizetype whole = padding ? length - 4 : length; // groups of four characters
+    for (qsizetype i = 0; i < whole; i += 4) {
+        const int a = kBase64Values[in[i]], b = kBase64Values[in[i + 1]], c = kBase64Values[in[i + 2]],
+                  d = kBase64Values[in[i + 3]];
+        if ((a | b | c | d) < 0)
+            return std::nullopt;
+        const quint32 group = quint32(a) << 18 | quint32(b) << 12 | quint32(c) << 6 | quint32(d);
+        *out++ = char(group >> 16);
+        *out++ = char(group >> 8);
+        *out++ = char(group);
+    }
+    if (padding) {
+        const unsigned char *last = in + whole;
+        const int a = kBase64Values[last[0]], b = kBase64Values[last[1]];
+        const int c = padding == 1 ? kBase64Values[last[2]] : 0;
+        if ((a | b | c) < 0)
+            return std::nullopt;
+        const quint32 group = quint32(a) << 18 | quint32(b) << 12 | quint32(c) << 6;
+        *out++ = char(group >> 16);
+        if (padding == 1)
+            *out++ = char(group >> 8);
+    }
+    return bytes;
+}
+
+std::optional<Record> decodeRecordAsParsed(const QByteArray &bytes);
+
+// A record exactly as writeToFile makes it, {"data":"<base64>","date":"<date>"}
+// (QJsonDocument's compact form, its keys in order), read without building a
+// JSON document and a UTF-16 copy of the data. A record of any other form,
+// and a date or data text that is not plain (an escape, a control or
+// non-ASCII character, base64 not as toBase64 writes it), is read by the
+// JSON parser instead: the outcome is the same for every file.
 std::optional<Record> decodeRecord(const QByteArray &bytes)
+{
+    constexpr QByteArrayView head = "{\"data\":\"";
+    constexpr QByteArrayView middle = "\",\"date\":\"";
+    constexpr QByteArrayView tail = "\"}";
+    const QByteArrayView text(bytes);
+    if (!text.startsWith(head) || !text.endsWith(tail))
+        return decodeRecordAsParsed(bytes);
+    const qsizetype dataEnd = text.indexOf('"', head.size());
+    if (dataEnd < 0 || !text.sliced(dataEnd).startsWith(middle))
+        return decodeRecordAsParsed(bytes);
+    const qsizetype dateStart = dataEnd + middle.size();
+    const qsizetype dateEnd = text.size() - tail.size();
+    if (dateEnd < dateStart)
+        return decodeRecordAsParsed(bytes);
+    const QByteArrayView dateText = text.sliced(dateStart, dateEnd - dateStart);
+    for (const char c : dateText) {
+        if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x80)
+            return decodeRecordAsParsed(bytes);
+    }
+    std::optional<QByteArray> data = decodeWrittenBase64(text.sliced(head.size(), dataEnd - head.size()));
+    if (!data)
+        return decodeRecordAsParsed(bytes);
+    const QDateTime date = QDateTime::fromString(QString::fromLatin1(dateText), Qt::ISODateWithMs);
+    if (!date.isValid())
+        return std::nullopt;
+    return Record{date, *std::move(data)};
+}
+
+std::optional<Record> decodeRecordAsParsed(const QByteArray &bytes)
 {
     const QJsonDocument document = QJsonDocument::fromJson(bytes);
     if (!document.isObject())
@@ -204,19 +294,31 @@ void WJFileDataCache::cacheData(const QByteArray &data, const QString &key, std:
 std::optional<QByteArray> WJFileDataCache::retrieveFromFile(const QString &key,
                                                             const std::optional<QDateTime> &reference)
 {
-    const std::lock_guard locker(fileLock());
-    const QString path = getFilePathForKey(key);
-    if (path.isEmpty())
-        return std::nullopt;
-    std::optional<Record> record;
-    if (const auto it = pendingWrites().constFind(path); it != pendingWrites().cend()) {
-        record = decodeRecord(it->record);
-    } else {
+    // Only the path and the look-up of a pending write are made under the
+    // lock. The file is read and decoded without it: a record is renamed
+    // into place whole, so a reader opens the old file or the new one, and
+    // readers on several threads (the GUI thread's stored pages, the image
+    // threads' covers) no longer queue behind one another's decoding.
+    QString path;
+    QByteArray bytes;
+    bool pending = false;
+    {
+        const std::lock_guard locker(fileLock());
+        path = getFilePathForKey(key);
+        if (path.isEmpty())
+            return std::nullopt;
+        if (const auto it = pendingWrites().constFind(path); it != pendingWrites().cend()) {
+            bytes = it->record; // shared, not copied
+            pending = true;
+        }
+    }
+    if (!pending) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return std::nullopt;
-        record = decodeRecord(file.readAll());
+        bytes = file.readAll();
     }
+    const std::optional<Record> record = decodeRecord(bytes);
     if (!record)
         return std::nullopt;
     if (reference && record->date < *reference)

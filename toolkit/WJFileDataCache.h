@@ -19,8 +19,10 @@
 // GUI thread is done on a pool thread; until it is, reads, keyExists and
 // removals see it as written. The folder is created 0700, with its parents, when a path is built.
 //
-// Class operations only; all file work is serialised on one re-entrant lock, so
-// the cache may be used from any thread.
+// Class operations only, usable from any thread: writes, removals and the
+// pending-write table are serialised on one re-entrant lock; a read takes it
+// only to build the path and look for a pending write, and reads and decodes
+// the file without it (records are renamed into place whole).
 class WJFileDataCache
 {
 public:

@@ -40,6 +40,8 @@ private slots:
     void diskExpiryKeepsTheFile();
     void invalidFileReadsAsAbsent_data();
     void invalidFileReadsAsAbsent();
+    void recordsReadAsTheirJsonSays_data();
+    void recordsReadAsTheirJsonSays();
     void diskFolderCreatedOwnerOnly();
     void diskWriteFailureLeavesNoEntry();
     void keywordPurgeRemovesMatchesOnly();
@@ -74,6 +76,8 @@ void TestCaches::init()
 
 void TestCaches::cleanup()
 {
+    // Writes asked for on this thread land on the pool: done before the folder goes.
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
     orvio::Clock::setSource({});
     WJObjectCache::clearCache();
     WJFileDataCache::setCachesDirectory(QString());
@@ -237,6 +241,58 @@ void TestCaches::invalidFileReadsAsAbsent_data()
     QTest::newRow("not json") << QByteArray("\x89PNG garbage");
     QTest::newRow("json array") << QByteArray("[1,2]");
     QTest::newRow("empty file") << QByteArray();
+    // The form the cache writes, with something wrong in it.
+    QTest::newRow("written form, unreadable date") << QByteArray(R"({"data":"eA==","date":"soon"})");
+    QTest::newRow("written form, three '='") << QByteArray(R"({"data":"Q===","date":"2030-01-01T00:00:00.000Z"})");
+    QTest::newRow("written form, '=' inside")
+        << QByteArray(R"({"data":"QQ==QQ==","date":"2030-01-01T00:00:00.000Z"})");
+    QTest::newRow("written form, quote in date")
+        << QByteArray(R"({"data":"eA==","date":"2030-01-01"T00:00:00.000Z"})");
+    QTest::newRow("written form, cut short") << QByteArray(R"({"data":"eA==","date":"2030-01-01T00:00:00.000Z)");
+}
+
+// Records of any JSON form with the two entries read as the JSON says, the
+// form the cache writes (read without a JSON document) and the others alike;
+// every length of data comes back whole.
+void TestCaches::recordsReadAsTheirJsonSays_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("data");
+    const QByteArray date = "2030-01-01T00:00:00.000Z";
+    const auto written = [&date](const char *base64) {
+        return QByteArray(R"({"data":")") + base64 + R"(","date":")" + date + R"("})";
+    };
+    QTest::newRow("written, no '='") << written("QUJD") << QByteArray("ABC");
+    QTest::newRow("written, one '='") << written("QUI=") << QByteArray("AB");
+    QTest::newRow("written, two '='") << written("QQ==") << QByteArray("A");
+    QTest::newRow("written, unused bits set") << written("QR==") << QByteArray("A");
+    QTest::newRow("written, empty data") << written("") << QByteArray("");
+    QTest::newRow("written, high bytes") << written("/+7dzA==") << QByteArray("\xff\xee\xdd\xcc");
+    QTest::newRow("without '='") << written("QQ") << QByteArray("A");
+    QTest::newRow("escaped slash") << written(R"(Pz8\/)") << QByteArray("???");
+    QTest::newRow("escaped letter") << written(R"(QUJ\u0044)") << QByteArray("ABC");
+    QTest::newRow("escaped date")
+        << QByteArray(R"({"data":"QUJD","date":"2030-01-01T00:00:00.000\u005a"})") << QByteArray("ABC");
+    QTest::newRow("keys the other way") << QByteArray(R"({"date":")" + date + R"(","data":"QUJD"})")
+                                        << QByteArray("ABC");
+    QTest::newRow("spaces") << QByteArray(R"({ "data" : "QUJD" , "date" : ")" + date + "\" }\n")
+                            << QByteArray("ABC");
+}
+
+void TestCaches::recordsReadAsTheirJsonSays()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, data);
+    writeRaw("k", content);
+    QCOMPARE(WJFileDataCache::retrieveDataForKey("k"), std::optional<QByteArray>(data));
+
+    // Written and read back: every padding, every byte value.
+    QByteArray bytes(""); // empty, not null: null bytes are never stored
+    for (int length = 0; length <= 260; ++length) {
+        WJFileDataCache::cacheData(bytes, "round trip", 1min);
+        QCOMPARE(WJFileDataCache::retrieveDataForKey("round trip"), std::optional<QByteArray>(bytes));
+        bytes.append(char(length * 7 + 3));
+    }
 }
 
 void TestCaches::invalidFileReadsAsAbsent()
