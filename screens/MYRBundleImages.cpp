@@ -1,6 +1,7 @@
 #include "screens/MYRBundleImages.h"
 
 #include "platform/MainQueue.h"
+#include "toolkit/views/WJImageDownload.h"
 
 #include <QHash>
 #include <QMutex>
@@ -34,9 +35,12 @@ Decoded &decoded()
     return shared;
 }
 
+// Decoded in the format its pixmap takes (opaque as RGB32, translucent
+// premultiplied), so that making the pixmap on the GUI thread is a copy and
+// not a conversion (which Qt splits over the global pool and waits for).
 QImage decode(const QString &name)
 {
-    return QImage(QStringLiteral(":/images/") + name);
+    return WJImageDownload::forPainting(QImage(QStringLiteral(":/images/") + name));
 }
 
 // Keeps `image` for `name` unless one is kept already (the first one decoded

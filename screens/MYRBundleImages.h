@@ -8,8 +8,8 @@
 
 class QObject;
 
-// The bundled pictures of the screens (":/images/<name>"), decoded once and
-// shared: every title cell, tile and carousel view shows a placeholder, and
+// The bundled pictures of the screens (":/images/<name>"), decoded once, in
+// the format their pixmaps take (WJImageDownload::forPainting), and shared: every title cell, tile and carousel view shows a placeholder, and
 // decoding it for each of them would cost more than making the view. Safe to
 // call from any thread.
 namespace MYRBundleImages {

@@ -9,6 +9,7 @@
 #include "platform/services/Services.h"
 #include "platform/services/testing/RecordingServices.h"
 #include "screens/MYRBundleImages.h"
+#include "toolkit/views/WJImageDownload.h"
 #include "screens/MYRScreenNotifications.h"
 #include "screens/MYRScreensViews.h"
 #include "screens/browse/MYRCarrouselLayout.h"
@@ -670,6 +671,14 @@ private slots:
         QCOMPARE(MYRHomeLayout::expandFeaturedByChannel({{"x", "X", {}}}, channels).size(), 1);
     }
 
+    // The bundled file's pixels in the format a pixmap takes (no conversion
+    // left for the GUI thread): opaque as RGB32 (the 16-bit banner too),
+    // translucent premultiplied.
+    static QImage bundledForPainting(const QString &name)
+    {
+        return WJImageDownload::forPainting(QImage(QStringLiteral(":/images/") + name));
+    }
+
     // Pictures decoded ahead on the pool and asked for on the GUI thread at
     // the same time: every caller gets the one kept copy, with the bundled
     // file's pixels; a missing picture is a null image, also when decoded ahead.
@@ -683,7 +692,8 @@ private slots:
         const QImage again = MYRBundleImages::named(banner);
         QVERIFY(!first.isNull());
         QCOMPARE(again.cacheKey(), first.cacheKey());
-        QCOMPARE(again, QImage(QStringLiteral(":/images/") + banner));
+        QCOMPARE(again, bundledForPainting(banner));
+        QCOMPARE(again.format(), QImage::Format_RGB32);
         QVERIFY(MYRBundleImages::named(missing).isNull());
     }
 
@@ -700,7 +710,8 @@ private slots:
         MYRBundleImages::whenDecoded(picture, receiver.get(), [&](const QImage &image) { handed << image; });
         QVERIFY(handed.isEmpty()); // never decoded on the caller's thread
         QTRY_COMPARE(handed.size(), 2);
-        QCOMPARE(handed.first(), QImage(QStringLiteral(":/images/") + picture));
+        QCOMPARE(handed.first(), bundledForPainting(picture));
+        QCOMPARE(handed.first().format(), QImage::Format_ARGB32_Premultiplied);
         QCOMPARE(handed.first().cacheKey(), MYRBundleImages::named(picture).cacheKey());
         QCOMPARE(handed.last().cacheKey(), handed.first().cacheKey());
         MYRBundleImages::whenDecoded(picture, receiver.get(), [&](const QImage &image) { handed << image; });
