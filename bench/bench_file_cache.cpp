@@ -3,8 +3,8 @@
 // image threads read cached covers (records of about 100 KB). Prints, as
 // medians of rounds:
 // - a page read by the GUI thread alone, and the same read while four threads
-//   read covers (median and longest), with their ratio: what the covers cost
-//   the GUI thread's reads;
+//   read covers, then while they write covers (median and longest), with
+//   their ratios: what the covers cost the GUI thread's reads;
 // - 120 cover reads made by one thread and by four threads side by side,
 //   with their ratio: how far the cover reads go on in parallel.
 // The records are written once into a temporary caches folder; the files are
@@ -84,6 +84,37 @@ double coverReadsMilliseconds(int threads, int count)
     return timer.nsecsElapsed() / 1e6;
 }
 
+// The median of the GUI thread's page reads while four threads read covers
+// (or write them, as downloads do); the longest read goes to `longest`.
+double pageReadBesideCovers(bool writing, QList<double> *longest)
+{
+    std::atomic<bool> stop = false;
+    std::atomic<int> started = 0;
+    std::vector<std::thread> others;
+    for (int t = 0; t < kCoverThreads; ++t) {
+        others.emplace_back([&, t] {
+            ++started;
+            const QByteArray cover = writing ? randomBytes(kCoverBytes + t) : QByteArray();
+            for (int i = t; !stop; i = (i + kCoverThreads) % kCovers) {
+                if (writing)
+                    WJFileDataCache::cacheData(cover, coverKey(i));
+                else
+                    WJFileDataCache::retrieveDataForKey(coverKey(i));
+            }
+        });
+    }
+    while (started < kCoverThreads)
+        std::this_thread::yield();
+    QList<double> reads;
+    for (int i = 0; i < kPages; ++i)
+        reads.append(readMicroseconds(pageKey(i)));
+    stop = true;
+    for (std::thread &other : others)
+        other.join();
+    longest->append(*std::max_element(reads.cbegin(), reads.cend()));
+    return BenchFigures::median(reads);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -100,33 +131,15 @@ int main(int argc, char **argv)
     QThreadPool::globalInstance()->waitForDone();
     coverReadsMilliseconds(1, kCovers); // every file read once before the rounds
 
-    QList<double> alone, beside, besideLongest, oneThread, fourThreads;
+    QList<double> alone, beside, besideLongest, besideWriting, besideWritingLongest, oneThread, fourThreads;
     for (int round = 0; round < rounds; ++round) {
         QList<double> reads;
         for (int i = 0; i < kPages; ++i)
             reads.append(readMicroseconds(pageKey(i)));
         alone.append(BenchFigures::median(reads));
 
-        std::atomic<bool> stop = false;
-        std::atomic<int> started = 0;
-        std::vector<std::thread> readers;
-        for (int t = 0; t < kCoverThreads; ++t) {
-            readers.emplace_back([&, t] {
-                ++started;
-                for (int i = t; !stop; i = (i + kCoverThreads) % kCovers)
-                    WJFileDataCache::retrieveDataForKey(coverKey(i));
-            });
-        }
-        while (started < kCoverThreads)
-            std::this_thread::yield();
-        reads.clear();
-        for (int i = 0; i < kPages; ++i)
-            reads.append(readMicroseconds(pageKey(i)));
-        stop = true;
-        for (std::thread &reader : readers)
-            reader.join();
-        beside.append(BenchFigures::median(reads));
-        besideLongest.append(*std::max_element(reads.cbegin(), reads.cend()));
+        beside.append(pageReadBesideCovers(false, &besideLongest));
+        besideWriting.append(pageReadBesideCovers(true, &besideWritingLongest));
 
         oneThread.append(coverReadsMilliseconds(1, kCoverReads));
         fourThreads.append(coverReadsMilliseconds(kCoverThreads, kCoverReads));
@@ -139,6 +152,10 @@ int main(int argc, char **argv)
                 "%.0f us (longest %.0f us), ratio %.2f\n",
                 kPageBytes / 1024, pageAlone, kCoverThreads, pageBeside, BenchFigures::median(besideLongest),
                 pageBeside / pageAlone);
+    const double pageBesideWriting = BenchFigures::median(besideWriting);
+    std::printf("page read beside %d threads writing covers: %.0f us (longest %.0f us), ratio %.2f\n",
+                kCoverThreads, pageBesideWriting, BenchFigures::median(besideWritingLongest),
+                pageBesideWriting / pageAlone);
     const double one = BenchFigures::median(oneThread);
     const double four = BenchFigures::median(fourThreads);
     std::printf("%d cover reads (%d KB): one thread %.1f ms, %d threads %.1f ms, speed-up %.2f\n", kCoverReads,

@@ -25,10 +25,10 @@ const QString kFolderName = QStringLiteral("wjcachetemp");
 const QString kDateKey = QStringLiteral("date");
 const QString kDataKey = QStringLiteral("data");
 
-// One lock for the class's writes, removals and pending-write table (reads
-// take it only to build the path and look for a pending write); re-entrant
-// because an operation holds it while it builds the path (which may create
-// the folder). A standard mutex,
+// One lock for the paths, the pending-write table, renames and removals:
+// files are read and written without it (a write goes to a file of its own,
+// renamed into place under the lock); re-entrant because an operation holds
+// it while it builds the path (which may create the folder). A standard mutex,
 // not QRecursiveMutex: the thread sanitizer sees its locking (Qt's is inside
 // the library, where the sanitizer cannot see the pool's writes ordered).
 std::recursive_mutex &fileLock()
@@ -79,23 +79,33 @@ void makeOwnerOnlyFolder(const QString &path)
     }
 }
 
-bool writeRecord(const QString &path, const QByteArray &record)
+// Writes `record` whole to a file of its own beside `path` (named after the
+// writing thread), to be renamed over the path by commitRecord; the file's
+// name, or a null text when it could not be written. Done without the lock:
+// nothing else writes a file of this name.
+QString writeTemporaryRecord(const QString &path, const QByteArray &record)
 {
-    // Written whole to a file of its own, then renamed over the old one, so a
-    // reader sees the old record or the new one, never half of one. No fsync:
-    // a cache entry lost in a power cut is fetched again, and a sync would
-    // stall the writer for nothing.
     QFile file(path + QStringLiteral(".%1.tmp").arg(quintptr(QThread::currentThreadId()), 0, 16));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
+        return QString();
     const bool written = file.write(record) == record.size();
     file.close();
     if (!written || file.error() != QFileDevice::NoError) {
         file.remove();
-        return false;
+        return QString();
     }
-    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
-        file.remove();
+    return file.fileName();
+}
+
+// Renames the written file over `path`, under the lock, so that a reader sees
+// the old record or the new one, never half of one, and the writes, removals
+// and clears of a key take effect in the order they take the lock. No fsync:
+// a cache entry lost in a power cut is fetched again, and a sync would stall
+// the writer for nothing.
+bool commitRecord(const QString &temporary, const QString &path)
+{
+    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(temporary);
         return false;
     }
     return true;
@@ -254,27 +264,50 @@ bool WJFileDataCache::writeToFile(const QByteArray &data, const QString &key, qu
     const QDateTime expiry = orvio::Clock::now().addSecs(seconds);
     const QByteArray record = encodeRecord(data, expiry);
 
-    const std::lock_guard locker(fileLock());
-    const QString path = getFilePathForKey(key);
-    if (path.isEmpty())
+    QString path;
+    {
+        const std::lock_guard locker(fileLock());
+        path = getFilePathForKey(key);
+        if (path.isEmpty())
+            return false;
+        if (orvio::MainQueue::isMainThread()) {
+            if (!QFileInfo(QFileInfo(path).path()).isDir())
+                return false; // no folder to write into: fails now, as a direct write would
+            // The GUI thread does no file writing: the pool writes the record, and
+            // until then reads find it in the pending table.
+            const quint64 serial = ++g_writeSerial;
+            pendingWrites().insert(path, {record, serial});
+            orvio::MainQueue::startOnPool(QThreadPool::globalInstance(), [path, serial] {
+                QByteArray pending;
+                {
+                    const std::lock_guard looking(fileLock());
+                    const auto it = pendingWrites().constFind(path);
+                    if (it == pendingWrites().cend() || it->serial != serial)
+                        return; // removed or rewritten meanwhile
+                    pending = it->record;
+                }
+                const QString temporary = writeTemporaryRecord(path, pending);
+                const std::lock_guard committing(fileLock());
+                const auto it = pendingWrites().constFind(path);
+                if (it == pendingWrites().cend() || it->serial != serial) {
+                    if (!temporary.isEmpty())
+                        QFile::remove(temporary); // removed or rewritten while it was written
+                    return;
+                }
+                if (!temporary.isEmpty())
+                    commitRecord(temporary, path);
+                pendingWrites().remove(path);
+            });
+            return true;
+        }
+    }
+    // Written without the lock (a cover's record takes a while), renamed into
+    // place under it: readers and other writers wait only for the rename.
+    const QString temporary = writeTemporaryRecord(path, record);
+    if (temporary.isEmpty())
         return false;
-    if (!orvio::MainQueue::isMainThread())
-        return writeRecord(path, record);
-    if (!QFileInfo(QFileInfo(path).path()).isDir())
-        return false; // no folder to write into: fails now, as a direct write would
-    // The GUI thread does no file writing: the pool writes the record, and
-    // until then reads find it in the pending table.
-    const quint64 serial = ++g_writeSerial;
-    pendingWrites().insert(path, {record, serial});
-    orvio::MainQueue::startOnPool(QThreadPool::globalInstance(), [path, serial]() {
-        const std::lock_guard writing(fileLock());
-        const auto it = pendingWrites().constFind(path);
-        if (it == pendingWrites().cend() || it->serial != serial)
-            return; // removed or rewritten meanwhile
-        writeRecord(path, it->record);
-        pendingWrites().remove(path);
-    });
-    return true;
+    const std::lock_guard locker(fileLock());
+    return commitRecord(temporary, path);
 }
 
 void WJFileDataCache::cacheData(const QByteArray &data, const QString &key)

@@ -19,10 +19,10 @@
 // GUI thread is done on a pool thread; until it is, reads, keyExists and
 // removals see it as written. The folder is created 0700, with its parents, when a path is built.
 //
-// Class operations only, usable from any thread: writes, removals and the
-// pending-write table are serialised on one re-entrant lock; a read takes it
-// only to build the path and look for a pending write, and reads and decodes
-// the file without it (records are renamed into place whole).
+// Class operations only, usable from any thread: paths, the pending-write
+// table, renames and removals are serialised on one re-entrant lock; files
+// are read, decoded and written without it (a record is written to a file of
+// its own and renamed into place under the lock).
 class WJFileDataCache
 {
 public:
