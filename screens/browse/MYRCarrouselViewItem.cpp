@@ -1,8 +1,11 @@
 #include "screens/browse/MYRCarrouselViewItem.h"
 
 #include "screens/browse/MYRCarrouselLayout.h"
+#include "platform/MainQueue.h"
+#include "toolkit/views/WJImageDownload.h"
 
 #include <QPainter>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -108,47 +111,64 @@ void MYRCarrouselViewItem::paintShadow(QPainter &painter, const QRectF &frame)
     }
 }
 
-const QPixmap &MYRCarrouselViewItem::scaled(const QSize &size)
+void MYRCarrouselViewItem::scaleOnPool(const QImage &source)
 {
-    const QImage source = image();
-    if (source.cacheKey() != m_sourceKey) {
-        m_sourceKey = source.cacheKey();
-        m_rest = QPixmap();
-        m_front = QPixmap();
-        m_scaledCopies = 0;
-    }
+    m_sourceKey = source.cacheKey();
+    m_rest = QPixmap();
+    m_front = QPixmap();
+    m_scaledCopies = 0;
     const qreal ratio = devicePixelRatioF();
     const QSize rest = (QSizeF(MYRCarrouselLayout::kItemWidth, MYRCarrouselLayout::kItemHeight) * ratio).toSize();
     const double largest = MYRCarrouselLayout::scaleForDistance(261); // the centred picture
     const QSize front = (QSizeF(MYRCarrouselLayout::kItemWidth * largest, MYRCarrouselLayout::kItemHeight * largest) *
                          ratio)
                             .toSize();
-    const bool atRest = std::abs(size.width() - rest.width()) <= 1 && std::abs(size.height() - rest.height()) <= 1;
-    QPixmap &copy = atRest ? m_rest : m_front;
-    if (copy.isNull()) {
-        const QSize target = atRest ? rest : front;
-        copy = QPixmap::fromImage(source.size() == target
-                                      ? source
-                                      : source.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        copy.setDevicePixelRatio(ratio);
-        ++m_scaledCopies;
-    }
-    return copy;
+    const QPointer<MYRCarrouselViewItem> self(this);
+    const qint64 key = m_sourceKey;
+    orvio::MainQueue::startOnPool(&WJImageDownload::pool(), [self, key, source, rest, front, ratio] {
+        const auto scaledTo = [&source](const QSize &target) {
+            return source.size() == target ? source
+                                           : source.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        };
+        // Opaque pictures scale to RGB32 and translucent ones to premultiplied
+        // ARGB32: their pixmaps are made by a copy.
+        const QImage restCopy = scaledTo(rest);
+        const QImage frontCopy = scaledTo(front);
+        orvio::MainQueue::async([self, key, restCopy, frontCopy, ratio] {
+            if (!self || self->m_sourceKey != key)
+                return; // gone, or showing another picture now
+            self->m_rest = QPixmap::fromImage(restCopy);
+            self->m_rest.setDevicePixelRatio(ratio);
+            self->m_front = QPixmap::fromImage(frontCopy);
+            self->m_front.setDevicePixelRatio(ratio);
+            self->m_scaledCopies = 2;
+            self->update();
+        });
+    });
 }
 
 void MYRCarrouselViewItem::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    if (image().isNull()) {
+    const QImage source = image();
+    if (source.isNull()) {
         painter.fillRect(rect(), palette().window());
         return;
     }
-    const QPixmap &picture = scaled(size() * devicePixelRatioF());
-    if (picture.size() == size() * devicePixelRatioF()) {
+    if (source.cacheKey() != m_sourceKey)
+        scaleOnPool(source);
+    const QSize device = (QSizeF(size()) * devicePixelRatioF()).toSize();
+    const QPixmap &picture =
+        std::abs(device.width() - m_rest.width()) <= 1 && std::abs(device.height() - m_rest.height()) <= 1 ? m_rest
+                                                                                                            : m_front;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (picture.isNull()) {
+        // Until the copies come (a frame or two): the picture itself, filtered.
+        painter.drawImage(rect(), source);
+    } else if (picture.size() == device) {
         painter.drawPixmap(0, 0, picture);
     } else {
         // Between rest and front: the larger copy, filtered down a little.
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawPixmap(rect(), picture);
     }
 }

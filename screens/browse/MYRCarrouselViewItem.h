@@ -10,9 +10,11 @@
 // One picture of the carousel. It loads like every web image view, but paints
 // itself for a strip that moves every frame: the picture is scaled once per
 // size it rests at (the size of a picture at rest and the largest, centred
-// size) and frames in between are drawn from the larger one, never from the
-// full-size download; its drop shadow is a picture rendered once for all views
-// and drawn by the strip (paintShadow) under the views.
+// size), on the image pool when the picture changes, and frames in between
+// are drawn from the larger one, never from the full-size download (only the
+// frames before the copies come draw the picture itself); its drop shadow is
+// a picture rendered once for all views and drawn by the strip (paintShadow)
+// under the views.
 class MYRCarrouselViewItem : public WJWebImageView
 {
     Q_OBJECT
@@ -33,10 +35,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    // The picture scaled for `size` (device pixels), made once per picture and size.
-    const QPixmap &scaled(const QSize &size);
+    // Asks the image pool for the copies of `source` at rest and centred; they
+    // replace the copies held once they come, unless the picture changed again.
+    void scaleOnPool(const QImage &source);
 
-    qint64 m_sourceKey = 0;
+    qint64 m_sourceKey = 0; // the picture the copies held or asked for are of
     QPixmap m_rest;
     QPixmap m_front;
     int m_scaledCopies = 0;

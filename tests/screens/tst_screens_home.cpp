@@ -8,6 +8,7 @@
 
 #include "platform/NotificationCenter.h"
 #include "screens/MYRScreenNotifications.h"
+#include "screens/browse/MYRCarrouselLayout.h"
 #include "screens/browse/MYRCarrouselView.h"
 #include "screens/browse/MYRCarrouselViewItem.h"
 #include "screens/browse/MYRHomeView.h"
@@ -24,6 +25,7 @@
 #include "toolkit/WJObjectCache.h"
 #include "toolkit/views/WJActivityIndicatorView.h"
 #include "toolkit/views/WJAnimationTiming.h"
+#include "toolkit/views/WJImageDownload.h"
 #include "toolkit/views/WJViewFactory.h"
 #include "toolkit/views/WJViewFrame.h"
 #include "toolkit/views/WJViewSubviews.h"
@@ -32,6 +34,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScreen>
@@ -527,6 +531,43 @@ private slots:
         carrousel->scrollByPages(-1);
         QCOMPARE(carrousel->currentItem(), 0);
         QCOMPARE(carrousel->positions().first(), 100);
+    }
+
+    // A new picture is scaled on the image pool, not in the paint that first
+    // shows it: that paint draws the picture itself, and the copies (the
+    // pixels of a smooth scaling) come on a later turn of the event loop; a
+    // picture replaced before its copies come never shows them.
+    void carrouselPictureScaledOffTheGuiThread()
+    {
+        MYRCarrouselViewItem item;
+        item.resize(MYRCarrouselLayout::kItemWidth, MYRCarrouselLayout::kItemHeight);
+        const auto gradient = [](const QColor &from, const QColor &to) {
+            QImage picture(1136, 640, QImage::Format_RGB32);
+            QPainter painter(&picture);
+            QLinearGradient fill(0, 0, picture.width(), picture.height());
+            fill.setColorAt(0, from);
+            fill.setColorAt(1, to);
+            painter.fillRect(picture.rect(), fill);
+            return picture;
+        };
+        const auto painted = [&item] {
+            QImage frame(item.size(), QImage::Format_RGB32);
+            item.render(&frame);
+            return frame;
+        };
+
+        item.setImage(gradient(Qt::green, Qt::black));
+        painted();
+        const QImage picture = gradient(Qt::red, Qt::blue);
+        item.setImage(picture); // before the first one's copies came
+        painted();
+        QCOMPARE(item.scaledCopies(), 0);
+        QTRY_COMPARE(item.scaledCopies(), 2);
+        QCOMPARE(painted(), picture.scaled(item.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        // Every copy made has been handed over: the first picture's are dropped.
+        QVERIFY(WJImageDownload::pool().waitForDone(10000));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(painted(), picture.scaled(item.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
 
     void carrouselScalesEachPictureOncePerSize()
