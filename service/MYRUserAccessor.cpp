@@ -507,22 +507,30 @@ bool MYRUserAccessor::isCurrent(const std::weak_ptr<MYRUserAccessor> &weak, quin
 
 void MYRUserAccessor::loadGuidesAndPlaylist(std::function<void(bool current)> done)
 {
+    // Both lists are asked for at once (neither call needs the other's
+    // answer): the sign-in waits for one round trip, not two. Each list is
+    // taken as it comes; `done` runs once both have answered, however they did.
     const std::weak_ptr<MYRUserAccessor> weak = weak_from_this();
     const quint64 generation = m_sessionGeneration;
+    auto waiting = std::make_shared<int>(2);
+    auto oneAnswered = [weak, generation, waiting, done = std::move(done)] {
+        if (--*waiting == 0)
+            done(isCurrent(weak, generation));
+    };
     MYRAPIAccessor::getUserGuidesWithCompletion(
-        [weak, generation, done](const WJResult &guides, int, int, const WJError &error) {
+        [weak, generation, oneAnswered](const WJResult &guides, int, int, const WJError &error) {
             if (isCurrent(weak, generation) && error.isNull())
                 weak.lock()->m_guides = guides.objectsAs<MYRUserGuide>();
-            MYRAPIAccessor::getPlaylistWithCompletion(
-                [weak, generation, done](const WJResult &titles, int, int, const WJError &error) {
-                    const bool current = isCurrent(weak, generation);
-                    if (current && error.isNull()) {
-                        const auto session = weak.lock();
-                        session->m_playlist = titles.objectsAs<MYRNode>();
-                        session->updatePlaylistIdsArray();
-                    }
-                    done(current);
-                });
+            oneAnswered();
+        });
+    MYRAPIAccessor::getPlaylistWithCompletion(
+        [weak, generation, oneAnswered](const WJResult &titles, int, int, const WJError &error) {
+            if (isCurrent(weak, generation) && error.isNull()) {
+                const auto session = weak.lock();
+                session->m_playlist = titles.objectsAs<MYRNode>();
+                session->updatePlaylistIdsArray();
+            }
+            oneAnswered();
         });
 }
 

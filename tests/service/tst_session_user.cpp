@@ -143,6 +143,17 @@ class TestSessionUser : public QObject
     }
 
     // Runs the timed renewal and waits until the request it sent (if any) has ended.
+    // The viewer's lists at the service: title 77 in the playlist, guide 5 joined.
+    bool putListsAtTheService()
+    {
+        MYRAPIAccessor::setFlagValue(true, QStringLiteral("77"), nullptr);
+        auto joinedGuide = std::make_shared<MYRGuide>();
+        joinedGuide->setNid(QStringLiteral("5"));
+        bool joined = false;
+        MYRAPIAccessor::setOptInValue(true, false, joinedGuide, [&](bool, const WJError &) { joined = true; });
+        return SessionTestBed::waitFor([&] { return joined; });
+    }
+
     void renewAndWait()
     {
         const int before = bed.requestsTo(kRenewPath).size();
@@ -445,17 +456,49 @@ private slots:
         QVERIFY(session()->loggedIn());
     }
 
+    // The sign-in asks for the guides and the playlist together and completes
+    // once both have answered, whichever comes last.
+    void signInAsksForBothListsTogether_data()
+    {
+        QTest::addColumn<QString>("slowPath");
+        QTest::addColumn<int>("otherCall");
+        QTest::newRow("guides slow") << QStringLiteral("/api/user/guides") << int(MYRCallPlaylist);
+        QTest::newRow("playlist slow") << QStringLiteral("/api/user/playlist") << int(MYRCallUserGuides);
+    }
+
+    void signInAsksForBothListsTogether()
+    {
+        QFETCH(QString, slowPath);
+        QFETCH(int, otherCall);
+        QVERIFY(signIn());
+        QVERIFY(putListsAtTheService());
+        MYRUserAccessor::resetSharedInstance();
+
+        DevServiceOverride slow;
+        slow.path = slowPath;
+        slow.delayMs = 2500;
+        QVERIFY(bed.service.overrideRoute(slow));
+        QVERIFY(bed.service.clearLog());
+        SignInOutcome outcome;
+        session()->loginWithUsername(QStringLiteral("demo"), QStringLiteral("demo1234"), outcome.completion());
+        // The other list is asked for and answered while the slow one waits.
+        QVERIFY(SessionTestBed::waitFor([&] {
+            return bed.requestsTo(QStringLiteral("/api/user/guides")).size() == 1 &&
+                   bed.requestsTo(QStringLiteral("/api/user/playlist")).size() == 1 && !inFlight(otherCall);
+        }));
+        QVERIFY(!outcome.done);
+        QVERIFY(SessionTestBed::waitFor([&] { return outcome.done; }));
+        QVERIFY(outcome.success);
+        QCOMPARE(session()->playlistIds(), QStringList{QStringLiteral("77")});
+        QVERIFY(session()->isActiveGuide(QStringLiteral("5")));
+    }
+
     // The viewer signs out while a sign-in is still loading the lists: the
     // lists that come afterwards are not taken over.
     void signOutDuringTheListLoadKeepsTheListsEmpty()
     {
         QVERIFY(signIn());
-        MYRAPIAccessor::setFlagValue(true, QStringLiteral("77"), nullptr);
-        auto joinedGuide = std::make_shared<MYRGuide>();
-        joinedGuide->setNid(QStringLiteral("5"));
-        bool joined = false;
-        MYRAPIAccessor::setOptInValue(true, false, joinedGuide, [&](bool, const WJError &) { joined = true; });
-        QVERIFY(SessionTestBed::waitFor([&] { return joined; }));
+        QVERIFY(putListsAtTheService());
 
         QVERIFY(bed.service.clearLog());
         DevServiceOverride slow;
