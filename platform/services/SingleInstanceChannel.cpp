@@ -1,5 +1,6 @@
 #include "SingleInstanceChannel.h"
 
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -32,7 +33,6 @@ SingleInstanceChannel::ListenResult SingleInstanceChannel::listen()
         return ListenResult::AnotherInstance;
 
     auto *server = new QLocalServer(this);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
     bool listening = server->listen(m_name);
     if (!listening && server->serverError() == QAbstractSocket::AddressInUseError) {
         // Nobody answered: a socket file left behind by an instance that ended.
@@ -43,6 +43,17 @@ SingleInstanceChannel::ListenResult SingleInstanceChannel::listen()
         qWarning("SingleInstanceChannel: cannot listen on %s (%s)", qPrintable(m_name),
                  qPrintable(server->errorString()));
         delete server;
+        return ListenResult::Failed;
+    }
+    // The socket file is made the user's alone once it is bound. (The
+    // server's own UserAccessOption binds it in a temporary folder and moves
+    // it into place; removing that folder waited on the disk for up to 5 ms
+    // of every launch.) Until then it has the umask's permissions, which with
+    // any usual umask leave connecting (writing) to its owner, inside a
+    // runtime folder that is the user's alone anyway.
+    if (!QFile::setPermissions(server->fullServerName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        qWarning("SingleInstanceChannel: cannot make %s private", qPrintable(server->fullServerName()));
+        delete server; // closing removes the socket file
         return ListenResult::Failed;
     }
     m_server = server;
