@@ -22,6 +22,7 @@
 #include "shell/MYRBackKey.h"
 #include "shell/account/MYRIntroStoryboard.h"
 #include "shell/account/MYRSplashViewController.h"
+#include "toolkit/WJHTTPClient.h"
 #include "toolkit/WJTrustStore.h"
 
 #include <QCoreApplication>
@@ -50,10 +51,6 @@ void forEachDetailsSession(const std::function<void(MYRViewingAnalyticsSession *
 
 AppLaunch::AppLaunch(const LaunchOptions &options)
 {
-    // The authorities TLS trusts (the extra ones of --ca-file included) are
-    // read on another thread while the start-up goes on: the first handshake
-    // and the first playback find them ready.
-    WJTrustStore::prepare();
     // Before anything reads the device (forms, the window's size, the User-Agent).
     DeviceProfile::setCurrent(DeviceProfile::forIdiom(options.deviceIdiom));
     // The one length rule for links, on both roads: a first launch and a
@@ -104,9 +101,13 @@ std::optional<int> AppLaunch::launch()
     }
 
     m_launched = true;
-    // The endpoint list is asked for now, and comes while the window and the
-    // screens are made: the controller's start finds it there.
-    MYRAPIAccessor::readEndpointListAhead();
+    // The work started ahead runs on other threads, which are all made here,
+    // before libcurl is opened: while a library loads, the loader's lock holds
+    // back every thread being made, and the GUI thread waited the whole load
+    // (4-5 ms of some thirty libraries) when it started the HTTP thread and
+    // the secret store's read just after the trust store had begun to open it.
+    // The HTTP thread, waiting for its first request:
+    WJHTTPClient::shared();
     // The session reads its secret-store items once, when it is made. They
     // are read ahead, on other threads, while the start-up goes on and the
     // endpoint list loads; the session is made as soon as they have been
@@ -119,13 +120,20 @@ std::optional<int> AppLaunch::launch()
                                 if (launchAlive)
                                     MYRUserAccessor::sharedInstance();
                             });
-    registerScreensViews(); // the shell's views too
     // The home's placeholders and generic guide banner, decoded on the pool
     // while the session signs in rather than on the GUI thread as the home
     // builds its rows.
     MYRBundleImages::decodeAhead(
         {QString::fromLatin1(MYRCarrouselView::kDefaultImage), QStringLiteral("defaultTitleCover.png"),
          MYRGuideHeaderView::genericPictureName(int(DeviceProfile::current().screenSize().width()))});
+    // The authorities TLS trusts (the extra ones of --ca-file included) are
+    // read on the pool, opening libcurl, while the start-up goes on: the first
+    // handshake and the first playback find them ready.
+    WJTrustStore::prepare();
+    // The endpoint list is asked for now, and comes while the window and the
+    // screens are made: the controller's start finds it there.
+    MYRAPIAccessor::readEndpointListAhead();
+    registerScreensViews(); // the shell's views too
     MYRAppController::installHooks();
     // The home screen comes from the screens library, whose calls reach the controller.
     MYRAppController::setBrowsingScreens(std::make_shared<AppBrowsingScreens>());
