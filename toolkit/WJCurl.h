@@ -11,7 +11,10 @@
 // client now calls libcurl through this table of its functions, filled from
 // the library opened with dlopen: the trust store's preparation (a pool task
 // of the launch) opens it, and the HTTP thread finds it there when it sets up
-// its first transfer; the GUI thread never waits for it.
+// its first transfer. While it loads, the C library's loader lock also holds
+// back every thread being made and every other library being opened: the
+// launch makes its threads before it starts the preparation, so that the GUI
+// thread does not wait for the load.
 //
 // WJCurl::api() opens the library on its first call (any thread; later
 // callers wait for that load) and never closes it. libcurl is a dependency of
