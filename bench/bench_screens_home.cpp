@@ -188,13 +188,10 @@ bool longestStallWhileCoversLoad(ScreensTestBed &bed)
 {
     WJObjectCache::clearCache();
     WJFileDataCache::clearCache();
-    // Wide enough to show all 30 covers of the first page at once, in a
-    // window as wide (a row makes no cells where its window cannot show them).
+    // Wide enough to show all 30 covers of the first page at once.
     auto *row = WJView::viewFactory<MYRTitlesListView>();
     WJView::setWidth(row, 30 * 140 + 40);
     row->setCategoryId(QStringLiteral("_RECENTLY_ADDED_"));
-    const QSize windowSize = bed.window->size();
-    bed.window->resize(std::max(windowSize.width(), row->width()), windowSize.height());
     row->setParent(bed.window.get());
     row->show();
 
@@ -229,7 +226,6 @@ bool longestStallWhileCoversLoad(ScreensTestBed &bed)
         total, longest / 1e6, longestAfterAnswer / 1e6);
     BenchStalls::report("row of 30 covers, cold image caches, from its request to every cover shown");
     delete row;
-    bed.window->resize(windowSize);
     return true;
 }
 

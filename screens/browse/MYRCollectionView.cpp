@@ -5,7 +5,6 @@
 #include "toolkit/views/WJViewSubviews.h"
 
 #include <QAbstractItemModel>
-#include <QEvent>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -18,7 +17,6 @@ MYRCollectionView::MYRCollectionView(QWidget *parent) : QAbstractScrollArea(pare
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     setFocusPolicy(Qt::WheelFocus);
-    watchAncestors();
 }
 
 MYRCollectionView::~MYRCollectionView()
@@ -282,18 +280,14 @@ void MYRCollectionView::layoutCells()
         if (!wanted.contains(index))
             recycle(index);
     }
-    // New cells only where the view can be seen soon; the cells it has keep
-    // their items while it is far away.
-    const QRect reach = wanted.isEmpty() ? QRect() : reachableContent();
-    const auto makes = [&](int index) { return !m_visibleCells.contains(index) && frameForItem(index).intersects(reach); };
     // A view with no cell yet (a row filled by its first answer) is filled
     // while hidden: its cells are not shown one by one into the window.
     std::optional<WJView::HiddenWhileFilled> filling;
-    if (m_visibleCells.isEmpty() && std::count_if(wanted.cbegin(), wanted.cend(), makes) > 1)
+    if (m_visibleCells.isEmpty() && wanted.size() > 1)
         filling.emplace(this);
     for (int index : std::as_const(wanted)) {
         MYRCollectionViewCell *cell = m_visibleCells.value(index, nullptr);
-        if (!cell && m_cellProvider && makes(index)) {
+        if (!cell && m_cellProvider) {
             cell = m_cellProvider(this, index);
             if (!cell)
                 continue;
@@ -304,75 +298,6 @@ void MYRCollectionView::layoutCells()
             placeCell(index, cell);
     }
     m_inLayout = false;
-}
-
-QRect MYRCollectionView::reachableContent() const
-{
-    // Each ancestor up to the window clips the part of the viewport that can
-    // show, taken a window's size larger on every side: a view about to be
-    // scrolled in has its cells, and their covers on the way, before it shows.
-    QWidget *top = window();
-    const QPoint origin = viewport()->mapTo(top, QPoint(0, 0));
-    QRect reach(origin, visibleSize());
-    const QSize room = top->size();
-    for (const QWidget *child = this; child != top; child = child->parentWidget()) {
-        const QWidget *parent = child->parentWidget();
-        const QRect area(parent->mapTo(top, QPoint(0, 0)), parent->size());
-        reach &= area.adjusted(-room.width(), -room.height(), room.width(), room.height());
-    }
-    return reach.translated(contentOffset() - origin);
-}
-
-void MYRCollectionView::watchAncestors()
-{
-    QList<QPointer<QWidget>> ancestors;
-    for (QWidget *ancestor = isWindow() ? nullptr : parentWidget(); ancestor;
-         ancestor = ancestor->isWindow() ? nullptr : ancestor->parentWidget())
-        ancestors.append(ancestor);
-    for (const QPointer<QWidget> &old : std::as_const(m_watchedAncestors)) {
-        if (old && !ancestors.contains(old))
-            old->removeEventFilter(this);
-    }
-    for (const QPointer<QWidget> &ancestor : std::as_const(ancestors)) {
-        if (!m_watchedAncestors.contains(ancestor))
-            ancestor->installEventFilter(this);
-    }
-    m_watchedAncestors = ancestors;
-}
-
-bool MYRCollectionView::event(QEvent *event)
-{
-    if (event->type() == QEvent::ParentChange) {
-        watchAncestors();
-        layoutCells();
-    }
-    return QAbstractScrollArea::event(event);
-}
-
-bool MYRCollectionView::eventFilter(QObject *watched, QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::ParentChange:
-    case QEvent::Move:
-    case QEvent::Resize:
-        // An ancestor moved (a scroll area scrolled it) or changed its size:
-        // the view may have come within reach.
-        if (m_watchedAncestors.contains(qobject_cast<QWidget *>(watched))) {
-            if (event->type() == QEvent::ParentChange)
-                watchAncestors();
-            layoutCells();
-        }
-        break;
-    default:
-        break;
-    }
-    return QAbstractScrollArea::eventFilter(watched, event);
-}
-
-void MYRCollectionView::moveEvent(QMoveEvent *event)
-{
-    QAbstractScrollArea::moveEvent(event);
-    layoutCells();
 }
 
 void MYRCollectionView::placeCell(int index, MYRCollectionViewCell *cell)

@@ -18,9 +18,6 @@ class MYRCollectionViewCell;
 // A scrolling strip (or grid) of same-sized cells over a list model, which
 // makes cells only for the items on screen and reuses them as the viewer
 // scrolls, so a row of hundreds of titles costs what its visible part costs.
-// A view that its ancestors (a screen's scroll area, the window) hold far out
-// of view makes no cells until it comes within a window's size of being seen,
-// so rows far down a screen cost nothing while the top of it is shown.
 //
 // The model gives the number of items (its row count) and says when they
 // change; the cell provider makes the cell of one item, taking it from
@@ -97,9 +94,6 @@ signals:
     void didScroll();
 
 protected:
-    bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent *event) override;
@@ -114,10 +108,6 @@ private:
     void reloadFrom(int first);
     void recycle(int index);
     void placeCell(int index, MYRCollectionViewCell *cell);
-    // The content within reach of being seen (content coordinates).
-    QRect reachableContent() const;
-    // Follows the moves and resizes of the ancestors up to the window.
-    void watchAncestors();
 
     ScrollDirection m_direction = ScrollDirection::Horizontal;
     QSize m_itemSize{130, 230};
@@ -132,7 +122,6 @@ private:
     int m_cellsMade = 0;
     int m_selectedIndex = -1;
     bool m_inLayout = false;
-    QList<QPointer<QWidget>> m_watchedAncestors;
 
     // A press on the viewport and the offset then.
     MYRTapOrDrag m_pointer;

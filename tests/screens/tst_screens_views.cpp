@@ -50,20 +50,14 @@ MYRTitlesListModel::Items titles(int first, int count)
     return items;
 }
 
-// A strip of `count` plain cells, 1024 x 236, items 130 wide 10 apart; a
-// window of its own or at `y` in `parent`.
+// A strip of `count` plain cells, 1024 x 236, items 130 wide 10 apart.
 struct Strip
 {
     MYRTitlesListModel model;
     MYRCollectionView view;
 
-    explicit Strip(int count, QWidget *parent = nullptr, int y = 0)
+    explicit Strip(int count)
     {
-        if (parent) {
-            view.setParent(parent);
-            view.move(0, y);
-            view.show();
-        }
         view.resize(1024, 236);
         view.setItemSize(QSize(130, 230));
         view.setSpacing(10);
@@ -240,40 +234,6 @@ private slots:
         QCOMPARE(strip.view.cellForItem(5)->property("index").toInt(), 5);
         strip.model.removeLast();
         QCOMPARE(strip.view.indexesForVisibleItems(), (QList<int>{0, 1, 2, 3, 4, 5, 6}));
-    }
-
-    // Strips in a screen's content, as the home's rows: those far below what
-    // the window shows make their cells only as the content moves them near.
-    void stripsFarOutOfViewWaitToMakeCells()
-    {
-        QWidget window;
-        window.resize(1024, 300);
-        auto *content = new QWidget(&window);
-        content->setGeometry(0, 0, 1024, 3000);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        Strip near(20, content, 500); // within a window's height of the bottom edge
-        Strip below(20, content, 700); // beyond it
-        Strip far(20, content, 2400);
-        QCOMPARE(near.view.indexesForVisibleItems().size(), 8);
-        QVERIFY(below.view.indexesForVisibleItems().isEmpty());
-        QCOMPARE(below.view.cellsMade(), 0);
-        QVERIFY(far.view.indexesForVisibleItems().isEmpty());
-
-        // Scrolling the content up brings the second strip near; the third stays empty.
-        content->move(0, -400);
-        QCOMPARE(below.view.indexesForVisibleItems(), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7}));
-        QCOMPARE(below.view.cellForItem(3)->property("index").toInt(), 3);
-        QVERIFY(far.view.indexesForVisibleItems().isEmpty());
-        // A strip moved within reach (the home restacking its rows) fills at once.
-        far.view.move(0, 800);
-        QCOMPARE(far.view.indexesForVisibleItems().size(), 8);
-        // The content scrolled far on: cells once made stay with their items.
-        content->move(0, -2600);
-        QCOMPARE(near.view.indexesForVisibleItems().size(), 8);
-        // A strip taken out to a window of its own fills as before.
-        Strip alone(20);
-        QCOMPARE(alone.view.indexesForVisibleItems().size(), 8);
     }
 
     void stripTapSelectsAndDragScrolls()
