@@ -142,7 +142,6 @@ class TestSessionUser : public QObject
         return SessionTestBed::waitFor([&] { return outcome.done; }) && outcome.success;
     }
 
-    // Runs the timed renewal and waits until the request it sent (if any) has ended.
     // The viewer's lists at the service: title 77 in the playlist, guide 5 joined.
     bool putListsAtTheService()
     {
@@ -154,6 +153,7 @@ class TestSessionUser : public QObject
         return SessionTestBed::waitFor([&] { return joined; });
     }
 
+    // Runs the timed renewal and waits until the request it sent (if any) has ended.
     void renewAndWait()
     {
         const int before = bed.requestsTo(kRenewPath).size();
@@ -527,6 +527,9 @@ private slots:
     {
         QVERIFY(signIn());
         const QString token = session()->user()->idToken();
+        // The sign-in completes without waiting for the secret store: its
+        // items are written when the store's queue has done them.
+        bed.secrets->waitForPendingJobs();
         MYRUserAccessor::resetSharedInstance();
         QFile file(bed.secrets->filePath());
         QVERIFY(file.open(QIODevice::ReadOnly));
