@@ -106,13 +106,15 @@ std::optional<int> AppLaunch::launch()
     // back every thread being made, and the GUI thread waited the whole load
     // (4-5 ms of some thirty libraries) when it started the HTTP thread and
     // the secret store's read just after the trust store had begun to open it.
-    // The HTTP thread, waiting for its first request:
-    WJHTTPClient::shared();
     // The session reads its secret-store items once, when it is made. They
     // are read ahead, on other threads, while the start-up goes on and the
     // endpoint list loads; the session is made as soon as they have been
     // read. Should the automatic sign-in (which needs the token) come first,
     // it makes the session itself and waits only for what is left of the read.
+    // The read goes first: the Secret Service's first answer (its library
+    // loaded, its D-Bus session opened) takes 25-30 ms here, the longest wait
+    // before the sign-in, and it starts before the other work ahead begins
+    // to load libraries.
     const QPointer<QObject> launchAlive(&m_alive);
     KeychainItem::readAhead({QString::fromLatin1(MYRUserAccessor::kCredentialsItem),
                              QString::fromLatin1(MYRUserAccessor::kTokenItem)},
@@ -120,6 +122,8 @@ std::optional<int> AppLaunch::launch()
                                 if (launchAlive)
                                     MYRUserAccessor::sharedInstance();
                             });
+    // The HTTP thread, waiting for its first request:
+    WJHTTPClient::shared();
     // The home's placeholders and generic guide banner, decoded on the pool
     // while the session signs in rather than on the GUI thread as the home
     // builds its rows.
